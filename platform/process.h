@@ -1,0 +1,22 @@
+#pragma once
+// Process start and end, and the command line as the program sees it.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Called first by main: keeps the command line, reads the environment settings, sets up the
+// emulated machine and the host. Bad settings end the process with a message and code 2.
+void startMachine(int argc, char** argv);
+
+int argumentCount();               // arguments after the program name
+std::string argument(int index);  // 1-based, "" beyond the count
+
+// Ends the process: the host's last duties (snapshot, window closed), then exit with code.
+[[noreturn]] void exitProcess(int code);
+
+// Tests: run this instead of ending the process. It must not return (throw instead).
+void setExitHandler(std::function<void(int)> handler);
+
+}  // namespace platform
