@@ -9,6 +9,8 @@
 
 namespace gfx {
 
+using platform::PString;
+
 // Drivers and modes, in the standard numbering the program uses.
 inline constexpr int16_t DRIVER_DETECT = 0;
 inline constexpr int16_t DRIVER_CGA = 1;
@@ -111,5 +113,14 @@ uint16_t textHeight(const PString& text);  // 8
 
 // The driver in use after initGraphics (0 before).
 int16_t currentDriver();
+
+// Text justification (LEFT/CENTRE/RIGHT_TEXT, BOTTOM/CENTRE_TEXT/TOP_TEXT); left and top
+// at the start.
+inline constexpr int16_t CENTRE_TEXT_V = 1;
+void setTextJustify(int16_t horizontal, int16_t vertical);
+inline constexpr int16_t VERTICAL = 1;  // text direction: bottom to top, glyphs turned left
+
+// Every setting back to its power-on value, no mode; resetMachine calls it.
+void resetGraphics();
 
 }  // namespace gfx

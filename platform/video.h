@@ -36,8 +36,9 @@ void writeVideo(uint16_t segment, uint16_t offset, uint8_t value);
 void writeScreenPixel(int x, int y, uint8_t colour);
 uint8_t readScreenPixel(int x, int y);
 
-// The picture: one palette index per pixel, at the mode's pixel size. In text mode (before
-// graphics or after closing) it is the last graphics screen, so it can still be saved.
+// The picture: one palette index per pixel, at the mode's pixel size. In text mode (after
+// closing) it is the last graphics screen, so it can still be saved; before the first
+// graphics mode since the reset it is empty (0 x 0).
 struct IndexedFrame {
     int width = 0;
     int height = 0;
@@ -53,6 +54,14 @@ uint64_t videoGeneration();
 
 // The standard 16-colour palette, 0xRRGGBB.
 const std::array<uint32_t, 16>& standardPalette();
+
+// Colours for a window or canvas: each pixel's 32-bit word holds the bytes R, G, B, A (255)
+// in that order in memory, whatever the byte order of the machine. A monochrome frame shows
+// 0 black and every other value in MONOCHROME_INK.
+void toRgba(const IndexedFrame& frame, std::vector<uint32_t>& rgba);
+// The screen straight to such colours, without the indexed frame in between (the per-frame
+// path of a window host). Width and height receive the picture size (0 x 0: none yet).
+void scanOutRgba(std::vector<uint32_t>& rgba, int& width, int& height);
 // The colour a Hercules screen lights its pixels with.
 inline constexpr uint32_t MONOCHROME_INK = 0xC0FFC0;
 
