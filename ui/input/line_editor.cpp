@@ -1,0 +1,251 @@
+#include "ui/input/line_editor.h"
+
+#include "platform/graphics.h"
+#include "ui/input/key_source.h"
+#include "ui/text/font.h"
+#include "ui/windows/window.h"
+
+namespace gasbox {
+
+LineEditorState lineEditor;
+
+namespace {
+
+void noHelp(uint16_t) {}
+
+constexpr int16_t CELL = FONT_WIDTH;
+constexpr int16_t CURSOR_Y = TEXT_MARGIN_Y + 14;
+
+// The part of a line editor call that outlives one key.
+struct LineEdit {
+    platform::PString& text;
+    uint8_t ink;
+    uint8_t cursorColour;
+    int16_t x;
+    int16_t cx;   // pixel x of the cursor's cell
+    int pos = 1;  // 1-based character under the cursor
+    bool insertMode = false;
+
+    // Drawing it again in exclusive-or erases it; it must keep the shape it was drawn with.
+    void toggleCursor() const {
+        gfx::setColour(cursorColour);
+        gfx::line(cx, CURSOR_Y, static_cast<int16_t>(cx + CELL), CURSOR_Y);
+        if (insertMode) gfx::line(cx, CURSOR_Y + 1, static_cast<int16_t>(cx + CELL), CURSOR_Y + 1);
+    }
+    void moveCursor(int newPos) {
+        toggleCursor();
+        pos = newPos;
+        cx = static_cast<int16_t>(x + CELL * (pos - 1));
+        toggleCursor();
+    }
+    // n cells from the cursor in the fill colour; the cursor lines are below the bar.
+    void clearTail(int n) const {
+        if (n <= 0) return;
+        gfx::bar(cx, TEXT_MARGIN_Y, static_cast<int16_t>(cx + CELL * n - 1), TEXT_MARGIN_Y + 13);
+    }
+    void drawTail() const {
+        gfx::setColour(ink);
+        drawText(cx, TEXT_MARGIN_Y, text.substr(pos - 1, text.length() - pos + 1));
+    }
+    void drawChar(uint8_t ch) const {
+        gfx::setColour(ink);
+        platform::PString one;
+        one.append(ch);
+        drawText(cx, TEXT_MARGIN_Y, one);
+    }
+};
+
+}  // namespace
+
+void initLineEditor() {
+    lineEditor.exitKeys.fill(0);
+    lineEditor.exitKeys[0] = KEY_ESC;
+    lineEditor.helpHook = noHelp;
+}
+
+uint8_t classifyKey(const CharSet& allowed, KeyCode& key) {
+    while (!keyPressed()) {
+    }
+    key = readKey();
+    if (key == HELP_KEY) return KEY_HELP;
+    if (isExitKey(key)) return KEY_EXIT;
+    const uint8_t high = static_cast<uint8_t>(key >> 8);
+    const uint8_t low = static_cast<uint8_t>(key);
+    switch (high) {
+        case 0x47:
+        case 0x4B:
+        case 0x4D:
+        case 0x4F:
+        case 0x52:
+        case 0x53:
+            return KEY_EDIT;
+        default:
+            break;
+    }
+    if (low == KEY_BACKSPACE || low == KEY_ENTER) return KEY_EDIT;
+    if (high != 0) return KEY_IGNORED;
+    return allowed.contains(low) ? KEY_CHAR : KEY_IGNORED;
+}
+
+bool isExitKey(KeyCode k) {
+    for (KeyCode slot : lineEditor.exitKeys)
+        if (slot == k) return true;
+    return false;
+}
+
+void addExitKey(KeyCode k) {
+    if (isExitKey(k)) return;
+    for (KeyCode& slot : lineEditor.exitKeys) {
+        if (slot == 0) {
+            slot = k;
+            return;
+        }
+    }
+}
+
+void removeExitKey(KeyCode k) {
+    for (KeyCode& slot : lineEditor.exitKeys) {
+        if (slot == k) {
+            slot = 0;
+            return;
+        }
+    }
+}
+
+void invokeHelp(uint16_t helpContext) {
+    Window* window = currentWindow;
+    const uint8_t colour = gfx::colour();
+    const gfx::FillSettings fill = gfx::fillSettings();
+    lineEditor.helpHook(helpContext);
+    if (window) selectWindow(*window);
+    gfx::setColour(colour);
+    gfx::setFillStyle(fill.pattern, fill.colour);
+}
+
+void editLine(platform::PString& text, uint8_t ink, uint8_t maxLen, int16_t x,
+              const CharSet& allowed, KeyCode& key, uint16_t helpContext) {
+    if (text.length() >= maxLen) text.setLength(maxLen);
+    const uint8_t fill = currentWindow->fillColour;
+    LineEdit e{text, ink, static_cast<uint8_t>(ink ^ fill), x, x};
+    gfx::setWriteMode(gfx::XOR_WRITE);
+    gfx::setColour(ink);
+    gfx::setFillStyle(gfx::SOLID_FILL, fill);
+    drawText(x, TEXT_MARGIN_Y, text);
+    e.toggleCursor();
+
+    do {
+        const uint8_t category = classifyKey(allowed, key);
+        const int length = text.length();
+        if (category == KEY_CHAR) {
+            // An empty cell (maxLen 0) has no room for anything.
+            if (maxLen == 0) continue;
+            const uint8_t ch = static_cast<uint8_t>(key);
+            if (e.pos > length) {
+                text.append(ch);
+                e.drawChar(ch);
+            } else if (e.insertMode) {
+                e.clearTail(length - e.pos + 1);
+                text.insert(e.pos - 1, ch);
+                if (text.length() > maxLen) text.setLength(maxLen);
+                e.drawTail();
+            } else {
+                e.clearTail(1);
+                text[e.pos - 1] = ch;
+                e.drawChar(ch);
+            }
+            if (e.pos != maxLen) e.moveCursor(e.pos + 1);
+        } else if (category == KEY_EXIT) {
+            gfx::setWriteMode(gfx::COPY_WRITE);
+            return;
+        } else if (category == KEY_HELP) {
+            invokeHelp(helpContext);
+            gfx::setWriteMode(gfx::XOR_WRITE);
+        } else if (category == KEY_EDIT) {
+            switch (key) {
+                case KEY_LEFT:
+                    if (e.pos > 1) e.moveCursor(e.pos - 1);
+                    break;
+                case KEY_RIGHT:
+                    if (e.pos < maxLen && e.pos <= length) e.moveCursor(e.pos + 1);
+                    break;
+                case KEY_HOME:
+                    e.moveCursor(1);
+                    break;
+                case KEY_END:
+                    e.moveCursor(std::max(1, std::min(length + 1, static_cast<int>(maxLen))));
+                    break;
+                case KEY_INS:
+                    e.toggleCursor();
+                    e.insertMode = !e.insertMode;
+                    e.toggleCursor();
+                    break;
+                case KEY_DEL:
+                    if (e.pos <= length) {
+                        e.clearTail(length - e.pos + 1);
+                        text.erase(e.pos - 1);
+                        e.drawTail();
+                    }
+                    break;
+                case KEY_BACKSPACE:
+                    if (e.pos > 1) {
+                        e.toggleCursor();
+                        --e.pos;
+                        e.cx = static_cast<int16_t>(e.cx - CELL);
+                        if (e.pos <= length) {
+                            e.clearTail(length - e.pos + 1);
+                            text.erase(e.pos - 1);
+                            e.drawTail();
+                        }
+                        e.toggleCursor();
+                    }
+                    break;
+                default:  // Enter, and edit keys that carry other bytes besides
+                    break;
+            }
+        }
+    } while (key != KEY_ENTER);
+    key = 0;
+    gfx::setWriteMode(gfx::COPY_WRITE);
+}
+
+platform::PString choiceElement(const uint8_t* list, uint8_t index, uint8_t width) {
+    const uint8_t* element = list + static_cast<std::size_t>(index) * (width + 1u);
+    const uint8_t length = std::min(element[0], width);
+    return platform::PString(std::string_view(reinterpret_cast<const char*>(element + 1), length));
+}
+
+void editChoice(uint8_t& index, uint8_t ink, const uint8_t* list, uint8_t count, uint8_t width,
+                int16_t x, KeyCode& key, uint16_t helpContext) {
+    // An index outside the list would show bytes beyond it.
+    if (count > 0 && index >= count) index = 0;
+    const int16_t right = static_cast<int16_t>(x + CELL * width - 1);
+    gfx::setColour(ink);
+    gfx::setFillStyle(gfx::SOLID_FILL, currentWindow->fillColour);
+    if (count > 0) drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
+    auto redraw = [&] {
+        gfx::bar(x, TEXT_MARGIN_Y, right, TEXT_MARGIN_Y + 13);
+        drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
+    };
+    for (;;) {
+        const uint8_t category = classifyKey(CHARS_CHOICE, key);
+        if (category == KEY_HELP) {
+            invokeHelp(helpContext);
+        } else if (category == KEY_EXIT) {
+            return;
+        } else if (category == KEY_EDIT || category == KEY_CHAR) {
+            if (key == KEY_ENTER) break;
+            if (count == 0) continue;
+            if (key == KEY_LEFT) {
+                index =
+                    index == 0 ? static_cast<uint8_t>(count - 1) : static_cast<uint8_t>(index - 1);
+                redraw();
+            } else if (key == KEY_RIGHT || category == KEY_CHAR) {
+                index = index + 1 >= count ? 0 : static_cast<uint8_t>(index + 1);
+                redraw();
+            }
+        }
+    }
+    key = 0;
+}
+
+}  // namespace gasbox
