@@ -1,0 +1,212 @@
+#include "ui/windows/frame_style.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <typeinfo>
+#include <vector>
+
+#include "machine_fixture.h"
+
+namespace gasbox {
+namespace {
+
+using test::MachineTest;
+
+std::vector<FrameStyle*> registryList() {
+    std::vector<FrameStyle*> list;
+    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) list.push_back(s);
+    return list;
+}
+
+class FrameStyleTest : public MachineTest {};
+
+TEST_F(FrameStyleTest, StartUpLeavesOnlyTheScreenWindowsPlainStyle) {
+    ASSERT_EQ(registryList().size(), 1u);
+    EXPECT_EQ(typeid(*frameRegistry), typeid(FrameStyle));
+    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
+    EXPECT_EQ(plainFrame(), screenWindow->frameStyle);
+}
+
+TEST_F(FrameStyleTest, LookupsShareOneObjectPerKeyAndPutNewOnesFirst) {
+    LineFrame* yellow = lineFrame(14);
+    EXPECT_EQ(frameRegistry, yellow);
+    EXPECT_EQ(lineFrame(14), yellow);
+    LineFrame* blue = lineFrame(1);
+    EXPECT_NE(blue, yellow);
+    EXPECT_EQ(frameRegistry, blue);
+
+    DoubleFrame* d = doubleFrame(14, 1, 2);
+    EXPECT_EQ(doubleFrame(14, 1, 2), d);
+    EXPECT_NE(doubleFrame(14, 2, 1), d);
+    EXPECT_NE(doubleFrame(13, 1, 2), d);
+
+    // A style nobody uses stays, with count 0.
+    EXPECT_EQ(yellow->refCount, 0);
+    EXPECT_EQ(registryList().size(), 6u);
+}
+
+TEST_F(FrameStyleTest, LookupsMatchTheExactClassOnly) {
+    // A DoubleFrame is a LineFrame and a FrameStyle, but must not be found as either.
+    frameRegistry = nullptr;
+    DoubleFrame* d = doubleFrame(14, 0, 0);
+    LineFrame* l = lineFrame(14);
+    EXPECT_NE(static_cast<FrameStyle*>(l), static_cast<FrameStyle*>(d));
+    EXPECT_EQ(typeid(*l), typeid(LineFrame));
+    FrameStyle* p = plainFrame();
+    EXPECT_NE(p, static_cast<FrameStyle*>(l));
+    EXPECT_NE(p, static_cast<FrameStyle*>(d));
+    EXPECT_EQ(typeid(*p), typeid(FrameStyle));
+    EXPECT_EQ(registryList(), (std::vector<FrameStyle*>{p, l, d}));
+}
+
+TEST_F(FrameStyleTest, WidthsOfEachClass) {
+    struct Case {
+        FrameStyle* style;
+        int16_t top, bottom, left, right;
+    };
+    const Case cases[] = {
+        {plainFrame(), 0, 0, 0, 0},
+        {lineFrame(3), 1, 1, 1, 1},
+        {doubleFrame(3, 1, 1), 3, 3, 3, 3},
+        {doubleFrame(3, 4, 0), 2, 2, 6, 6},
+        {doubleFrame(3, 254, 253), 255, 255, 0, 0},  // 8-bit: 254 + 2 wraps to 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.style->topWidth(), c.top);
+        EXPECT_EQ(c.style->bottomWidth(), c.bottom);
+        EXPECT_EQ(c.style->leftWidth(), c.left);
+        EXPECT_EQ(c.style->rightWidth(), c.right);
+    }
+    auto* gap = new GapFrame(5, 4);
+    EXPECT_EQ(gap->topWidth(), 1);
+    EXPECT_EQ(gap->bottomWidth(), 1);
+    EXPECT_EQ(gap->leftWidth(), 4);
+    EXPECT_EQ(gap->rightWidth(), 4);
+    delete gap;
+}
+
+TEST_F(FrameStyleTest, DestroyUnlinksHeadMiddleAndTail) {
+    struct Case {
+        const char* name;
+        int victim;  // index in the registry list, 0 = head
+    };
+    for (const Case c : {Case{"head", 0}, Case{"middle", 1}, Case{"tail", 2}}) {
+        SCOPED_TRACE(c.name);
+        frameRegistry = nullptr;
+        lineFrame(1);
+        lineFrame(2);
+        lineFrame(3);
+        std::vector<FrameStyle*> before = registryList();
+        ASSERT_EQ(before.size(), 3u);
+        FrameStyle* victim = before[static_cast<std::size_t>(c.victim)];
+        before.erase(before.begin() + c.victim);
+        victim->destroy(true);
+        EXPECT_EQ(registryList(), before);
+    }
+}
+
+TEST_F(FrameStyleTest, DestroyOfAStyleOutsideTheRegistryChangesNothing) {
+    FrameStyle* stray = lineFrame(7);
+    frameRegistry = nullptr;  // as graphics start-up leaves it
+    LineFrame* a = lineFrame(1);
+    LineFrame* b = lineFrame(2);
+    stray->destroy(true);
+    EXPECT_EQ(registryList(), (std::vector<FrameStyle*>{b, a}));
+    frameRegistry = nullptr;
+    a->destroy(true);  // empty registry: nothing to unlink
+    EXPECT_EQ(frameRegistry, nullptr);
+    b->destroy(true);
+}
+
+TEST_F(FrameStyleTest, StylesLiveOnTheProgramsHeap) {
+    const uint32_t before = platform::largestFreeBlock();
+    DoubleFrame* d = doubleFrame(9, 1, 1);
+    EXPECT_LT(platform::largestFreeBlock(), before);
+    d->destroy(true);
+    EXPECT_EQ(platform::largestFreeBlock(), before);
+}
+
+TEST_F(FrameStyleTest, DestroyWithoutReleaseOnlyUnlinks) {
+    const uint32_t before = platform::largestFreeBlock();
+    LineFrame* l = lineFrame(9);
+    const uint32_t held = platform::largestFreeBlock();
+    l->destroy(false);
+    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
+    EXPECT_EQ(platform::largestFreeBlock(), held);
+    platform::heapFree(l, sizeof(LineFrame));
+    EXPECT_EQ(platform::largestFreeBlock(), before);
+}
+
+TEST_F(FrameStyleTest, AspectGapOnSquarePixelsEqualsTheGap) {
+    uint16_t xasp = 0, yasp = 0;
+    gfx::aspectRatio(xasp, yasp);
+    ASSERT_EQ(xasp, yasp);
+    DoubleFrame* viaAspect = doubleFrameAspect(14, 1);
+    EXPECT_EQ(doubleFrame(14, 1, 1), viaAspect);
+    EXPECT_EQ(viaAspect->vWidth, 3);
+    EXPECT_EQ(doubleFrameAspect(14, 200)->vWidth, 202);
+}
+
+class FrameStyleEgaTest : public MachineTest {
+  protected:
+    platform::Adapter adapter() const override { return platform::Adapter::EGA; }
+    bool startsGraphics() const override { return false; }
+};
+
+TEST_F(FrameStyleEgaTest, AspectGapRoundsTheScaledGap) {
+    int16_t driver = gfx::DRIVER_EGA, mode = gfx::MODE_EGA_LO;
+    gfx::initGraphics(driver, mode, "");
+    ASSERT_EQ(gfx::graphicsResult(), gfx::GR_OK);
+    uint16_t xasp = 0, yasp = 0;
+    gfx::aspectRatio(xasp, yasp);
+    ASSERT_LT(xasp, yasp);  // 640 x 200: pixels taller than wide
+    for (int gap : {0, 1, 2, 3, 7, 12, 100, 255}) {
+        SCOPED_TRACE(gap);
+        // Rounded to nearest, halves up; wider than 8 bits it is cut to 8.
+        const auto expected =
+            static_cast<uint8_t>(static_cast<int>(std::floor(double(gap) * xasp / yasp + 0.5)));
+        DoubleFrame* d = doubleFrameAspect(14, static_cast<uint8_t>(gap));
+        EXPECT_EQ(d->hWidth, static_cast<uint8_t>(gap + 2));
+        EXPECT_EQ(d->vWidth, static_cast<uint8_t>(expected + 2));
+    }
+}
+
+// The inner rectangle 10..20 with gaps 1 and 1: inner line on 9 and 21, outer line on 7 and
+// 23, the rows and columns 8 and 22 untouched.
+TEST_F(FrameStyleTest, DoubleFrameDrawsTwoRectanglesWithTheGapUntouched) {
+    paintScreen(0, 0, 40, 40, 3);
+    selectWindow(*screenWindow);
+    DoubleFrame* d = doubleFrame(14, 1, 1);
+    d->draw(10, 20, 10, 20);
+    auto onRing = [](int x, int y, int lo, int hi) {
+        const bool inside = x >= lo && x <= hi && y >= lo && y <= hi;
+        return inside && (x == lo || x == hi || y == lo || y == hi);
+    };
+    for (int y = 0; y <= 40; ++y) {
+        for (int x = 0; x <= 40; ++x) {
+            const uint8_t expected = (onRing(x, y, 9, 21) || onRing(x, y, 7, 23)) ? 14 : 3;
+            ASSERT_EQ(pixel(x, y), expected) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(gfx::colour(), 14);
+    EXPECT_EQ(gfx::currentX(), 7);
+    EXPECT_EQ(gfx::currentY(), 7);
+}
+
+TEST_F(FrameStyleTest, FrameLinesUseTheWriteModeInForce) {
+    paintScreen(0, 0, 40, 40, 6);
+    selectWindow(*screenWindow);
+    gfx::setWriteMode(gfx::XOR_WRITE);
+    lineFrame(6)->draw(10, 20, 10, 20);
+    gfx::setWriteMode(gfx::COPY_WRITE);
+    // Colour 6 exclusive-or 6: the sides go dark instead of being painted over.
+    EXPECT_EQ(pixel(15, 9), 0);
+    EXPECT_EQ(pixel(21, 15), 0);
+    EXPECT_EQ(pixel(15, 21), 0);
+    EXPECT_EQ(pixel(9, 15), 0);
+    EXPECT_EQ(pixel(15, 15), 6);
+}
+
+}  // namespace
+}  // namespace gasbox

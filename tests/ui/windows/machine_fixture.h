@@ -1,0 +1,68 @@
+#pragma once
+// A fresh emulated machine with graphics started through the windows module, the console
+// captured and process exits turned into exceptions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "ui/windows/graphics_startup.h"
+#include "ui/windows/window.h"
+
+namespace gasbox::test {
+
+struct ProcessExit {
+    int code;
+};
+
+// Runs f, which must end the process; gives the exit code (-1 if it returned).
+template <typename F>
+int exitCodeOf(F&& f) {
+    try {
+        f();
+    } catch (const ProcessExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+class MachineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::resetMachine(adapter());
+        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
+        platform::setExitHandler([](int code) { throw ProcessExit{code}; });
+        platform::setConsoleSink([this](std::string_view s) { console += s; });
+        if (startsGraphics()) startGraphics();
+    }
+    void TearDown() override {
+        platform::setExitHandler(nullptr);
+        platform::setConsoleSink(nullptr);
+    }
+    virtual platform::Adapter adapter() const { return platform::Adapter::VGA; }
+    virtual bool startsGraphics() const { return true; }
+
+    static uint8_t pixel(int x, int y) { return platform::readScreenPixel(x, y); }
+
+    // A bar in absolute coordinates, whatever window is current.
+    static void paintScreen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
+        selectWindow(*screenWindow);
+        gfx::setFillStyle(gfx::SOLID_FILL, colour);
+        gfx::bar(x1, y1, x2, y2);
+    }
+    // Every pixel a different-looking colour, so a restored image shows any displacement.
+    static void paintPattern(int x1, int y1, int x2, int y2) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                platform::writeScreenPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
+    }
+
+    std::string console;
+};
+
+}  // namespace gasbox::test

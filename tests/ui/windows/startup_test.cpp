@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "machine_fixture.h"
+#include "platform/mouse.h"
+#include "ui/windows/exit_codes.h"
+#include "ui/windows/fatal_error.h"
+#include "ui/windows/graphics_startup.h"
+
+namespace gasbox {
+namespace {
+
+using test::exitCodeOf;
+using test::MachineTest;
+
+class StartupTest : public MachineTest {};
+
+TEST_F(StartupTest, TheScreenWindowCoversTheScreenAndNothingIsDrawn) {
+    EXPECT_EQ(graphDriver, gfx::DRIVER_VGA);
+    EXPECT_EQ(graphMode, gfx::MODE_VGA_HI);
+    EXPECT_EQ(screenMaxX, 639);
+    EXPECT_EQ(screenMaxY, 479);
+    ASSERT_NE(screenWindow, nullptr);
+    EXPECT_EQ(currentWindow, screenWindow);
+    const Window& s = *screenWindow;
+    EXPECT_EQ(s.innerLeft, 0);
+    EXPECT_EQ(s.innerRight, 639);
+    EXPECT_EQ(s.innerTop, 0);
+    EXPECT_EQ(s.innerBottom, 479);
+    EXPECT_EQ(s.outerLeft, 0);
+    EXPECT_EQ(s.outerRight, 639);
+    EXPECT_EQ(s.outerTop, 0);
+    EXPECT_EQ(s.outerBottom, 479);
+    EXPECT_EQ(s.fillColour, 0);
+    EXPECT_EQ(s.flags, WF_OPEN | WF_CURRENT);
+    EXPECT_EQ(s.frameStyle->refCount, 1);
+    EXPECT_EQ(s.frameStyle, frameRegistry);
+    EXPECT_EQ(frameRegistry->next, nullptr);
+    const gfx::ViewportSettings vp = gfx::viewport();
+    EXPECT_EQ(vp.left, 0);
+    EXPECT_EQ(vp.top, 0);
+    EXPECT_EQ(vp.right, 639);
+    EXPECT_EQ(vp.bottom, 479);
+    const platform::IndexedFrame frame = platform::scanOut();
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 480);
+    for (uint8_t p : frame.pixels) ASSERT_EQ(p, 0);
+}
+
+TEST_F(StartupTest, AStartEmptiesTheRegistryOfAnEarlierOne) {
+    lineFrame(14);
+    doubleFrame(1, 1, 1);
+    platform::resetMachine(platform::Adapter::VGA);
+    startGraphics();
+    ASSERT_NE(frameRegistry, nullptr);
+    EXPECT_EQ(frameRegistry->next, nullptr);
+    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
+}
+
+class StartupFailureTest : public MachineTest {
+  protected:
+    bool startsGraphics() const override { return false; }
+};
+
+TEST_F(StartupFailureTest, AnAdapterWithout640x480EndsWithCode1AndTheLibrarysMessage) {
+    for (platform::Adapter a :
+         {platform::Adapter::EGA, platform::Adapter::Hercules, platform::Adapter::CGA}) {
+        SCOPED_TRACE(static_cast<int>(a));
+        platform::resetMachine(a);
+        console.clear();
+        EXPECT_EQ(exitCodeOf([] { startGraphics(); }), EXIT_GRAPHICS_FAILED);
+        const int16_t code = gfx::graphicsResult();
+        EXPECT_NE(code, gfx::GR_OK);
+        const std::string message = platform::toUtf8(gfx::graphicsErrorMessage(code));
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(console, message + "\n");
+        EXPECT_EQ(screenWindow, nullptr);
+    }
+}
+
+TEST_F(StartupFailureTest, FatalErrorLeavesGraphicsThenWritesItsLine) {
+    startGraphics();
+    ASSERT_TRUE(gfx::graphicsActive());
+    bool graphicsWhenWritten = true;
+    platform::setConsoleSink([&](std::string_view s) {
+        graphicsWhenWritten = gfx::graphicsActive();
+        console += s;
+    });
+    EXPECT_EQ(exitCodeOf([] { fatalError(platform::cp866("Таблица не входит по вертикали")); }),
+              EXIT_FATAL_ERROR);
+    EXPECT_EQ(console, "ОШИБКА: Таблица не входит по вертикали\n");
+    EXPECT_FALSE(graphicsWhenWritten);
+    EXPECT_FALSE(gfx::graphicsActive());
+}
+
+TEST_F(StartupTest, MouseProbeResetAndPointerFollowTheDriverStandIn) {
+    struct Case {
+        bool available;
+        bool present;
+        bool resetResult;
+        uint16_t status;
+    };
+    for (const Case c : {Case{false, false, false, 0}, Case{true, true, true, 0xFFFF}}) {
+        SCOPED_TRACE(c.available);
+        platform::setMouseAvailable(c.available);
+        probeMouse();
+        EXPECT_EQ(mousePresent, c.present);
+        uint16_t status = 0x1234;
+        EXPECT_EQ(resetMouse(status), c.resetResult);
+        EXPECT_EQ(status, c.status);
+        showMousePointer();
+    }
+    platform::setMouseAvailable(false);
+}
+
+}  // namespace
+}  // namespace gasbox

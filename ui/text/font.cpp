@@ -1,0 +1,157 @@
+#include "ui/text/font.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/video.h"
+
+#ifndef GASBOX_DATA_DIR
+#define GASBOX_DATA_DIR ""
+#endif
+
+namespace gasbox {
+
+std::array<uint8_t, FONT_BYTES> fontGlyphs{};
+
+namespace {
+
+constexpr uint16_t BYTES_PER_ROW = 80;
+constexpr uint8_t GC_MODE = 5;
+constexpr uint8_t GC_BIT_MASK = 8;
+
+std::string joinPath(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+void setGraphicsController(uint8_t index, uint8_t value) {
+    platform::outPort(platform::GC_INDEX_PORT, index);
+    platform::outPort(platform::GC_DATA_PORT, value);
+}
+
+// Bit mask from the glyph row, then a read to load the latches and a write of the colour:
+// in write mode 2 the masked pixels take the colour, the others keep their latched value.
+void writeMasked(uint16_t address, uint8_t mask, uint8_t colour) {
+    setGraphicsController(GC_BIT_MASK, mask);
+    (void)platform::readVideo(platform::VIDEO_SEGMENT, address);
+    platform::writeVideo(platform::VIDEO_SEGMENT, address, colour);
+}
+
+}  // namespace
+
+void loadFont() {
+    fontGlyphs.fill(0);
+    // The current directory first, as the program always did; then where an installed or
+    // freshly built program keeps its data, so it starts from any directory.
+    std::string places[] = {FONT_FILE, joinPath(platform::executableDirectory(), FONT_FILE),
+                            joinPath(GASBOX_DATA_DIR, FONT_FILE)};
+    const bool haveExeDir = !platform::executableDirectory().empty();
+    const bool haveDataDir = std::string(GASBOX_DATA_DIR).size() > 0;
+    for (int i = 0; i < 3; ++i) {
+        if ((i == 1 && !haveExeDir) || (i == 2 && !haveDataDir)) continue;
+        if (platform::fileExists(places[i])) {
+            platform::readFileStart(places[i], fontGlyphs.data(), FONT_BYTES);
+            return;
+        }
+    }
+    std::string where = "FONTS.FNT (looked in the current directory";
+    if (haveExeDir) where += ", " + platform::executableDirectory();
+    if (haveDataDir) where += ", " GASBOX_DATA_DIR;
+    where += ")";
+    platform::runtimeError(platform::RT_FILE_NOT_FOUND, where);
+}
+
+void drawText(int16_t x, int16_t y, const platform::PString& text) {
+    const int n = text.length();
+    if (n == 0) {
+        gfx::moveTo(x, y);
+        return;
+    }
+    const gfx::ViewportSettings vp = gfx::viewport();
+    const gfx::TextSettings ts = gfx::textSettings();
+
+    int x0 = x;
+    if (ts.horizontal == gfx::CENTRE_TEXT) {
+        x0 = x - 4 * n;
+    } else if (ts.horizontal == gfx::RIGHT_TEXT) {
+        x0 = x - 8 * n;
+    }
+    int y0 = y;
+    if (ts.vertical == gfx::BOTTOM_TEXT) {
+        y0 = y - FONT_HEIGHT;
+    } else if (ts.vertical != gfx::TOP_TEXT) {
+        y0 = y - FONT_HEIGHT / 2;
+    }
+
+    // All or nothing vertically; the viewport's last row is never written.
+    const int width = vp.right - vp.left;
+    const int height = vp.bottom - vp.top;
+    if (y0 < 0 || y0 + FONT_HEIGHT > height) return;
+
+    // A start left of the viewport skips the characters whose cells begin left of it, so
+    // only cells wholly inside are drawn, in their places.
+    const int first = x0 >= 0 ? 0 : (-x0 + 7) / 8;
+    int count = 0;
+    if (8 * n + x0 > width) {
+        count = (width - x0) / 8 - first;
+    } else {
+        count = n - first;
+    }
+    if (count > 0) {
+        uint8_t chars[platform::PString::MAX_LENGTH];
+        for (int i = 0; i < count; ++i) chars[i] = text[first + i];
+        blitGlyphs(static_cast<int16_t>(vp.left + x0 + 8 * first),
+                   static_cast<int16_t>(vp.top + y0), gfx::colour(), chars,
+                   static_cast<uint8_t>(count));
+    }
+    gfx::moveTo(static_cast<int16_t>(x + 8 * n), y);
+}
+
+void blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters, uint8_t count) {
+    // The planar memory belongs to the EGA and VGA modes; the other screens take pixels.
+    const int16_t driver = gfx::currentDriver();
+    if (driver == gfx::DRIVER_VGA || driver == gfx::DRIVER_EGA) {
+        blitGlyphsPlanar(x, y, colour, characters, count);
+    } else {
+        blitGlyphsPixels(x, y, colour, characters, count);
+    }
+}
+
+void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
+                      uint8_t count) {
+    auto address = static_cast<uint16_t>(y * BYTES_PER_ROW + (x >> 3));
+    const int shift = x & 7;
+    setGraphicsController(GC_MODE, 2);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* glyph = &fontGlyphs[std::size_t{characters[k]} * FONT_HEIGHT];
+        for (int r = 0; r < FONT_HEIGHT; ++r) {
+            const uint8_t g = glyph[r];
+            writeMasked(address, static_cast<uint8_t>(g >> shift), colour);
+            if (shift != 0) {
+                writeMasked(static_cast<uint16_t>(address + 1),
+                            static_cast<uint8_t>(g << (8 - shift)), colour);
+            }
+            address = static_cast<uint16_t>(address + BYTES_PER_ROW);
+        }
+        // Back to the top row, one cell to the right.
+        address = static_cast<uint16_t>(address - (FONT_HEIGHT * BYTES_PER_ROW - 1));
+    }
+    setGraphicsController(GC_MODE, 0);
+}
+
+void blitGlyphsPixels(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
+                      uint8_t count) {
+    const auto ink = static_cast<uint8_t>(colour & 0x0F);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* glyph = &fontGlyphs[std::size_t{characters[k]} * FONT_HEIGHT];
+        for (int r = 0; r < FONT_HEIGHT; ++r) {
+            for (int b = 7; b >= 0; --b) {
+                if ((glyph[r] >> b) & 1) platform::writeScreenPixel(x + 8 * k + 7 - b, y + r, ink);
+            }
+        }
+    }
+}
+
+}  // namespace gasbox
