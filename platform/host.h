@@ -4,6 +4,7 @@
 // pumping events and sleeping are its only blocking calls.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,19 @@ std::unique_ptr<Host> makeHost(const std::string& display, std::string& error);
 // frames, or at once when a replay has run out and no frame limit is set.
 void endOfFrame();
 uint64_t framesDone();
+
+// Presents the screen through the host now if video memory changed since the last present
+// (always with force). endOfFrame and the editors' key waits call it.
+void presentScreen(bool force = false);
+// Whether a host was installed (startMachine does). The default host that unit tests get
+// without one never ends the process on its own.
+bool hostInstalled();
+// The window host's maker: the window target registers it; makeHost("window") calls it.
+using HostFactory = std::function<std::unique_ptr<Host>(std::string& error)>;
+void registerWindowHost(HostFactory factory);
+// Writes the current screen to GASBOX_SNAPSHOT when that is set; failures go to stderr.
+// Hosts call it from shutdown.
+void writeSnapshot();
 
 // Writes the screen as an 8-bit indexed PNG with the standard palette; false on failure.
 bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error);
