@@ -1,0 +1,185 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host.h"
+#include "platform/settings.h"
+#include "tests/platform/test_support.h"
+
+namespace {
+
+using platform_test::recording;
+
+class KeyboardTest : public platform_test::MachineTest {
+  protected:
+    void play(const std::vector<uint8_t>& data) {
+        std::string error;
+        ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), &error)) << error;
+    }
+    // Counted empty tests before the next key shows, up to a limit.
+    static int emptyTestsUntilKey(int limit) {
+        int n = 0;
+        while (!platform::keyPressed()) {
+            if (++n > limit) return -1;
+        }
+        return n;
+    }
+    static std::vector<uint8_t> readAll() {
+        std::vector<uint8_t> out;
+        while (platform::keyWaiting()) out.push_back(platform::readChar());
+        return out;
+    }
+};
+
+TEST_F(KeyboardTest, ReadCharGivesExtendedKeysAsZeroThenScanCode) {
+    struct Case {
+        const char* name;
+        std::vector<platform::KeyCode> typed;
+        std::vector<uint8_t> read;
+    };
+    const Case cases[] = {
+        {"letter", {'a'}, {'a'}},
+        {"Cyrillic CP866 byte", {0xA0}, {0xA0}},
+        {"Up", {0x4800}, {0, 0x48}},
+        {"Alt-F10", {0x7100}, {0, 0x71}},
+        {"mixed", {'x', 0x4F00, 13, 0x5300}, {'x', 0, 0x4F, 13, 0, 0x53}},
+    };
+    for (const Case& c : cases) {
+        platform::clearKeyboard();
+        for (auto k : c.typed) platform::pushKey(k);
+        EXPECT_EQ(readAll(), c.read) << c.name;
+        EXPECT_FALSE(platform::keyWaiting()) << c.name;
+    }
+}
+
+TEST_F(KeyboardTest, KeyStaysWaitingBetweenZeroAndScanCode) {
+    platform::pushKey(0x4800);
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_TRUE(platform::keyPressed());  // testing never takes a key
+    EXPECT_EQ(platform::readChar(), 0);
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_EQ(platform::readChar(), 0x48);
+    EXPECT_FALSE(platform::keyWaiting());
+}
+
+TEST_F(KeyboardTest, ReplayedKeyArrivesAfterExactlyItsRecordedEmptyTests) {
+    for (uint32_t n : {0u, 1u, 2u, 7u, 1000u}) {
+        platform::clearKeyboard();
+        play(recording({{n, 'q'}}));
+        EXPECT_EQ(emptyTestsUntilKey(2000), static_cast<int>(n)) << "count " << n;
+        EXPECT_EQ(platform::readChar(), 'q');
+        EXPECT_TRUE(platform::playbackExhausted());
+    }
+}
+
+TEST_F(KeyboardTest, CountsRestartAfterEachReplayedKey) {
+    play(recording({{3, 'a'}, {0, 'b'}, {5, 0x4800}, {2, 27}}));
+    std::vector<int> gaps;
+    std::vector<uint8_t> chars;
+    while (platform::playbackActive() || platform::keyWaiting()) {
+        gaps.push_back(emptyTestsUntilKey(100));
+        chars.push_back(platform::readChar());
+        if (chars.back() == 0) chars.push_back(platform::readChar());
+    }
+    EXPECT_EQ(gaps, (std::vector<int>{3, 0, 5, 2}));
+    EXPECT_EQ(chars, (std::vector<uint8_t>{'a', 'b', 0, 0x48, 27}));
+}
+
+TEST_F(KeyboardTest, KeyWaitingNeverCounts) {
+    play(recording({{2, 'z'}}));
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_FALSE(platform::keyPressed());
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_FALSE(platform::keyPressed());
+    // Due now: both tests give the same answer.
+    EXPECT_TRUE(platform::keyWaiting());
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_EQ(platform::readChar(), 'z');
+}
+
+TEST_F(KeyboardTest, TypedKeyWaitingDoesNotAdvanceTheReplay) {
+    play(recording({{2, 'r'}}));
+    platform::pushKey('t');
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_EQ(platform::readChar(), 't');
+    EXPECT_EQ(emptyTestsUntilKey(10), 2);
+    EXPECT_EQ(platform::readChar(), 'r');
+}
+
+TEST_F(KeyboardTest, ReadCharWaitsThroughTheRecordedCount) {
+    play(recording({{4, 'w'}}));
+    EXPECT_EQ(platform::readChar(), 'w');
+}
+
+TEST_F(KeyboardTest, MalformedRecordingsAreRefusedAndPlayNothing) {
+    for (std::size_t size : {1u, 5u, 7u, 13u}) {
+        std::vector<uint8_t> data(size, 0);
+        std::string error;
+        EXPECT_FALSE(platform::startPlayback(data.data(), data.size(), &error)) << size;
+        EXPECT_NE(error.find("6"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::to_string(size)), std::string::npos) << error;
+        EXPECT_FALSE(platform::playbackActive());
+        EXPECT_FALSE(platform::playbackExhausted());
+        EXPECT_FALSE(platform::keyPressed());
+    }
+}
+
+TEST_F(KeyboardTest, EmptyRecordingIsExhaustedAtOnce) {
+    play({});
+    EXPECT_FALSE(platform::playbackActive());
+    EXPECT_TRUE(platform::playbackExhausted());
+}
+
+TEST_F(KeyboardTest, NewRecordingReplacesTheOldOne) {
+    play(recording({{0, 'a'}, {0, 'b'}}));
+    play(recording({{1, 'c'}}));
+    EXPECT_EQ(emptyTestsUntilKey(10), 1);
+    EXPECT_EQ(platform::readChar(), 'c');
+    EXPECT_FALSE(platform::keyWaiting());
+}
+
+// With a real headless host installed, an editor waiting for a key that can never come ends
+// the run with code 0.
+TEST_F(KeyboardTest, HeadlessBusyWaitWithNoKeysLeftEndsTheRun) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    play(recording({{3, 'k'}}));
+    int code = exitCodeOf([] {
+        EXPECT_EQ(emptyTestsUntilKey(10), 3);  // the replay still has a key to come
+        EXPECT_EQ(platform::readChar(), 'k');
+        EXPECT_FALSE(platform::keyPressed());  // first empty test after a key: not a wait yet
+        platform::keyPressed();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(KeyboardTest, OneEmptyTestPerFrameIsNoBusyWait) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    platform::Settings s;
+    s.frames = 100;
+    platform::setSettings(s);
+    int code = exitCodeOf([] {
+        for (int frame = 0; frame < 20; ++frame) {
+            EXPECT_FALSE(platform::keyPressed());
+            platform::endOfFrame();
+        }
+    });
+    EXPECT_EQ(code, -1);
+    // Two empty tests within one frame: an editor's wait, and nothing can come.
+    EXPECT_EQ(exitCodeOf([] {
+                  platform::keyPressed();
+                  platform::keyPressed();
+              }),
+              0);
+}
+
+TEST_F(KeyboardTest, HeadlessReadCharWithNoKeyPossibleEndsTheRun) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
+}
+
+}  // namespace
