@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <typeinfo>
 #include <vector>
 
@@ -160,15 +159,20 @@ TEST_F(FrameStyleEgaTest, AspectGapRoundsTheScaledGap) {
     ASSERT_EQ(gfx::graphicsResult(), gfx::GR_OK);
     uint16_t xasp = 0, yasp = 0;
     gfx::aspectRatio(xasp, yasp);
-    ASSERT_LT(xasp, yasp);  // 640 x 200: pixels taller than wide
-    for (int gap : {0, 1, 2, 3, 7, 12, 100, 255}) {
-        SCOPED_TRACE(gap);
-        // Rounded to nearest, halves up; wider than 8 bits it is cut to 8.
-        const auto expected =
-            static_cast<uint8_t>(static_cast<int>(std::floor(double(gap) * xasp / yasp + 0.5)));
-        DoubleFrame* d = doubleFrameAspect(14, static_cast<uint8_t>(gap));
-        EXPECT_EQ(d->hWidth, static_cast<uint8_t>(gap + 2));
-        EXPECT_EQ(d->vWidth, static_cast<uint8_t>(expected + 2));
+    // 640 x 200 on a 4:3 screen: pixels 0.4167 as wide as high.
+    ASSERT_EQ(xasp, 4167);
+    ASSERT_EQ(yasp, 10000);
+    struct Case {
+        uint8_t gap, gapY;
+    };
+    // gapY = (gap * 4167 + 2083) div 10000: half of xasp is added, not half of yasp.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {7, 3}, {12, 5}, {100, 41}, {255, 106}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(int(c.gap));
+        DoubleFrame* d = doubleFrameAspect(14, c.gap);
+        EXPECT_EQ(d->hWidth, static_cast<uint8_t>(c.gap + 2));
+        EXPECT_EQ(d->vWidth, c.gapY + 2);
+        EXPECT_EQ(doubleFrame(14, c.gap, c.gapY), d);
     }
 }
 

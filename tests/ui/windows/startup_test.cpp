@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "machine_fixture.h"
+#include "platform/host.h"
 #include "platform/mouse.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/fatal_error.h"
@@ -110,6 +115,77 @@ TEST_F(StartupTest, MouseProbeResetAndPointerFollowTheDriverStandIn) {
         showMousePointer();
     }
     platform::setMouseAvailable(false);
+}
+
+// The command line through the machine's own start, as the program gets it.
+class CommandLineTest : public MachineTest {
+  protected:
+    bool startsGraphics() const override { return false; }
+    void TearDown() override {
+        startWith("vga", {});  // no arguments left for the tests that follow
+        platform::installHost(nullptr);
+        ::unsetenv("GASBOX_DISPLAY");
+        ::unsetenv("GASBOX_ADAPTER");
+        MachineTest::TearDown();
+    }
+    void startWith(const char* adapter, std::vector<std::string> args) {
+        for (const char* v : {"GASBOX_PLAYBACK", "GASBOX_FRAMES", "GASBOX_HEAP", "GASBOX_SNAPSHOT"})
+            ::unsetenv(v);
+        ::setenv("GASBOX_DISPLAY", "headless", 1);
+        ::setenv("GASBOX_ADAPTER", adapter, 1);
+        args.insert(args.begin(), "gasbox");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        platform::startMachine(static_cast<int>(argv.size()), argv.data());
+    }
+};
+
+TEST_F(CommandLineTest, TheFirstWordChoosesTheModeCaseSensitively) {
+    struct Case {
+        const char* adapter;
+        std::vector<std::string> args;
+        int16_t driver, mode, maxX, maxY;
+    };
+    const Case cases[] = {
+        {"vga", {}, gfx::DRIVER_VGA, gfx::MODE_VGA_HI, 639, 479},
+        {"vga", {"egalo"}, gfx::DRIVER_EGA, gfx::MODE_EGA_LO, 639, 199},
+        {"ega", {"egalo"}, gfx::DRIVER_EGA, gfx::MODE_EGA_LO, 639, 199},
+        {"vga", {"cga"}, gfx::DRIVER_CGA, gfx::MODE_CGA_C1, 319, 199},
+        {"vga", {"cgahi"}, gfx::DRIVER_CGA, gfx::MODE_CGA_HI, 639, 199},
+        {"vga", {"egalo", "cga"}, gfx::DRIVER_EGA, gfx::MODE_EGA_LO, 639, 199},
+        {"vga", {"CGA"}, gfx::DRIVER_VGA, gfx::MODE_VGA_HI, 639, 479},
+        {"hercules", {"CGA"}, gfx::DRIVER_HERCULES, gfx::MODE_HERCULES, 719, 347},
+        {"ega", {"--help"}, gfx::DRIVER_EGA, gfx::MODE_EGA_HI, 639, 349},
+        {"cga", {"Egalo"}, gfx::DRIVER_CGA, gfx::MODE_CGA_HI, 639, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adapter) + " " + (c.args.empty() ? "-" : c.args[0]));
+        startWith(c.adapter, c.args);
+        startGraphics();
+        EXPECT_EQ(graphDriver, c.driver);
+        EXPECT_EQ(graphMode, c.mode);
+        EXPECT_EQ(screenMaxX, c.maxX);
+        EXPECT_EQ(screenMaxY, c.maxY);
+        EXPECT_EQ(screenWindow->innerRight, c.maxX);
+        EXPECT_EQ(screenWindow->outerBottom, c.maxY);
+    }
+}
+
+TEST_F(CommandLineTest, AModeTheAdapterCannotShowEndsWithCode1) {
+    struct Case {
+        const char* adapter;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"ega", {}}, {"hercules", {"egalo"}}, {"hercules", {"cga"}}, {"cga", {"egalo"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adapter) + " " + (c.args.empty() ? "-" : c.args[0]));
+        startWith(c.adapter, c.args);
+        console.clear();
+        EXPECT_EQ(exitCodeOf([] { startGraphics(); }), EXIT_GRAPHICS_FAILED);
+        EXPECT_EQ(console,
+                  platform::toUtf8(gfx::graphicsErrorMessage(gfx::graphicsResult())) + "\n");
+    }
 }
 
 }  // namespace

@@ -271,17 +271,19 @@ TEST_F(WindowTest, CreateAndOpenRelativeOpensAtTheShiftedPlace) {
 TEST_F(WindowTest, WidthAndHeightCountBothEdges) {
     struct Case {
         int16_t x1, x2, y1, y2;
-        FrameStyle* style;
+        FrameStyle* (*style)();  // looked up afresh: a destroyed window may take its style along
         int16_t width, height;
     };
     const Case cases[] = {
-        {100, 100, 7, 7, plainFrame(), 1, 1},      {0, 639, 0, 479, plainFrame(), 640, 480},
-        {100, 140, 50, 80, lineFrame(14), 39, 29}, {0, 20, 0, 30, doubleFrame(14, 1, 4), 15, 19},
-        {10, 12, 10, 12, lineFrame(14), 1, 1},
+        {100, 100, 7, 7, [] { return plainFrame(); }, 1, 1},
+        {0, 639, 0, 479, [] { return plainFrame(); }, 640, 480},
+        {100, 140, 50, 80, []() -> FrameStyle* { return lineFrame(14); }, 39, 29},
+        {0, 20, 0, 30, []() -> FrameStyle* { return doubleFrame(14, 1, 4); }, 15, 19},
+        {10, 12, 10, 12, []() -> FrameStyle* { return lineFrame(14); }, 1, 1},
     };
     for (const Case& c : cases) {
         Window* w = nullptr;
-        createWindow(w, c.x1, c.x2, c.y1, c.y2, c.style, 0, false, false, false);
+        createWindow(w, c.x1, c.x2, c.y1, c.y2, c.style(), 0, false, false, false);
         EXPECT_EQ(windowWidth(*w), c.width);
         EXPECT_EQ(windowHeight(*w), c.height);
         destroyWindow(w);
@@ -289,7 +291,7 @@ TEST_F(WindowTest, WidthAndHeightCountBothEdges) {
 }
 
 TEST_F(WindowTest, AStyleIsMadeAnewAfterItsLastWindowIsDestroyed) {
-    LineFrame* newer = lineFrame(1);
+    LineFrame* oldest = lineFrame(1);
     LineFrame* middle = lineFrame(14);
     LineFrame* head = lineFrame(2);
     Window* a = nullptr;
@@ -303,7 +305,7 @@ TEST_F(WindowTest, AStyleIsMadeAnewAfterItsLastWindowIsDestroyed) {
     destroyWindow(b);
     EXPECT_FALSE(styleInRegistry(middle));
     EXPECT_EQ(frameRegistry, head);
-    EXPECT_EQ(head->next, newer);
+    EXPECT_EQ(head->next, oldest);
 
     LineFrame* again = lineFrame(14);
     EXPECT_EQ(frameRegistry, again);
