@@ -1,0 +1,85 @@
+#pragma once
+// A fresh emulated VGA machine with the screen window, the key source and the line editor
+// initialised, a font whose every glyph is a solid 8 x 14 block (ink is easy to find), process
+// exits turned into exceptions, and a scratch directory as the current directory.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "ui/input/key_source.h"
+#include "ui/input/line_editor.h"
+#include "ui/text/font.h"
+#include "ui/windows/graphics_startup.h"
+#include "ui/windows/window.h"
+
+namespace gasbox::test {
+
+struct ProcessExit {
+    int code;
+};
+
+// Runs f, which must end the process; gives the exit code (-1 if it returned).
+template <typename F>
+int exitCodeOf(F&& f) {
+    try {
+        f();
+    } catch (const ProcessExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gasbox-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(scratch);
+
+        platform::resetMachine(platform::Adapter::VGA);
+        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
+        platform::setExitHandler([](int code) { throw ProcessExit{code}; });
+        platform::setConsoleSink([this](std::string_view s) { console += s; });
+        platform::clearKeyboard();
+        startGraphics();
+        fontGlyphs.fill(0xFF);
+        initKeySource();
+        initLineEditor();
+    }
+    void TearDown() override {
+        keySource.recordFile.reset();
+        platform::setExitHandler(nullptr);
+        platform::setConsoleSink(nullptr);
+        platform::clearKeyboard();
+        std::filesystem::current_path(previousDir);
+        std::filesystem::remove_all(scratch);
+    }
+
+    static void keys(std::initializer_list<KeyCode> codes) {
+        for (KeyCode k : codes) platform::pushKey(k);
+    }
+    static void type(std::string_view chars) {
+        for (char c : chars) platform::pushKey(static_cast<uint8_t>(c));
+    }
+    static uint8_t pixel(int x, int y) { return platform::readScreenPixel(x, y); }
+
+    std::filesystem::path scratch;
+    std::filesystem::path previousDir;
+    std::string console;
+};
+
+}  // namespace gasbox::test
