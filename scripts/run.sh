@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds gasbox (Release, build/release) and runs it: in a window when a display is there and
+# the window host is built in, otherwise headless for 600 frames, leaving a picture of the
+# screen in gasbox-run.png. Arguments are handed to gasbox (a display-mode word: egalo, ...).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh build
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target gasbox -j"$(nproc)"
+bin=build/release/app/gasbox
+
+window_host=no
+if grep -q '^GASBOX_WINDOW_HOST:.*=ON' build/release/CMakeCache.txt 2>/dev/null \
+  || grep -q 'SDL_CreateWindow' "$bin" 2>/dev/null; then
+  window_host=yes
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$window_host" = yes ]; then
+  exec "$bin" "$@"
+fi
+
+png="$PWD/gasbox-run.png"
+GASBOX_DISPLAY=headless GASBOX_FRAMES=600 GASBOX_SNAPSHOT="$png" "$bin" "$@"
+echo "no window: ran 600 frames headless; the screen is in $png"
