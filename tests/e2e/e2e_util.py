@@ -308,6 +308,8 @@ def rgb_at(img, x, y):
         return img.palette[v]
     if img.colour_type in (0, 4):
         g = v if img.colour_type == 0 else v[0]
+        if img.bit_depth < 8:  # grey levels of fewer bits span 0..255 too
+            g = g * 255 // ((1 << img.bit_depth) - 1)
         return (g, g, g)
     return tuple(v[:3])
 
