@@ -363,10 +363,19 @@ IndexedFrame scanOut() {
 
 void toRgba(const IndexedFrame& frame, std::vector<uint32_t>& rgba) {
     const auto pal = rgbaPalette(frame.monochrome);
-    rgba.resize(frame.pixels.size());
+    const std::size_t n = frame.pixels.size();
+    rgba.resize(n);
     const uint8_t* in = frame.pixels.data();
     uint32_t* out = rgba.data();
-    for (std::size_t i = 0, n = frame.pixels.size(); i < n; ++i) out[i] = pal[in[i] & 0x0F];
+    std::size_t i = 0;
+    // Eight at a time through a local copy, so the stores cannot be taken for changes to
+    // the input bytes.
+    for (; i + 8 <= n; i += 8) {
+        uint8_t idx[8];
+        std::memcpy(idx, in + i, 8);
+        for (int k = 0; k < 8; ++k) out[i + static_cast<std::size_t>(k)] = pal[idx[k] & 0x0F];
+    }
+    for (; i < n; ++i) out[i] = pal[in[i] & 0x0F];
 }
 
 void scanOutRgba(std::vector<uint32_t>& rgba, int& width, int& height) {
