@@ -1,0 +1,396 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/square_wave.h"
+#include "platform/sdl/window_fit.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int SAMPLE_RATE = 48000;
+constexpr int16_t TONE_AMPLITUDE = 6000;
+// Room for the title bar and frame when sizing the window to the desktop.
+constexpr int DECORATION_HEIGHT = 48;
+constexpr int DECORATION_WIDTH = 16;
+// Time the program spends with the tone on outside its waits shorter than this is only the
+// call between the wait and the tone's end, not sound.
+constexpr double TONE_GAP_MS = 2.0;
+
+class SdlHost : public Host {
+  public:
+    ~SdlHost() override { release(); }
+
+    bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
+    void closeDisplay() override;
+    void present(const IndexedFrame& frame) override;
+    void pumpEvents() override;
+    void sleepMs(int ms) override;
+    void toneOn(uint16_t hz) override;
+    void toneOff() override;
+    bool hasPointer() const override { return true; }
+    void showPointer() override;
+    double nowMs() override;
+    bool headless() const override { return false; }
+    void shutdown(int exitCode) override;
+
+  private:
+    void handle(const SDL_Event& ev);
+    void flush(bool force);
+    void render();
+    void toggleFullScreen();
+    void saveScreen();
+    [[noreturn]] void closeWindowAndEnd();
+    bool openAudio();
+    void queueTone(double ms);
+    void drainAudio();
+    void destroyWindow();
+    void release();
+
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    double pixelAspect_ = 1.0;
+    bool pointerShown_ = false;
+    bool textBlocked_ = false;  // the last key event carried Alt or Ctrl
+    std::vector<KeyCode> typed_;
+
+    IndexedFrame pending_;  // the newest screen, shown at the next present that is due
+    bool dirty_ = false;
+    bool shownOnce_ = false;
+    std::vector<uint32_t> rgba_;
+    double lastPresentMs_ = -1e9;
+    double presentIntervalMs_ = 12.0;
+
+    bool audioTried_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    SquareWave wave_{SAMPLE_RATE};
+    std::vector<int16_t> samples_;
+    bool toneOn_ = false;
+    uint16_t toneHz_ = 0;
+    double toneQueuedToMs_ = 0;  // wall time up to which the tone's samples are queued
+};
+
+std::string sdlError() {
+    const char* e = SDL_GetError();
+    return (e && *e) ? e : "unknown SDL error";
+}
+
+bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string& error) {
+    const auto noWindow = [&error](const std::string& why) {
+        error = "no window can be opened (" + why +
+                "); GASBOX_DISPLAY=headless runs without a display";
+        return false;
+    };
+    if (!videoUp_) {
+        // Pixels stay sharp when scaled.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noWindow(sdlError());
+        videoUp_ = true;
+    }
+    destroyWindow();
+    pixelAspect_ = pixelAspect;
+
+    int scale = settings().scale.value_or(0);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (scale == 0) {
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        scale = std::max(1, largestScale(usable.w - DECORATION_WIDTH, usable.h - DECORATION_HEIGHT,
+                                         width, height, pixelAspect));
+    }
+    const ScaleFactors f = scaleFactors(scale, pixelAspect);
+    window_ = SDL_CreateWindow("gasbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width * f.across, height * f.down, SDL_WINDOW_RESIZABLE);
+    if (!window_) return noWindow(sdlError());
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        const std::string why = sdlError();
+        destroyWindow();
+        return noWindow(why);
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) {
+        const std::string why = sdlError();
+        destroyWindow();
+        return noWindow(why);
+    }
+    textureWidth_ = width;
+    textureHeight_ = height;
+
+    // Presents come at most as often as the display refreshes.
+    SDL_DisplayMode mode;
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    presentIntervalMs_ = 0.75 * 1000.0 / hz;
+
+    SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+    SDL_StartTextInput();
+    dirty_ = false;
+    shownOnce_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+void SdlHost::destroyWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+}
+
+void SdlHost::closeDisplay() {
+    if (!window_) return;
+    SDL_StopTextInput();
+    destroyWindow();
+}
+
+void SdlHost::present(const IndexedFrame& frame) {
+    if (!window_ || frame.width <= 0 || frame.height <= 0) return;
+    pending_ = frame;
+    dirty_ = true;
+    flush(false);
+}
+
+void SdlHost::flush(bool force) {
+    if (!dirty_ || !window_) return;
+    const double now = nowMs();
+    if (!force && now - lastPresentMs_ < presentIntervalMs_) return;
+    if (pending_.width != textureWidth_ || pending_.height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                     SDL_TEXTUREACCESS_STREAMING, pending_.width, pending_.height);
+        if (!texture_) return;
+        textureWidth_ = pending_.width;
+        textureHeight_ = pending_.height;
+    }
+    pixelAspect_ = pending_.pixelAspect;
+    toRgba(pending_, rgba_);
+    SDL_UpdateTexture(texture_, nullptr, rgba_.data(),
+                      textureWidth_ * static_cast<int>(sizeof(uint32_t)));
+    dirty_ = false;
+    shownOnce_ = true;
+    lastPresentMs_ = now;
+    render();
+}
+
+void SdlHost::render() {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ && shownOnce_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const Placement p = placePicture(w, h, textureWidth_, textureHeight_, pixelAspect_);
+        const SDL_Rect dst{p.x, p.y, p.width, p.height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::pumpEvents() {
+    if (!videoUp_) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev);
+    flush(false);
+}
+
+void SdlHost::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = ev.key.keysym.sym;
+            const uint16_t mod = ev.key.keysym.mod;
+            textBlocked_ = keyDownBlocksText(mod);
+            if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+                if (!ev.key.repeat) toggleFullScreen();
+                return;
+            }
+            if (sym == SDLK_PRINTSCREEN) {
+                if (!ev.key.repeat) saveScreen();
+                return;
+            }
+            if (const KeyCode k = keyFromKeyDown(sym, mod)) pushKey(k);
+            return;
+        }
+        case SDL_TEXTINPUT:
+            if (textBlocked_) return;
+            typed_.clear();
+            keysFromText(ev.text.text, typed_);
+            for (KeyCode k : typed_) pushKey(k);
+            return;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                render();
+            return;
+        case SDL_QUIT:
+            closeWindowAndEnd();
+        default:
+            return;
+    }
+}
+
+void SdlHost::toggleFullScreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    render();
+}
+
+void SdlHost::saveScreen() {
+    const IndexedFrame frame = scanOut();
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const std::string name = nextScreenshotName(".");
+    std::string error;
+    if (writePng(frame, name, error))
+        std::fprintf(stderr, "gasbox: the screen is saved in %s\n", name.c_str());
+    else
+        std::fprintf(stderr, "gasbox: %s: %s\n", name.c_str(), error.c_str());
+}
+
+void SdlHost::closeWindowAndEnd() {
+    // As the End key does: leave graphics, then end with code 0.
+    gfx::closeGraphics();
+    exitProcess(0);
+}
+
+void SdlHost::sleepMs(int ms) {
+    if (ms <= 0) return;
+    // Time that passes with the tone on is sound: queue it before waiting, so it plays meanwhile.
+    if (toneOn_) queueTone(ms);
+    SDL_Delay(static_cast<Uint32>(ms));
+    if (toneOn_) toneQueuedToMs_ = nowMs();
+}
+
+bool SdlHost::openAudio() {
+    if (audioTried_) return audio_ != 0;
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "gasbox: no sound: %s\n", sdlError().c_str());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = SAMPLE_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;  // samples are queued, no callback
+    SDL_AudioSpec have{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) {
+        std::fprintf(stderr, "gasbox: no sound: %s\n", sdlError().c_str());
+        return false;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+}
+
+void SdlHost::queueTone(double ms) {
+    if (!audio_) return;
+    const std::size_t n = wave_.samplesFor(ms);
+    if (n == 0) return;
+    samples_.resize(n);
+    wave_.generate(samples_.data(), n, TONE_AMPLITUDE);
+    SDL_QueueAudio(audio_, samples_.data(), static_cast<Uint32>(n * sizeof(int16_t)));
+}
+
+void SdlHost::toneOn(uint16_t hz) {
+    if (!openAudio()) return;
+    const double now = nowMs();
+    if (toneOn_) {
+        if (hz == toneHz_) return;
+        if (now - toneQueuedToMs_ >= TONE_GAP_MS) queueTone(now - toneQueuedToMs_);
+    }
+    toneOn_ = true;
+    toneHz_ = hz;
+    wave_.setFrequency(hz);
+    toneQueuedToMs_ = now;
+}
+
+void SdlHost::toneOff() {
+    if (!toneOn_) return;
+    const double now = nowMs();
+    if (now - toneQueuedToMs_ >= TONE_GAP_MS) queueTone(now - toneQueuedToMs_);
+    toneOn_ = false;
+}
+
+void SdlHost::showPointer() {
+    pointerShown_ = true;
+    if (videoUp_) SDL_ShowCursor(SDL_ENABLE);
+}
+
+double SdlHost::nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SdlHost::drainAudio() {
+    if (!audio_) return;
+    // The clicks still queued are heard to the end; a stuck device is not waited for long.
+    for (int waited = 0; waited < 1000 && SDL_GetQueuedAudioSize(audio_) > 0; waited += 5)
+        SDL_Delay(5);
+    // The device's last buffer still has to be played.
+    SDL_Delay(50);
+}
+
+void SdlHost::shutdown(int) {
+    toneOff();
+    writeSnapshot();
+    drainAudio();
+    release();
+}
+
+void SdlHost::release() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    destroyWindow();
+    if (videoUp_ || audioTried_) SDL_Quit();
+    videoUp_ = false;
+    audioTried_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost() {
+    return std::make_unique<SdlHost>();
+}
+
+void registerSdlWindowHost() {
+    registerWindowHost([](std::string&) { return makeSdlHost(); });
+}
+
+std::string nextScreenshotName(const std::string& dir) {
+    for (int i = 1; i <= 9999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gasbox-%04d.png", i);
+        const std::string path = dir == "." ? std::string(name) : dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) return path;
+    }
+    return dir == "." ? "gasbox-9999.png" : dir + "/gasbox-9999.png";
+}
+
+}  // namespace platform
