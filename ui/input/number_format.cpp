@@ -209,8 +209,16 @@ RealResult parseRealText(std::string_view text) {
     normal += "0e";
     normal += std::to_string(exponent);
     double v = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), v);
     if (ec != std::errc() || end != normal.data() + normal.size() || !std::isfinite(v)) return fail;
+#else
+    // A C++ library without floating-point from_chars (the WebAssembly build): the C library's
+    // conversion, correctly rounded as well, in the "C" locale the program never leaves.
+    char* end = nullptr;
+    v = std::strtod(normal.c_str(), &end);
+    if (end != normal.c_str() + normal.size() || !std::isfinite(v)) return fail;
+#endif
     if (v > REAL_MAX) return fail;
     if (v < REAL_MIN) return {0.0, true};
     return {negative ? -v : v, true};

@@ -1,0 +1,112 @@
+#include "platform/browser/browser_host.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/settings.h"
+#include "platform/video.h"
+
+// The page's side: Module.gasboxPage, set up by web/gasbox-page.js before the module starts.
+
+// clang-format off
+EM_JS(void, pageOpenDisplay, (int width, int height, double pixelAspect), {
+    Module.gasboxPage.openDisplay(width, height, pixelAspect);
+});
+EM_JS(void, pageCloseDisplay, (), {
+    Module.gasboxPage.closeDisplay();
+});
+EM_JS(void, pageDraw, (const uint8_t* rgba, int width, int height, double frames), {
+    Module.gasboxPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                           frames);
+});
+// The next typed key, or -1 when the page has none.
+EM_JS(int, pageNextKey, (), {
+    return Module.gasboxPage.nextKey();
+});
+EM_JS(void, pageTone, (int hz), {
+    Module.gasboxPage.tone(hz);
+});
+EM_JS(void, pageEnded, (int code), {
+    Module.gasboxPage.ended(code);
+});
+// Gives the browser its turn until it paints the next display frame.
+EM_ASYNC_JS(void, pageNextDisplayFrame, (), {
+    await Module.gasboxPage.nextDisplayFrame();
+});
+// clang-format on
+
+namespace platform {
+
+namespace {
+
+class BrowserHost : public Host {
+  public:
+    bool openDisplay(int width, int height, double pixelAspect, std::string&) override {
+        pageOpenDisplay(width, height, pixelAspect);
+        return true;
+    }
+    void closeDisplay() override { pageCloseDisplay(); }
+
+    // The picture goes to the canvas; the browser shows it when it has its turn, which is
+    // right now: once per presented frame, paced by the display's refresh.
+    void present(const IndexedFrame& frame) override {
+        toRgba(frame, rgba_);
+        pageDraw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height,
+                 static_cast<double>(framesDone()));
+        nextDisplayFrame();
+    }
+
+    // Called at every key test, so it stays cheap: the page queues keys while it has its turn.
+    void pumpEvents() override {
+        // A frame that changed nothing on the screen is not presented; the page still gets
+        // its turn once a frame, or it would freeze and the run would race.
+        if (framesDone() != yieldedAtFrame_) nextDisplayFrame();
+        for (int k = pageNextKey(); k >= 0; k = pageNextKey()) {
+            // A replay is the keyboard while it lasts; typing into it would change its course.
+            if (!playbackActive()) pushKey(static_cast<KeyCode>(k));
+        }
+    }
+
+    void sleepMs(int ms) override { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }
+    void toneOn(uint16_t hz) override { pageTone(hz); }
+    void toneOff() override { pageTone(0); }
+    bool hasPointer() const override { return true; }
+    void showPointer() override {}  // the page's own pointer stays over the canvas
+    double nowMs() override { return emscripten_get_now(); }
+    bool headless() const override { return false; }
+    void shutdown(int exitCode) override {
+        writeSnapshot();
+        pageEnded(exitCode);
+    }
+
+  private:
+    void nextDisplayFrame() {
+        pageNextDisplayFrame();
+        yieldedAtFrame_ = framesDone();
+    }
+
+    std::vector<uint32_t> rgba_;
+    uint64_t yieldedAtFrame_ = 0;
+};
+
+}  // namespace
+
+void registerBrowserHost() {
+    registerWindowHost([](std::string&) -> std::unique_ptr<Host> {
+        // The display's refresh paces the frames (each present waits for it); a frame-rate
+        // cap on top would only make frames miss their refresh.
+        Settings s = settings();
+        if (!s.fps) {
+            s.fps = 0;
+            setSettings(s);
+        }
+        return std::make_unique<BrowserHost>();
+    });
+}
+
+}  // namespace platform
