@@ -1,0 +1,177 @@
+#include "sim/prediction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sim_fixture.h"
+
+namespace gasbox {
+namespace {
+
+using testing::DiskSpec;
+
+struct WallCase {
+    const char* name;
+    double g;
+    DiskSpec disk;
+    double time;
+    int16_t wall;  // offset from n
+};
+
+class WallEvent : public ::testing::TestWithParam<WallCase> {};
+
+TEST_P(WallEvent, PredictsTimeAndWall) {
+    const WallCase c = GetParam();
+    testing::startCustomRun(20, c.g, c.disk);
+    testing::deriveBounds();
+    predictWallEvent(1, 1);
+    EXPECT_DOUBLE_EQ(sim.eventTime[1], c.time) << c.name;
+    EXPECT_EQ(sim.eventPartner[1], 1 + c.wall) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WallEvent,
+    ::testing::Values(
+        // Weak gravity so that the vertical event comes later than the left wall.
+        WallCase{"left wall", 0.01, {100, 100, -2, 0}, 40, WALL_LEFT},
+        WallCase{"top reached", 1, {100, 100, 0, 20}, 20 - std::sqrt(128.0), WALL_TOP},
+        WallCase{"turns below top", 1, {100, 100, 0, 5}, 5 + std::sqrt(185.0), WALL_BOTTOM},
+        // Apex exactly on the top line (dTop = 0): the bottom, not the top.
+        WallCase{"apex on top line", 1, {100, 186, 0, 10}, 10 + std::sqrt(432.0), WALL_BOTTOM},
+        // Just reflected from the floor: rise and fall, 2 vy / g.
+        WallCase{"rise and fall", 1, {100, 20, 0, 5}, 10, WALL_BOTTOM},
+        WallCase{"right wall", 0.01, {200, 100, 4, 0}, 9, WALL_RIGHT},
+        // Corner: equal times go to the horizontal wall.
+        WallCase{"corner", 0, {100, 100, 2, 2}, 68, WALL_RIGHT},
+        // No horizontal speed: the vertical wall.
+        WallCase{"vx at EPS", 1, {100, 20, 1e-13, 5}, 10, WALL_BOTTOM},
+        // Beyond the right line, moving toward it: a negative time.
+        WallCase{"beyond right line", 0, {240, 100, 2, 0}, -2, WALL_RIGHT},
+        // Without gravity the vertical wall is found like the horizontal one.
+        WallCase{"g = 0 bottom", 0, {100, 100, 0, -4}, 20, WALL_BOTTOM},
+        WallCase{"g = 0 top", 0, {100, 100, 0, 8}, 17, WALL_TOP},
+        WallCase{"g = 0 at rest", 0, {100, 100, 0, 0}, NO_EVENT, WALL_LEFT},
+        WallCase{"g = 0 vy at EPS", 0, {100, 100, 0, -1e-13}, NO_EVENT, WALL_LEFT},
+        // Pulled upward: the top line is the floor.
+        WallCase{"g < 0 falls up", -1, {100, 100, 0, 0}, std::sqrt(272.0), WALL_TOP},
+        WallCase{"g < 0 reaches bottom", -1, {100, 100, 0, -20}, 20 - std::sqrt(240.0),
+                 WALL_BOTTOM},
+        // Below the floor lower than it can rise (dBottom < 0): touches at its apex, no NaN.
+        WallCase{"sunk below floor", 1, {100, 10, 0, 1}, 1, WALL_BOTTOM},
+        WallCase{"at rest on floor", 1, {100, 20, 0, 0}, 0, WALL_BOTTOM}),
+    [](const auto& info) {
+        std::string s = info.param.name;
+        for (char& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
+
+TEST(WallEvent, CodesFollowTheDiskCount) {
+    testing::startRun(7, 20, 1);
+    testing::deriveBounds();
+    sim.posX[3] = 100;
+    sim.velX[3] = -2;
+    sim.gravity = 0.01;
+    sim.velY[3] = 0;
+    predictWallEvent(7, 3);
+    EXPECT_EQ(sim.eventPartner[3], 7 + WALL_LEFT);
+}
+
+TEST(WallEvent, WeakGravityTendsToStraightFlight) {
+    // vy^2 / g far beyond the closed form's accuracy: the disk still meets the top line.
+    testing::startCustomRun(20, 1e-12, DiskSpec{100, 100, 0, 2});
+    testing::deriveBounds();
+    predictWallEvent(1, 1);
+    EXPECT_EQ(sim.eventPartner[1], 1 + WALL_TOP);
+    EXPECT_NEAR(sim.eventTime[1], 68, 1e-6);
+    const double t = sim.eventTime[1];
+    EXPECT_NEAR(100 + 2 * t - 1e-12 * t * t / 2, 236, 1e-9);
+}
+
+TEST(WallEvent, DiskNumbersOutsideTheArraysAreIgnored) {
+    testing::startRun(5, 20, 1);
+    testing::deriveBounds();
+    predictWallEvent(5, 0);
+    predictWallEvent(5, 26);
+    predictDisk(5, -1);
+    predictDisk(5, 30);
+    EXPECT_EQ(predictPairEvent(5, 0, 1), NO_EVENT);
+    EXPECT_EQ(predictPairEvent(5, 1, 26), NO_EVENT);
+}
+
+struct PairCase {
+    const char* name;
+    DiskSpec i, j;
+    double time;
+};
+
+class PairEvent : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairEvent, PredictsContactTime) {
+    const PairCase c = GetParam();
+    testing::startCustomRun(20, 1, c.i, c.j);
+    testing::deriveBounds();
+    EXPECT_DOUBLE_EQ(predictPairEvent(2, 1, 2), c.time) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairEvent,
+    ::testing::Values(PairCase{"head on", {50, 100, 1, 0}, {150, 100, -1, 0}, 30},
+                      PairCase{"separating", {50, 100, -1, 0}, {150, 100, 1, 0}, NO_EVENT},
+                      PairCase{"side by side", {50, 100, 0, 1}, {150, 100, 0, 1}, NO_EVENT},
+                      PairCase{"equal velocities", {50, 100, 3, 2}, {150, 100, 3, 2}, NO_EVENT},
+                      PairCase{"crawling", {50, 100, 1e-7, 0}, {150, 100, 0, 0}, NO_EVENT},
+                      PairCase{"miss", {50, 100, 1, 0}, {150, 200, -1, 0}, NO_EVENT},
+                      // Paths that only graze (D = 0).
+                      PairCase{"graze", {50, 100, 1, 0}, {150, 140, -1, 0}, NO_EVENT},
+                      PairCase{"touching, approaching", {100, 100, 1, 0}, {140, 100, 0, 0}, 0},
+                      PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}));
+
+TEST(PairEvent, SameDiskAndPointDisks) {
+    testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
+    testing::deriveBounds();
+    EXPECT_EQ(predictPairEvent(2, 1, 1), NO_EVENT);
+    EXPECT_EQ(predictPairEvent(2, 2, 1), 30);
+    // R = 0: points never touch; R < 0 the same.
+    for (double r : {0.0, -5.0}) {
+        testing::startCustomRun(r, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{50.5, 100, -1, 0});
+        testing::deriveBounds();
+        EXPECT_EQ(predictPairEvent(2, 1, 2), NO_EVENT) << r;
+    }
+}
+
+TEST(PredictDisk, WallBeatsAnEqualPairTime) {
+    // Disk 1 meets the right line and disk 2 both after 20.
+    testing::startCustomRun(20, 0, DiskSpec{216, 128, 1, 0}, DiskSpec{276, 128, 0, 0});
+    testing::deriveBounds();
+    ASSERT_EQ(predictPairEvent(2, 1, 2), 20);
+    predictDisk(2, 1);
+    EXPECT_EQ(sim.eventTime[1], 20);
+    EXPECT_EQ(sim.eventPartner[1], 2 + WALL_RIGHT);
+}
+
+TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
+    testing::startCustomRun(20, 0, DiskSpec{68, 128, 1, 0}, DiskSpec{128, 128, 0, 0},
+                            DiskSpec{188, 128, -1, 0});
+    testing::deriveBounds();
+    predictDisk(3, 2);
+    EXPECT_EQ(sim.eventTime[2], 20);
+    EXPECT_EQ(sim.eventPartner[2], 1);
+    // The pair is stored in the predicted disk's slot only.
+    predictWallEvent(3, 1);
+    const double before = sim.eventTime[1];
+    predictDisk(3, 2);
+    EXPECT_EQ(sim.eventTime[1], before);
+}
+
+TEST(PredictDisk, EarlierPairReplacesWall) {
+    testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
+    testing::deriveBounds();
+    predictDisk(2, 1);
+    EXPECT_EQ(sim.eventTime[1], 30);
+    EXPECT_EQ(sim.eventPartner[1], 2);
+}
+
+}  // namespace
+}  // namespace gasbox

@@ -1,0 +1,236 @@
+// Values the table may hold that the exact dynamics cannot finish with, and starts in bad
+// states: every frame must end in bounded work, without NaN, with the disks kept in the box.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "sim_fixture.h"
+
+namespace gasbox {
+namespace {
+
+using testing::DiskSpec;
+
+double maxOverlap() {
+    double worst = 0;
+    const int16_t n = activeDiskCount(sim.particleCount);
+    for (int16_t i = 1; i <= n; ++i)
+        for (int16_t j = i + 1; j <= n; ++j) {
+            const double dx = sim.posX[i] - sim.posX[j], dy = sim.posY[i] - sim.posY[j];
+            worst = std::fmax(worst, 2 * sim.radius - std::sqrt(dx * dx + dy * dy));
+        }
+    return worst;
+}
+
+// How far the worst centre lies beyond its wall lines (0 when all are inside).
+double beyondLines() {
+    double worst = 0;
+    for (int16_t i = 1; i <= activeDiskCount(sim.particleCount); ++i) {
+        worst = std::fmax(worst, sim.centreXMin - sim.posX[i]);
+        worst = std::fmax(worst, sim.posX[i] - sim.centreXMax);
+        worst = std::fmax(worst, sim.centreYMin - sim.posY[i]);
+        worst = std::fmax(worst, sim.posY[i] - sim.centreYMax);
+    }
+    return worst;
+}
+
+struct HostileCase {
+    const char* name;
+    int16_t n;
+    double r, g, t;
+};
+
+class HostileValues : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileValues, FramesEndBoundedWithoutNaN) {
+    const HostileCase c = GetParam();
+    testing::startRun(c.n, c.r, c.g);
+    for (int f = 0; f < 40; ++f) {
+        const uint64_t before = sim.eventCount;
+        testing::advance(c.t);
+        ASSERT_LE(sim.eventCount - before, GUARD_MAX_EVENTS_PER_FRAME) << c.name;
+        ASSERT_TRUE(testing::stateIsFinite()) << c.name << " frame " << f;
+        for (int16_t i = 1; i <= MAX_PARTICLES; ++i)
+            ASSERT_FALSE(std::isnan(sim.eventTime[i])) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileValues,
+    ::testing::Values(HostileCase{"n25_R26", 25, 26, 1, 1.5}, HostileCase{"n25_R40", 25, 40, 1, 1.5},
+                      HostileCase{"n25_R60", 25, 60, 1, 1.5}, HostileCase{"n1", 1, 20, 1, 1.5},
+                      HostileCase{"R0", 10, 0, 1, 1.5}, HostileCase{"Rnegative", 10, -5, 1, 1.5},
+                      HostileCase{"R127", 3, 127.9, 1, 1.5},
+                      HostileCase{"R128_no_room", 3, 128, 1, 1.5},
+                      HostileCase{"R300", 3, 300, 1, 1.5}, HostileCase{"g0", 25, 5, 0, 1.5},
+                      HostileCase{"g_negative", 25, 10, -1, 1.5},
+                      HostileCase{"g_tiny", 5, 20, 1e-200, 1.5},
+                      HostileCase{"g_weak", 5, 20, 1e-12, 1.5},
+                      HostileCase{"g_huge", 5, 20, 1e12, 1.5},
+                      HostileCase{"t_huge", 5, 20, 1, 1e300},
+                      HostileCase{"t_infinite", 3, 20, 1, std::numeric_limits<double>::infinity()},
+                      HostileCase{"n0", 0, 20, 1, 1.5}, HostileCase{"n_negative", -3, 20, 1, 1.5},
+                      HostileCase{"n30", 30, 5, 1, 1.5}, HostileCase{"n32767", 32767, 5, 1, 1.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileValues, CountsBeyondTheArraysRunTwentyFiveDisks) {
+    testing::startRun(30, 5, 1);
+    testing::advance(1.5);
+    EXPECT_EQ(sim.predictedCount, 25);
+    EXPECT_EQ(sim.eventPartner[1] > 0, true);
+}
+
+TEST(HostileValues, NoRoomInTheBoxFreezesTheDisks) {
+    testing::startRun(3, 128, 1);
+    const DiskReals x0 = sim.posX;
+    testing::advance(1.5);
+    EXPECT_EQ(sim.posX[2], x0[2]);
+    EXPECT_EQ(sim.eventCount, 0u);
+}
+
+TEST(HostileValues, HugeFrameTimeIsCutShortAtTheEventBudget) {
+    testing::startRun(5, 20, 1);
+    testing::advance(1e300);
+    EXPECT_EQ(sim.eventCount, GUARD_MAX_EVENTS_PER_FRAME);
+    EXPECT_EQ(sim.framesCutShort, 1u);
+    EXPECT_GT(sim.elapsedTime, 0);
+    EXPECT_LT(sim.elapsedTime, 1e300);
+    EXPECT_LT(beyondLines(), 1e-9);
+}
+
+TEST(HostileValues, PointDisksReflectAtTheBoxWalls) {
+    testing::startRun(10, 0, 0);
+    const double e0 = testing::energy();
+    for (int f = 0; f < 200; ++f) testing::advance(1.5);
+    EXPECT_EQ(sim.centreXMin, 0);
+    EXPECT_EQ(sim.centreXMax, 256);
+    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_NEAR(testing::energy(), e0, 1e-9 * e0);
+}
+
+TEST(Gravity, ZeroGravityFliesStraight) {
+    // One disk, no gravity: the exact zig-zag between the four lines.
+    testing::startCustomRun(20, 0, DiskSpec{100, 50, 3, 4});
+    testing::advance(10);
+    EXPECT_EQ(sim.posX[1], 130);
+    EXPECT_EQ(sim.posY[1], 90);
+    testing::advance(40);  // right line at 45.33, top line at 46.5
+    EXPECT_EQ(sim.velX[1], -3);
+    EXPECT_EQ(sim.velY[1], -4);
+    EXPECT_NEAR(sim.posX[1], 236 - 3 * (50 - 136.0 / 3), 1e-12);
+    EXPECT_NEAR(sim.posY[1], 236 - 4 * (50 - 46.5), 1e-12);
+}
+
+TEST(Gravity, NegativeGravityPullsToTheTop) {
+    testing::startRun(5, 10, -1);
+    const double e0 = testing::energy();
+    for (int f = 0; f < 400; ++f) testing::advance(1.5);
+    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_NEAR(testing::energy() / e0, 1.0, 1e-11);
+    double meanY = 0;
+    for (int16_t i = 1; i <= 5; ++i) meanY += sim.posY[i] / 5;
+    EXPECT_GT(meanY, 128);  // the gas sits at the top
+}
+
+TEST(Gravity, SwitchedOnUnderADiskAtRestItFallsAndBounces) {
+    // Without gravity a disk at rest has no event at all; once g is on it must not fall
+    // through the floor waiting for that old prediction.
+    testing::startCustomRun(20, 0, DiskSpec{100, 120, 0, 0}, DiskSpec{200, 200, 1, 0});
+    testing::advance(1.5);
+    EXPECT_EQ(sim.eventTime[1], NO_EVENT - 1.5);
+    sim.gravity = 1;
+    double lowest = 1e9;
+    for (int f = 0; f < 100; ++f) {
+        testing::advance(1.5);
+        lowest = std::fmin(lowest, sim.posY[1]);
+    }
+    EXPECT_GT(lowest, 20 - 1e-9);
+    EXPECT_LT(lowest, 21);
+}
+
+struct BadStart {
+    const char* name;
+    int16_t n;
+    double r;
+};
+
+class BadStarts : public ::testing::TestWithParam<BadStart> {};
+
+// R too large for the starting grid: disks placed beyond the right or top line.
+TEST_P(BadStarts, GridTooLargeComesBackInside) {
+    const BadStart c = GetParam();
+    testing::startRun(c.n, c.r, 1);
+    uint64_t back = 0;
+    for (int f = 0; f < 400 && back == 0; ++f) {
+        testing::advance(1.5);
+        ASSERT_TRUE(testing::stateIsFinite());
+        if (beyondLines() < 1e-9) back = sim.eventCount;
+    }
+    EXPECT_GT(back, 0u) << c.name << ": still beyond the lines";
+    EXPECT_LT(back, 5000u) << c.name;
+    const double t0 = sim.elapsedTime;
+    for (int f = 0; f < 20; ++f) testing::advance(1.5);
+    EXPECT_EQ(sim.elapsedTime, t0 + 30) << c.name;
+    EXPECT_LT(beyondLines(), 1e-9) << c.name;
+    EXPECT_EQ(sim.framesCutShort, 0u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadStarts,
+                         ::testing::Values(BadStart{"n5_R30", 5, 30}, BadStart{"n4_R30", 4, 30},
+                                           BadStart{"n10_R26", 10, 26},
+                                           BadStart{"n25_R21", 25, 21},
+                                           BadStart{"n25_R23", 25, 23}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadStarts, OverlapsUnderGravityResolve) {
+    // Pairs overlapping by up to half the contact distance, approaching and separating.
+    testing::startCustomRun(20, 1, DiskSpec{100, 100, 1, 0}, DiskSpec{120, 100, -1, 0},
+                            DiskSpec{60, 170, 0, -1}, DiskSpec{60, 140, 0, 2},
+                            DiskSpec{200, 60, 0, 0}, DiskSpec{170, 60, 0, 0},
+                            DiskSpec{150, 200, 2, 1}, DiskSpec{180, 210, -3, 0});
+    double lastOverlap = 1e9;
+    for (int f = 0; f < 200; ++f) {
+        testing::advance(1.5);
+        ASSERT_TRUE(testing::stateIsFinite());
+        lastOverlap = maxOverlap();
+    }
+    EXPECT_LT(sim.eventCount, 100000u);
+    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_LT(lastOverlap, 1e-6);
+    EXPECT_EQ(sim.elapsedTime, 300);
+}
+
+TEST(BadStarts, DiskAtRestOnTheFloor) {
+    for (double offset : {0.0, -1e-14, 1e-14, -0.5}) {
+        testing::startCustomRun(20, 1, DiskSpec{100, 20 + offset, 0, 0});
+        for (int f = 0; f < 20; ++f) testing::advance(1.5);
+        EXPECT_EQ(sim.elapsedTime, 30) << offset;
+        EXPECT_EQ(sim.framesCutShort, 0u) << offset;
+        EXPECT_LT(sim.eventCount, 20u * 2000u) << offset;
+        EXPECT_GT(sim.posY[1], 20 - 1e-9) << offset;
+        EXPECT_LT(sim.posY[1], 20 + 1e-5) << offset;
+    }
+    // Among other disks, which knock it about.
+    testing::startRun(5, 20, 1);
+    sim.posY[1] = 20;
+    sim.velY[1] = 0;
+    for (int f = 0; f < 100; ++f) testing::advance(1.5);
+    EXPECT_EQ(sim.elapsedTime, 150);
+    EXPECT_LT(beyondLines(), 1e-9);
+}
+
+TEST(BadStarts, ReflectedAnUlpOffTheFloorLine) {
+    for (double y : {std::nextafter(20.0, 0.0), std::nextafter(20.0, 100.0)}) {
+        testing::startCustomRun(20, 1, DiskSpec{100, y, 0.3, -3});
+        const double e0 = testing::energy();
+        for (int f = 0; f < 200; ++f) testing::advance(1.5);
+        EXPECT_NEAR(testing::energy(), e0, 1e-12 * e0);
+        EXPECT_LT(beyondLines(), 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace gasbox
