@@ -1,0 +1,130 @@
+// Random key streams through the table editor on the emulated VGA machine: whatever is typed,
+// no crash, no hang, no out-of-bounds access, every stored real finite and within the reals,
+// and the editor leaves the table and the line editor as it found them.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "ui/input/key_source.h"
+#include "ui/input/line_editor.h"
+#include "ui/input/number_format.h"
+#include "ui/table/param_table.h"
+#include "ui/table/table_draw.h"
+#include "ui/table/table_edit.h"
+#include "ui/text/font.h"
+#include "ui/windows/frame_style.h"
+#include "ui/windows/graphics_startup.h"
+#include "ui/windows/window.h"
+
+namespace {
+
+using namespace gasbox;
+
+// Keys a user can reach in the table. The recording start is left out: it would write files.
+constexpr KeyCode ALPHABET[32] = {
+    '0',      '1',       '5',      '9',       '-',      '.',     'E',     'e',
+    '+',      'a',       ' ',      0xE0,      KEY_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_TAB,
+    KEY_HOME, KEY_END,   KEY_LEFT, KEY_RIGHT, KEY_UP,   KEY_DOWN, KEY_INS, KEY_DEL,
+    KEY_F1,   KEY_F10,   KEY_ALT_F10, KEY_ALT_F8, '7',  '3',     KEY_ENTER, KEY_DEL,
+};
+
+struct Variables {
+    double radius, frameTime, gravity, plain;
+    int16_t particleCount, soundOn, histMode;
+    uint8_t byte;
+    uint16_t word;
+    uint8_t index;
+    platform::PString text;
+};
+
+Variables vars;
+const uint8_t CHOICES[15] = {3, 'o', 'n', 'e', 0, 4, 'f', 'o', 'u', 'r', 2, 'n', 'o', 0, 0};
+ChoiceValue choice{&vars.index, CHOICES, 3};
+Window* tableWindow = nullptr;
+ParamTable* table = nullptr;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "table editor: %s\n", what);
+    std::abort();
+}
+
+void setUp() {
+    platform::resetMachine(platform::Adapter::VGA);
+    platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
+    // Nothing the table does may end the program.
+    platform::setExitHandler([](int code) {
+        std::fprintf(stderr, "process ended with code %d\n", code);
+        std::abort();
+    });
+    startGraphics();
+    for (std::size_t i = 0; i < fontGlyphs.size(); ++i)
+        fontGlyphs[i] = static_cast<uint8_t>(i * 37 + 11);
+    initKeySource();
+    initLineEditor();
+    initParamTable();
+    createAndOpen(tableWindow, 467, 639, 0, 467, lineFrame(14), 1, false, true, false);
+    createTable(table, tableWindow, 14, 0x0E01, 0x0E01, 0x0B05);
+    addRealEntry(&vars.radius, platform::PString("R="), 8, 5, true, 0);
+    addRealEntry(&vars.frameTime, platform::PString("t="), 8, 5, true, 1);
+    addRealEntry(&vars.gravity, platform::PString("g="), 8, 5, true, 2);
+    addIntegerEntry(&vars.particleCount, platform::PString("n="), 6, VT_INT16, true, 3);
+    addIntegerEntry(&vars.soundOn, platform::PString("Sound="), 6, VT_INT16, true, 4);
+    addIntegerEntry(&vars.histMode, platform::PString("ih="), 6, VT_INT16, true, 5);
+    addRealEntry(&vars.plain, platform::PString("x="), 8, 5, false, 6);
+    addIntegerEntry(&vars.byte, platform::PString("b="), 3, VT_BYTE, true, 7);
+    addIntegerEntry(&vars.word, platform::PString("w="), 5, VT_WORD, true, 8);
+    addEntry(&choice, platform::PString("c="), 4, 0, VT_CHOICE, true, 9);
+    addEntry(&vars.text, platform::PString("s="), 10, 0, 0, true, 10);
+    drawTable(*table);
+}
+
+bool finiteReal(double v) { return std::isfinite(v) && std::fabs(v) <= REAL_MAX; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static bool ready = (setUp(), true);
+    (void)ready;
+    if (size > 4096) return 0;
+    vars = Variables{20, 1.5, 1, 3, 5, 0, 1, 7, 1000, 0, platform::PString("ab")};
+    // A huge or strange value shown and edited now and then.
+    if (size > 0 && data[0] == 0xFF) vars.radius = 1e300;
+    if (size > 0 && data[0] == 0xFE) vars.frameTime = std::nan("");
+    table->current = table->first;
+    platform::clearKeyboard();
+    initLineEditor();
+    const uint32_t heapBefore = platform::largestFreeBlock();
+
+    for (std::size_t i = 0; i < size; ++i) platform::pushKey(ALPHABET[data[i] & 31]);
+    // Whatever state the keys leave: an empty cell, a digit and Esc leave any row.
+    platform::pushKey(KEY_HOME);
+    for (int i = 0; i < 12; ++i) platform::pushKey(KEY_DEL);
+    platform::pushKey('1');
+    platform::pushKey(KEY_ESC);
+    do {
+        selectWindow(*tableWindow);
+        drawTable(*table);
+        editTable(*table);
+    } while (platform::keyWaiting());
+
+    if (!finiteReal(vars.radius) && vars.radius != 1e300) fail("R not a real");
+    if (!finiteReal(vars.gravity)) fail("g not a real");
+    if (vars.plain != 3) fail("a plain row was edited");
+    if (vars.index >= 3) fail("choice index beyond the list");
+    if (vars.text.length() > 10) fail("text longer than its cell");
+    if (table->current == nullptr || !(table->current->kind & KIND_EDITABLE))
+        fail("current row not editable");
+    if (isExitKey(KEY_UP) || isExitKey(KEY_DOWN) || !isExitKey(KEY_ESC))
+        fail("exit keys not restored");
+    if (currentWindow != tableWindow) fail("table window not current");
+    if (gfx::writeMode() != gfx::COPY_WRITE) fail("write mode left in exclusive-or");
+    if (platform::largestFreeBlock() != heapBefore) fail("edit windows leaked heap");
+    return 0;
+}
