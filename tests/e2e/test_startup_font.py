@@ -1,0 +1,93 @@
+"""Start-up with FONTS.FNT missing, short, or longer than the font: run-time stops 2 and 100."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+FONT_BYTES = 3584
+
+
+def gasbox_binary():
+    path = os.path.join(os.environ.get("GASBOX_BIN_DIR", ""), "gasbox")
+    if not os.path.isfile(path):
+        print(f"gasbox not built at {path!r}")
+        sys.exit(1)
+    return path
+
+
+def run(binary, cwd, args=(), extra_env=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("GASBOX_")}
+    env.update({"GASBOX_DISPLAY": "headless", "GASBOX_FRAMES": "1", "LANG": "C.UTF-8"})
+    env.update(extra_env or {})
+    p = subprocess.run([binary, *args], cwd=cwd, env=env, capture_output=True, timeout=120)
+    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+
+
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what)
+    if not cond:
+        failures.append(what)
+
+
+def main():
+    source = gasbox_binary()
+    font = os.path.join(os.environ["GASBOX_SOURCE_DIR"], "data", "FONTS.FNT")
+    with tempfile.TemporaryDirectory() as tmp:
+        # A copy of the program with no font beside it, run from an empty directory.
+        bindir = os.path.join(tmp, "bin")
+        work = os.path.join(tmp, "work")
+        os.makedirs(bindir)
+        os.makedirs(work)
+        binary = os.path.join(bindir, "gasbox")
+        shutil.copy2(source, binary)
+
+        code, out, err = run(binary, work)
+        if code == 0:
+            print("skipped the missing-font case: an installed FONTS.FNT was found")
+        else:
+            check(code == 2, f"missing font: exit code 2 (got {code}; {out!r} {err!r})")
+            line = out.strip().splitlines()[-1] if out.strip() else ""
+            check(line.startswith("Runtime error 2 at ") and line.endswith("."),
+                  f"missing font: the run-time line {line!r}")
+            check("FONTS.FNT" in line and "current directory" in line and bindir in line,
+                  f"missing font: the line names the places looked in: {line!r}")
+
+        for size in (0, 100, FONT_BYTES - 1):
+            with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+                f.write(bytes(range(256)) * (size // 256) + bytes(size % 256))
+            code, out, err = run(binary, work)
+            check(code == 100, f"{size}-byte font: exit code 100 (got {code}; {err!r})")
+            check(out.startswith("Runtime error 100 at ") and out.rstrip().endswith("."),
+                  f"{size}-byte font: the run-time line {out!r}")
+
+        # The real font with a tail: accepted, the program runs its frame and ends.
+        with open(font, "rb") as f:
+            data = f.read()
+        with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+            f.write(data + b"\xff" * 1000)
+        code, out, err = run(binary, work)
+        check(code == 0, f"longer font: accepted, exit code 0 (got {code}; {out!r} {err!r})")
+
+        # The real font beside the program, none in the current directory: found there.
+        os.remove(os.path.join(work, "FONTS.FNT"))
+        shutil.copy2(font, os.path.join(bindir, "FONTS.FNT"))
+        code, out, err = run(binary, work)
+        check(code == 0, f"font beside the program: found (got {code}; {out!r} {err!r})")
+
+        # The current directory comes first: a short font there wins over the good one.
+        with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+            f.write(data[:FONT_BYTES // 2])
+        code, out, err = run(binary, work)
+        check(code == 100, f"short font in the current directory wins (got {code})")
+
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,89 @@
+"""The display-mode word of the command line on the real program, headless."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+
+def gasbox_binary():
+    path = os.path.join(os.environ.get("GASBOX_BIN_DIR", ""), "gasbox")
+    if not os.path.isfile(path):
+        print(f"gasbox not built at {path!r}")
+        sys.exit(1)
+    return path
+
+
+def run(binary, cwd, args=(), extra_env=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("GASBOX_")}
+    env.update({"GASBOX_DISPLAY": "headless", "GASBOX_FRAMES": "1", "LANG": "C.UTF-8"})
+    env.update(extra_env or {})
+    p = subprocess.run([binary, *args], cwd=cwd, env=env, capture_output=True, timeout=120)
+    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what)
+    if not cond:
+        failures.append(what)
+
+
+# adapter, arguments, exit code, screen size when the program got as far as a screen
+CASES = [
+    ("vga", [], 0, (640, 480)),
+    ("vga", ["egalo"], 0, (640, 200)),
+    ("ega", ["egalo"], 0, (640, 200)),
+    ("vga", ["egalo", "cga"], 0, (640, 200)),  # only the first word counts
+    ("vga", ["CGA"], 0, (640, 480)),           # case-sensitive: capitals detect
+    ("hercules", ["hello"], 0, (720, 348)),    # any other word detects
+    ("ega", ["--help"], 0, (640, 350)),
+    ("vga", ["cga"], 2, (320, 200)),           # graphics starts; the layout refuses it
+    ("vga", ["cgahi"], 2, (640, 200)),
+    ("ega", [], 1, None),                      # 640 x 480 cannot be shown
+    ("hercules", ["cga"], 1, None),
+    ("hercules", ["egalo"], 1, None),
+]
+
+
+def main():
+    binary = gasbox_binary()
+    with tempfile.TemporaryDirectory() as tmp:
+        for adapter, args, want, size in CASES:
+            name = f"{adapter} {' '.join(args) or '(no argument)'}"
+            snap = os.path.join(tmp, "snap.png")
+            if os.path.exists(snap):
+                os.remove(snap)
+            code, out, err = run(binary, tmp, args,
+                                 {"GASBOX_ADAPTER": adapter, "GASBOX_SNAPSHOT": snap})
+            check(code == want, f"{name}: exit code {want} (got {code}; {out!r} {err!r})")
+            check("ОШИБКА" not in out, f"{name}: no fatal-error line")
+            check("Runtime error" not in out, f"{name}: no run-time error")
+            if want == 1:
+                lines = out.splitlines()
+                check(len(lines) == 1 and lines[0].strip() != "",
+                      f"{name}: one line, the graphics library's message: {out!r}")
+            if want == 2:
+                check(out.strip() != "", f"{name}: the layout says why: {out!r}")
+            if size is not None and os.path.exists(snap):
+                check(png_size(snap) == size, f"{name}: the screen is {size} ({png_size(snap)})")
+            elif size is not None and want == 0:
+                check(False, f"{name}: a snapshot was written")
+
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
