@@ -28,6 +28,8 @@ TEST_F(HeapTest, BookkeepingFollowsAllocationsAndFrees) {
     EXPECT_EQ(platform::largestFreeBlock(), 600u);
     platform::heapFree(nullptr, 50);
     EXPECT_EQ(platform::largestFreeBlock(), 600u);
+    platform::heapFree(a, 600);  // a second free of the same block is not a second release
+    EXPECT_EQ(platform::largestFreeBlock(), 600u);
     platform::heapFree(b, 400);
     EXPECT_EQ(platform::largestFreeBlock(), 1000u);
 }
