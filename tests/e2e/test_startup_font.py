@@ -24,6 +24,24 @@ def run(binary, cwd, args=(), extra_env=None):
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
 
+def installed_data_dir():
+    """Where the build installs its data, from the build tree's cache (None if unknown)."""
+    cache = os.path.join(os.environ.get("GASBOX_BUILD_DIR", ""), "CMakeCache.txt")
+    if not os.path.isfile(cache):
+        return None
+    values = {}
+    with open(cache, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                values[name.split(":")[0]] = value
+    prefix = values.get("CMAKE_INSTALL_PREFIX", "/usr/local")
+    datadir = (values.get("CMAKE_INSTALL_DATADIR") or values.get("CMAKE_INSTALL_DATAROOTDIR")
+               or "share")
+    return os.path.join(datadir if os.path.isabs(datadir) else os.path.join(prefix, datadir),
+                        "gasbox")
+
+
 failures = []
 
 
@@ -45,16 +63,22 @@ def main():
         binary = os.path.join(bindir, "gasbox")
         shutil.copy2(source, binary)
 
+        data_dir = installed_data_dir()
+        installed = data_dir is not None and os.path.isfile(os.path.join(data_dir, "FONTS.FNT"))
         code, out, err = run(binary, work)
-        if code == 0:
-            print("skipped the missing-font case: an installed FONTS.FNT was found")
+        if installed:
+            print(f"skipped the missing-font case: a font is installed in {data_dir}")
+            check(code == 0, f"the installed font is found (got {code}; {out!r} {err!r})")
         else:
             check(code == 2, f"missing font: exit code 2 (got {code}; {out!r} {err!r})")
-            line = out.strip().splitlines()[-1] if out.strip() else ""
-            check(line.startswith("Runtime error 2 at ") and line.endswith("."),
-                  f"missing font: the run-time line {line!r}")
+            lines = out.splitlines()
+            line = lines[-1] if lines else ""
+            check(len(lines) == 1 and line.startswith("Runtime error 2 at ") and
+                  line.endswith("."), f"missing font: the one run-time line {out!r}")
             check("FONTS.FNT" in line and "current directory" in line and bindir in line,
                   f"missing font: the line names the places looked in: {line!r}")
+            if data_dir is not None:
+                check(data_dir in line, f"missing font: the line names {data_dir}: {line!r}")
 
         for size in (0, 100, FONT_BYTES - 1):
             with open(os.path.join(work, "FONTS.FNT"), "wb") as f:

@@ -1,82 +1,85 @@
 """The table's edit window on a heap too small to save what lies under it: fatal error 10.
 
-The heap is shrunk with GASBOX_HEAP; the smallest heap the start-up fits in is found by
-bisection, so the test needs no knowledge of how much the start-up takes. With that heap, Tab
-opens the edit window and its background cannot be saved.
+The heap is shrunk with GASBOX_HEAP and Tab is replayed, so the first poll opens the edit window
+over the value cell of R. As the heap grows the run ends in three ways, in this order: the run
+time's heap stop 203 (start-up or the edit window's record does not fit), the fatal error 10
+(the record fits, the cell's image does not), and 0 (the edit runs until the replay is used up).
+Both borders are found by bisection, so the test needs no knowledge of what the start-up takes;
+the width of the middle band is the image of the cell plus its size word plus one byte, because
+a largest free block of exactly that size is refused.
 """
 import os
-import struct
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_util as u  # noqa: E402
 
 MESSAGE = "ОШИБКА: Нет памяти для окна переднего плана"
+FULL_HEAP = 400 * 1024
 
-
-def gasbox_binary():
-    path = os.path.join(os.environ.get("GASBOX_BIN_DIR", ""), "gasbox")
-    if not os.path.isfile(path):
-        print(f"gasbox not built at {path!r}")
-        sys.exit(1)
-    return path
-
-
-def run(binary, cwd, extra_env):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("GASBOX_")}
-    env.update({"GASBOX_DISPLAY": "headless", "LANG": "C.UTF-8"})
-    env.update(extra_env)
-    p = subprocess.run([binary], cwd=cwd, env=env, capture_output=True, timeout=120)
-    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
-
-
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
+# The value cell of R: 8 characters, so 8 * 8 + 2 * 5 = 74 by 14 + 2 * 1 = 16 pixels. The
+# platform's image of it on the 16-colour screen: 4 bytes of size, then each of the 16 rows as
+# 4 planes of (74 + 7) div 8 = 10 bytes.
+CELL_IMAGE = 4 + 16 * 4 * ((74 + 7) // 8)
 
 
 def main():
-    binary = gasbox_binary()
-    with tempfile.TemporaryDirectory() as tmp:
-        tab = os.path.join(tmp, "tab.dem")
-        with open(tab, "wb") as f:
-            f.write(struct.pack("<IH", 0, 9))  # Tab at the first key test
-        # Without Tab nothing saves a background; ends after its frame.
-        idle = {"GASBOX_FRAMES": "1"}
-        edit = {"GASBOX_PLAYBACK": tab}
+    binary = u.gasbox()
+    work = u.work_dir("startup_memory")
+    tab = u.write_playback(os.path.join(work, "tab.dem"), [(0, u.KEY_TAB)])
 
-        # With the whole heap the edit window opens, and the replay ends in the editor.
-        code, out, err = run(binary, tmp, edit)
-        check(code == 0 and "ОШИБКА" not in out,
-              f"full heap: Tab edits, exit 0 (got {code}; {out!r} {err!r})")
+    def edit(heap=None):
+        env = {"GASBOX_PLAYBACK": tab}
+        if heap is not None:
+            env["GASBOX_HEAP"] = heap
+        return u.run(binary, env=env, cwd=work)
 
-        lo, hi = 0, 400 * 1024  # lo fails at start-up, hi starts
-        code, out, _ = run(binary, tmp, {**idle, "GASBOX_HEAP": str(lo)})
-        check(code == 203, f"empty heap: start-up stops with 203 (got {code}; {out!r})")
+    def idle(heap):
+        return u.run(binary, env={"GASBOX_FRAMES": 1, "GASBOX_HEAP": heap}, cwd=work)
+
+    r = edit()
+    u.check(r.code == 0 and "ОШИБКА" not in r.stdout, "full heap: Tab edits, exit 0", r)
+
+    r = edit(0)
+    u.check(r.code == 203 and r.stdout.startswith("Runtime error 203 at "),
+            "empty heap: the run time's heap stop 203 with its line", r)
+
+    def smallest(predicate, lo, hi):
+        """Smallest heap in (lo, hi] for which predicate holds; it fails at lo, holds at hi."""
         while hi - lo > 1:
             mid = (lo + hi) // 2
-            code, _, _ = run(binary, tmp, {**idle, "GASBOX_HEAP": str(mid)})
-            if code == 203:
-                lo = mid
-            else:
+            if predicate(mid):
                 hi = mid
-        print(f"start-up needs a heap of {hi} bytes")
+            else:
+                lo = mid
+        return hi
 
-        code, out, err = run(binary, tmp, {**edit, "GASBOX_HEAP": str(hi)})
-        check(code == 10, f"tight heap: Tab ends with exit code 10 (got {code}; {out!r} {err!r})")
-        check(out.splitlines()[-1:] == [MESSAGE], f"tight heap: the fatal line: {out!r}")
+    fits = smallest(lambda h: edit(h).code != 203, 0, FULL_HEAP)
+    edits = smallest(lambda h: edit(h).code == 0, fits - 1, FULL_HEAP)
+    print("start-up and the edit window's record need %d bytes; the edit runs from %d" %
+          (fits, edits), flush=True)
 
-        # A few kilobytes more are enough for the cell's image.
-        code, out, err = run(binary, tmp, {**edit, "GASBOX_HEAP": str(hi + 4096)})
-        check(code == 0 and "ОШИБКА" not in out,
-              f"heap 4 KiB above: the edit window opens (got {code}; {out!r})")
+    r = edit(fits - 1)
+    u.check(r.code == 203, "one byte less: the record does not fit, 203", r)
 
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
+    r = edit(fits)
+    u.check(r.code == 10, "no room for the cell's image: exit code 10", r)
+    u.check(r.stdout.splitlines() == [MESSAGE], "the fatal line, and nothing else on stdout", r)
+
+    r = idle(fits)
+    u.check(r.code == 0 and r.stdout == "", "the same heap without Tab runs its frame", r)
+
+    r = edit(edits - 1)
+    u.check(r.code == 10 and r.stdout.splitlines() == [MESSAGE],
+            "a largest free block of exactly image + 2 bytes is still refused", r)
+    r = edit(edits)
+    u.check(r.code == 0 and "ОШИБКА" not in r.stdout, "one byte more and the cell opens", r)
+
+    u.check(edits - fits == CELL_IMAGE + 3,
+            "the band of refusals is the cell's image (%d bytes) + 2 + 1 wide: got %d" %
+            (CELL_IMAGE, edits - fits))
+
+    u.finish()
 
 
 if __name__ == "__main__":

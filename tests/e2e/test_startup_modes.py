@@ -39,6 +39,8 @@ def check(cond, what):
         failures.append(what)
 
 
+REFUSAL = "Имеющийся графический адаптер не поддерживается ZUV"
+
 # adapter, arguments, exit code, screen size when the program got as far as a screen
 CASES = [
     ("vga", [], 0, (640, 480)),
@@ -74,11 +76,13 @@ def main():
                 check(len(lines) == 1 and lines[0].strip() != "",
                       f"{name}: one line, the graphics library's message: {out!r}")
             if want == 2:
-                check(out.strip() != "", f"{name}: the layout says why: {out!r}")
-            if size is not None and os.path.exists(snap):
-                check(png_size(snap) == size, f"{name}: the screen is {size} ({png_size(snap)})")
-            elif size is not None and want == 0:
-                check(False, f"{name}: a snapshot was written")
+                # The layout's own line, not a fatal error.
+                check(out.splitlines() == [REFUSAL], f"{name}: the layout says why: {out!r}")
+            if size is not None:
+                # The screen of the mode that was started, also when the layout refused it.
+                check(os.path.exists(snap) and png_size(snap) == size,
+                      f"{name}: a snapshot of the {size} screen "
+                      f"({png_size(snap) if os.path.exists(snap) else 'none'})")
 
     if failures:
         print(f"{len(failures)} check(s) failed")
