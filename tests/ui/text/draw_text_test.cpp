@@ -84,6 +84,42 @@ TEST_F(DrawTextTest, VerticalClippingIsAllOrNothing) {
     }
 }
 
+// Justification moves the cells, never the position afterwards: that is the reference point
+// advanced by the full width.
+TEST_F(DrawTextTest, JustificationShiftsTheStartButNotTheNextPosition) {
+    struct Case {
+        int16_t horizontal, vertical, y;
+        int x0, y0;  // in the viewport; y0 < 0: refused
+    };
+    const Case cases[] = {
+        {gfx::LEFT_TEXT, gfx::TOP_TEXT, 30, 200, 30},
+        {gfx::CENTRE_TEXT, gfx::TOP_TEXT, 30, 184, 30},
+        {gfx::RIGHT_TEXT, gfx::TOP_TEXT, 30, 168, 30},
+        {gfx::LEFT_TEXT, gfx::CENTRE_TEXT_V, 30, 200, 23},
+        {gfx::RIGHT_TEXT, gfx::BOTTOM_TEXT, 30, 168, 16},
+        {gfx::CENTRE_TEXT, gfx::BOTTOM_TEXT, 10, 184, -4},  // would start above the viewport
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("justify " + std::to_string(c.horizontal) + "," +
+                     std::to_string(c.vertical) + " y " + std::to_string(c.y));
+        fillScreen(0, 0, 639, 200, 0);
+        gfx::setViewport(100, 50, 400, 120, true);
+        gfx::setTextJustify(c.horizontal, c.vertical);
+        gfx::setColour(12);
+        gfx::moveTo(1, 1);
+        platform::IndexedFrame expected = platform::scanOut();
+        if (c.y0 >= 0) stampText(expected, 100 + c.x0, 50 + c.y0, "Just", 12);
+        drawText(200, c.y, text("Just"));
+        const platform::IndexedFrame got = platform::scanOut();
+        EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
+        EXPECT_EQ(gfx::currentX(), c.y0 >= 0 ? 232 : 1);
+        EXPECT_EQ(gfx::currentY(), c.y0 >= 0 ? c.y : 1);
+        const gfx::TextSettings ts = gfx::textSettings();
+        EXPECT_EQ(ts.horizontal, c.horizontal) << "drawing leaves the justification alone";
+        EXPECT_EQ(ts.vertical, c.vertical);
+    }
+}
+
 TEST_F(DrawTextTest, AnEmptyStringOnlyMovesThePosition) {
     gfx::setViewport(10, 40, 200, 55, true);
     const platform::IndexedFrame before = platform::scanOut();
