@@ -120,10 +120,10 @@ TEST(AdvanceFrame, ClicksOncePerDiskCollisionAndNeverForWalls) {
     using K = platform::RecordingSpeaker::Kind;
     const std::vector<R> click = {{K::Tone, 860}, {K::Wait, 30}, {K::Off, 0}};
 
-    // Walls only.
+    // Walls only: floor bounces every 25.6 after the first at 14.8, side walls every 72.
     testing::startCustomRun(20, 1, DiskSpec{100, 100, 3, 2});
     sim.clickEnabled = true;
-    for (int f = 0; f < 20; ++f) testing::advance(1.5);
+    for (int f = 0; f < 200; ++f) testing::advance(1.5);
     EXPECT_GT(sim.eventCount, 3u);
     EXPECT_TRUE(speaker.requests.empty());
 

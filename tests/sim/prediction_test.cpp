@@ -70,11 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WallEvent, CodesFollowTheDiskCount) {
     testing::startRun(7, 20, 1);
     testing::deriveBounds();
+    // High enough that the weak pull brings it to the floor only after the left wall.
     sim.posX[3] = 100;
+    sim.posY[3] = 100;
     sim.velX[3] = -2;
     sim.gravity = 0.01;
     sim.velY[3] = 0;
     predictWallEvent(7, 3);
+    EXPECT_EQ(sim.eventTime[3], 40);
     EXPECT_EQ(sim.eventPartner[3], 7 + WALL_LEFT);
 }
 
@@ -166,8 +169,12 @@ TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
 }
 
 TEST(PredictDisk, EarlierPairReplacesWall) {
-    testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
+    // Under g = 1 disk 1 would reach the floor after sqrt(160) < 30; a weak pull puts the floor
+    // after 126, the right line after 186, so the pair at 30 wins.
+    testing::startCustomRun(20, 0.01, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
     testing::deriveBounds();
+    predictWallEvent(2, 1);
+    ASSERT_EQ(sim.eventPartner[1], 2 + WALL_BOTTOM);
     predictDisk(2, 1);
     EXPECT_EQ(sim.eventTime[1], 30);
     EXPECT_EQ(sim.eventPartner[1], 2);

@@ -80,7 +80,8 @@ TEST(Placement, TouchesOnlyDisksOneToN) {
     placeParticles();
     EXPECT_EQ(sim.posX[4], -7);
     EXPECT_EQ(sim.velY[4], 99);
-    EXPECT_EQ(sim.posX[3], 185);
+    // Disk 3 goes to column (3 mod 5) + 1 = 4.
+    EXPECT_EQ(sim.posX[3], 144);
 }
 
 TEST(Placement, CountsOutsideTheArraysAreConfined) {
