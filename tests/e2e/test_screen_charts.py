@@ -1,0 +1,128 @@
+"""The four chart windows of the default run (n = 5, R = 20, g = 1, ih = 1) on the real
+program, headless, after a known number of frames: the scatter, both histograms and the
+barometric curve pixel by pixel against a model painted from the drawing rules, the disks at
+their pixels in their colours, and the axes and labels in colour 3."""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import app_model as am  # noqa: E402
+import e2e_util as u  # noqa: E402
+import screen_model as sm  # noqa: E402
+
+FRAMES = (1, 2, 41, 300)
+
+
+def snapshot(work, frames):
+    png = os.path.join(work, "f%d.png" % frames)
+    r = u.run(u.gasbox(), env={"GASBOX_FRAMES": frames, "GASBOX_SNAPSHOT": png}, cwd=work)
+    u.check(r.code == 0, "%d frames: exit code 0" % frames, r)
+    return am.Screen(png)
+
+
+def check_box(screen, model, states, frames, n=5):
+    box = model.windows["box"]
+    bm = sm.BoxModel(model.box_scale)
+    u.check(bm.r == 17, "pixel radius trunc(20 * 229 / 256) = 17", bm.r)
+    drawn = {i: bm.centre(states[frames - 1][i]) for i in range(1, n + 1)}
+    erased = {i: (bm.centre(states[frames - 2][i]) if frames >= 2 else (0, 0))
+              for i in range(1, n + 1)}
+    r = bm.r
+    probed = 0
+    for i in range(1, n + 1):
+        cx, cy = drawn[i]
+        for p in ((cx + r, cy), (cx - r, cy), (cx, cy + r), (cx, cy - r)):
+            if not (0 <= p[0] <= box.w and 0 <= p[1] <= box.h):
+                continue
+            # Later disks' erasing and drawing may cross this pixel: probe only clear ones.
+            later = [drawn[j] for j in range(i + 1, n + 1)] + \
+                    [erased[j] for j in range(i + 1, n + 1)]
+            if any(sm.near_circle(p, c, r, 2.5) for c in later):
+                continue
+            probed += 1
+            got = screen.win(box, p[0], p[1])
+            u.check(got == am.disk_colour(i),
+                    "%d frames: disk %d's circle at window pixel %s in colour %d"
+                    % (frames, i, p, am.disk_colour(i)), got)
+    u.check(probed >= 3 * n, "%d frames: enough clear circle points probed" % frames, probed)
+
+    # Nothing else in the box: every lit pixel lies on a circle of this frame in its colour,
+    # and the centres are dark.
+    stray = []
+    for y in range(box.h + 1):
+        for x in range(box.w + 1):
+            c = screen.win(box, x, y)
+            if c == 0:
+                continue
+            if not any(am.disk_colour(i) == c and sm.near_circle((x, y), drawn[i], r, 1.5)
+                       for i in drawn):
+                stray.append((x, y, c))
+    u.check(not stray, "%d frames: no pixel in the box off this frame's circles" % frames,
+            stray[:10])
+    for i, (cx, cy) in drawn.items():
+        if all(not sm.near_circle((cx, cy), drawn[j], r, 2) for j in drawn):
+            u.check(screen.win(box, cx, cy) == 0, "%d frames: disk %d is an outline" % (frames, i))
+
+
+def check_labels(screen, model):
+    sc, vx, y = model.scatter, model.vx, model.y
+    r = am.round_half_away
+    cases = [
+        (screen, sc, model.scatter_scale, "Vx", "Vy"),
+        (screen, vx, model.vx_scale, "vx", "dn/dvx"),
+        (screen, y, model.y_scale, "y", "dn"),
+    ]
+    for scr, canvas, s, xl, yl in cases:
+        x0, y_top = r(s.bx), r(s.ky * s.y_max + s.by)
+        x_right, y0 = r(s.kx * s.x_max + s.bx), r(s.by)
+        u.check(sm.label_inked(scr, canvas, x0 + 4, y_top + 4, yl, 3) >= 4 * len(yl),
+                "label %s inked in colour 3 at (%d, %d)" % (yl, x0 + 4, y_top + 4))
+        lx, ly = x_right - 8 * len(xl) - 2, y0 - 10
+        u.check(sm.label_inked(scr, canvas, lx, ly, xl, 3) >= 4 * len(xl),
+                "label %s inked in colour 3 at (%d, %d)" % (xl, lx, ly))
+
+
+def main():
+    work = u.work_dir("screen_charts")
+    states = am.sim_states(max(FRAMES))
+    for frames in FRAMES:
+        screen = snapshot(work, frames)
+        model = sm.ChartModel(640, 480)
+        model.run(states, frames, 5)
+        sm.check_window(screen, model.scatter, "scatter after %d frames" % frames)
+        sm.check_window(screen, model.vx, "vx histogram after %d frames" % frames)
+        sm.check_window(screen, model.y, "height histogram after %d frames" % frames)
+        check_box(screen, model, states, frames)
+        if frames == 1:
+            check_labels(screen, model)
+
+    # The worked values, straight from the rules rather than the painter.
+    s = am.Scale(am.layout(640, 480)[0]["yhist"], 0.0, 256.0, 0.0, 1000.0)
+    u.check((s.kx, s.bx, s.ky, s.by) == (0.8984375, 0.0, -0.23, 230.0),
+            "height chart scale kx 230/256, ky -0.23, by 230", (s.kx, s.bx, s.ky, s.by))
+    y = am.layout(640, 480)[0]["yhist"]
+    screen = snapshot(work, 1)
+    # First barometric curve: dn(0) = 5 * 6.4 / 13.75 = 2.327..., row trunc(230 - 0.535) = 229;
+    # the brown step line of the five disks lies under it on rows 229/230 elsewhere.
+    dn0 = 5 * 6.4 / 13.75
+    u.check(math.trunc(-0.23 * dn0 + 230) == 229, "dn(0) of the first curve is on row 229")
+    u.check(screen.win(y, 0, 229) == sm.BAROMETRIC, "barometric curve starts at (0, 229) in red",
+            screen.win(y, 0, 229))
+    # Height 128: column 115; dn there is tiny, so row 229 too, unless under the bin's top.
+    dn128 = 5 * math.exp(-128 / 13.75) * 6.4 / 13.75
+    u.check(math.trunc(-0.23 * dn128 + 230) == 229, "dn(128) on row 229")
+    u.check(screen.win(y, 115, 229) == sm.BAROMETRIC, "curve point of height 128 in column 115")
+    # The vertical axis of the height chart stays cyan above the curve and the step line.
+    u.check(all(screen.win(y, 0, row) == 3 for row in range(0, 220)),
+            "height chart's vertical axis in colour 3 at column 0")
+    # Scatter axes cross at column 115, row round(114.5) = 115 (halves away from zero).
+    sc = am.layout(640, 480)[0]["scatter"]
+    u.check(screen.win(sc, 115, 60) == 3 and screen.win(sc, 114, 60) == 0, "Vy axis at column 115")
+    u.check(screen.win(sc, 60, 115) == 3 and screen.win(sc, 60, 114) == 0, "Vx axis on row 115")
+    u.finish()
+
+
+if __name__ == "__main__":
+    main()
