@@ -1,6 +1,7 @@
 // Parsers and formatters: any text and any number, no crash, no infinity or NaN out of a
 // parse, no text wider than its cell, and what is shown reads back within its own precision.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,26 +21,84 @@ using namespace gasbox;
     std::abort();
 }
 
+// The grammar of the two parsers written out on its own, to say which texts must convert.
+std::size_t skipBlanks(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return i;
+}
+
+std::size_t skipSign(const std::string& s, std::size_t i) {
+    return i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
+}
+
+std::size_t skipDigits(const std::string& s, std::size_t i) {
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i;
+}
+
+bool integerSyntax(const std::string& s) {
+    const std::size_t sign = skipSign(s, skipBlanks(s));
+    const std::size_t end = skipDigits(s, sign);
+    return end > sign && end == s.size();
+}
+
+// Blanks, sign, digits, point and digits, E and a signed exponent; |exponent| <= limit.
+bool realSyntax(const std::string& s) {
+    std::size_t i = skipSign(s, skipBlanks(s));
+    const std::size_t intStart = i;
+    i = skipDigits(s, i);
+    bool anything = i > intStart;
+    if (i < s.size() && s[i] == '.') {
+        anything = true;
+        i = skipDigits(s, i + 1);
+    }
+    if (!anything) return false;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        const std::size_t digits = skipSign(s, i + 1);
+        const std::size_t end = skipDigits(s, digits);
+        if (end == digits) return false;
+        const std::size_t nz = s.find_first_not_of('0', digits);
+        const std::string e = nz >= end ? "0" : s.substr(nz, end - nz);
+        if (e.size() > 2 || std::atoi(e.c_str()) > REAL_EXPONENT_LIMIT) return false;
+        i = end;
+    }
+    return i == s.size();
+}
+
 void checkParsers(std::string_view bytes) {
     const platform::PString text(bytes);
     const std::string s(text.bytes());
     const IntegerResult i = parseInteger(text);
     if (!i.ok && i.value != 0) fail("failed integer parse with a value", s);
+    bool integerExpected = false;
+    if (integerSyntax(s)) {
+        errno = 0;
+        const long long v = std::strtoll(s.c_str(), nullptr, 10);
+        integerExpected = errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+        if (integerExpected && i.ok && i.value != v) fail("integer differs", s);
+    }
+    if (i.ok != integerExpected) fail(i.ok ? "integer accepted" : "integer refused", s);
     if (i.ok && parseInteger(formatInt(i.value, 11)).value != i.value)
         fail("integer does not read back", s);
 
     const RealResult r = parseReal(text);
     if (!std::isfinite(r.value)) fail("real parse gave inf or NaN", s);
     if (!r.ok && r.value != 0) fail("failed real parse with a value", s);
+    bool realExpected = false;
+    double expected = 0;
+    if (realSyntax(s)) {
+        // The same number as the C library reads it (a lone point needs a digit there).
+        std::string c = s;
+        if (c.find_first_of("0123456789") == std::string::npos) c = "0";
+        expected = std::strtod(c.c_str(), nullptr);
+        realExpected = std::fabs(expected) <= REAL_MAX;
+    }
+    if (r.ok != realExpected) fail(r.ok ? "real accepted" : "real refused", s);
     if (r.ok) {
         const double a = std::fabs(r.value);
         if (a > REAL_MAX) fail("real beyond the largest", s);
         if (a != 0 && a < REAL_MIN) fail("real below the smallest", s);
-        // The same number as the C library reads it (a text that parses is also C syntax,
-        // once a lone point has a digit).
-        std::string c = s;
-        if (c.find_first_of("0123456789") == std::string::npos) c = "0";
-        const double expected = std::strtod(c.c_str(), nullptr);
         if (std::fabs(expected) >= REAL_MIN && r.value != expected) fail("real differs", s);
         if (std::fabs(expected) < REAL_MIN && r.value != 0) fail("tiny real not 0", s);
     }

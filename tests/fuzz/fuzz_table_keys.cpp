@@ -1,13 +1,19 @@
 // Random key streams through the table editor on the emulated VGA machine: whatever is typed,
 // no crash, no hang, no out-of-bounds access, every stored real finite and within the reals,
-// and the editor leaves the table and the line editor as it found them.
+// every cell showing the value its variable holds, nothing drawn outside the value cells, and
+// the editor leaves the table and the line editor as it found them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "platform/headless/headless_host.h"
+#include "platform/host.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -49,17 +55,41 @@ const uint8_t CHOICES[15] = {3, 'o', 'n', 'e', 0, 4, 'f', 'o', 'u', 'r', 2, 'n',
 ChoiceValue choice{&vars.index, CHOICES, 3};
 Window* tableWindow = nullptr;
 ParamTable* table = nullptr;
+std::vector<uint8_t> aroundCells;  // the screen around the value cells, as first drawn
+
+void resetVariables() {
+    vars = Variables{20, 1.5, 1, 3, 5, 0, 1, 7, 1000, 0, platform::PString("ab")};
+}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "table editor: %s\n", what);
     std::abort();
 }
 
+// The screen with every value cell blanked out, to compare what lies around the cells.
+std::vector<uint8_t> withoutValueCells(const platform::IndexedFrame& f) {
+    std::vector<uint8_t> p = f.pixels;
+    const ParamEntry* e = table->first;
+    do {
+        const int left = tableWindow->innerLeft + table->valueX;
+        const int right = std::min(left + 8 * e->width + 2 * TEXT_MARGIN_X, f.width);
+        const int top = tableWindow->innerTop + e->y;
+        for (int y = top; y < top + FONT_HEIGHT + 2 * TEXT_MARGIN_Y && y < f.height; ++y)
+            std::memset(p.data() + y * f.width + left, 0xFF, static_cast<std::size_t>(right - left));
+        e = e->next;
+    } while (e != table->first);
+    return p;
+}
+
 void setUp() {
     platform::resetMachine(platform::Adapter::VGA);
     platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
+    // With a headless host installed, an editor that waits once every key is used up ends the
+    // process (code 0) instead of waiting for ever.
+    platform::installHost(platform::makeHeadlessHost());
     // Nothing the table does may end the program.
     platform::setExitHandler([](int code) {
+        if (code == 0) fail("still waiting for a key after the closing keys");
         std::fprintf(stderr, "process ended with code %d\n", code);
         std::abort();
     });
@@ -82,7 +112,42 @@ void setUp() {
     addIntegerEntry(&vars.word, platform::PString("w="), 5, VT_WORD, true, 8);
     addEntry(&choice, platform::PString("c="), 4, 0, VT_CHOICE, true, 9);
     addEntry(&vars.text, platform::PString("s="), 10, 0, 0, true, 10);
+    resetVariables();
     drawTable(*table);
+    aroundCells = withoutValueCells(platform::scanOut());
+}
+
+// The value of a cell as its text reads back: integers exactly, reals within the last digit.
+void checkShown(const ParamEntry& e) {
+    const platform::PString shown =
+        formatValue(e.value, e.width, e.decimals, e.kind & KIND_TYPE_MASK);
+    switch (e.kind & KIND_TYPE_MASK) {
+        case VT_INT16:
+        case VT_BYTE:
+        case VT_WORD: {
+            const IntegerResult r = parseInteger(shown);
+            int32_t v = 0;
+            if ((e.kind & KIND_TYPE_MASK) == VT_INT16) v = *static_cast<const int16_t*>(e.value);
+            if ((e.kind & KIND_TYPE_MASK) == VT_BYTE) v = *static_cast<const uint8_t*>(e.value);
+            if ((e.kind & KIND_TYPE_MASK) == VT_WORD) v = *static_cast<const uint16_t*>(e.value);
+            if (!r.ok || r.value != v) fail("an integer cell does not show its value");
+            break;
+        }
+        case VT_REAL: {
+            const double v = *static_cast<const double*>(e.value);
+            const RealResult r = parseReal(shown);
+            if (!r.ok) {
+                if (std::fabs(v) < 1e38) fail("a real cell shows no number");
+                break;
+            }
+            // 8 characters with 5 decimals: at worst two significant digits are shown.
+            if (!(std::fabs(r.value - v) <= std::fabs(v) * 0.05 + 0.5e-5))
+                fail("a real cell shows another value");
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 bool finiteReal(double v) { return std::isfinite(v) && std::fabs(v) <= REAL_MAX; }
@@ -93,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static bool ready = (setUp(), true);
     (void)ready;
     if (size > 4096) return 0;
-    vars = Variables{20, 1.5, 1, 3, 5, 0, 1, 7, 1000, 0, platform::PString("ab")};
+    resetVariables();
     // A huge or strange value shown and edited now and then.
     if (size > 0 && data[0] == 0xFF) vars.radius = 1e300;
     if (size > 0 && data[0] == 0xFE) vars.frameTime = std::nan("");
@@ -103,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint32_t heapBefore = platform::largestFreeBlock();
 
     for (std::size_t i = 0; i < size; ++i) platform::pushKey(ALPHABET[data[i] & 31]);
-    // Whatever state the keys leave: an empty cell, a digit and Esc leave any row.
+    // Whatever state the keys leave: an empty cell, a digit and Esc leave any row. An editor
+    // still waiting once these are used up ends the process (the exit handler reports it).
     platform::pushKey(KEY_HOME);
     for (int i = 0; i < 12; ++i) platform::pushKey(KEY_DEL);
     platform::pushKey('1');
@@ -126,5 +192,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (currentWindow != tableWindow) fail("table window not current");
     if (gfx::writeMode() != gfx::COPY_WRITE) fail("write mode left in exclusive-or");
     if (platform::largestFreeBlock() != heapBefore) fail("edit windows leaked heap");
+
+    // The screen as the editor left it: outside the value cells as before, and every cell as
+    // drawing the table afresh shows it, so each cell shows what its variable now holds.
+    const platform::IndexedFrame after = platform::scanOut();
+    if (withoutValueCells(after) != aroundCells) fail("drawn outside the value cells");
+    drawTable(*table);
+    if (platform::scanOut().pixels != after.pixels) fail("a cell does not show its value");
+    const ParamEntry* e = table->first;
+    do {
+        checkShown(*e);
+        e = e->next;
+    } while (e != table->first);
     return 0;
 }
