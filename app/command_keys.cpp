@@ -31,7 +31,10 @@ double radiusLimit(int16_t n) {
     const int rows = n / 5 + 1;
     const int columns = n >= 4 ? 5 : n + 1;
     const int cells = std::max(rows, columns);
-    return (256.0 / cells - 1.0) / 2.0;
+    // (256 / cells - 1) / 2, cut to the five decimals the table shows: the value on the screen
+    // is then the value in effect, and Enter on it keeps it (and does not restart the run).
+    const int64_t hundredThousandths = int64_t{256 - cells} * 100000 / (2 * cells);
+    return static_cast<double>(hundredThousandths) / 100000.0;
 }
 
 bool enforceParameterBounds() {

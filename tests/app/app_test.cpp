@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "sim/sim_state.h"
 #include "ui/input/keys.h"
+#include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
@@ -337,8 +338,9 @@ TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
         int16_t n;
         double limit;
     };
-    const Case cases[] = {{1, 63.5},  {2, (256.0 / 3 - 1) / 2}, {3, 31.5}, {4, 25.1}, {5, 25.1},
-                          {24, 25.1}, {25, (256.0 / 6 - 1) / 2}};
+    // (256 / cells - 1) / 2 cut to five decimals: 42.1666.. and 20.8333.. lose their tails.
+    const Case cases[] = {{1, 63.5}, {2, 42.16666}, {3, 31.5}, {4, 25.1},
+                          {5, 25.1}, {24, 25.1},    {25, 20.83333}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(radiusLimit(c.n), c.limit) << c.n;
         // The disk furthest up and right touches its wall lines at most by a rounding error.
@@ -352,6 +354,19 @@ TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
         }
     }
     EXPECT_NEAR(radiusLimit(25), 20.83, 0.01);
+}
+
+TEST(ParameterBounds, RadiusBroughtToItsLimitReadsBackFromTheTableUnchanged) {
+    // Enter on the R cell stores what the cell shows: a limit with more decimals than the
+    // cell would change R again and restart the run a second time.
+    for (int16_t n = PARTICLE_COUNT_MIN; n <= PARTICLE_COUNT_MAX; ++n) {
+        const double r = radiusLimit(n);
+        const auto [value, ok] = parseReal(formatReal(r, 8, 5));
+        EXPECT_TRUE(ok) << n;
+        EXPECT_EQ(value, r) << n;
+    }
+    const auto [value, ok] = parseReal(formatReal(RADIUS_MIN, 8, 5));
+    EXPECT_TRUE(ok && value == RADIUS_MIN);
 }
 
 TEST(ParameterBounds, ValuesOutsideTheRangesAreBroughtToTheNearestBound) {
