@@ -220,3 +220,48 @@ class BoxModel:
 def near_circle(p, c, r, tol):
     d = math.hypot(p[0] - c[0], p[1] - c[1])
     return abs(d - r) <= tol
+
+
+def check_box(screen, model, states, frames, n=5, min_probed=None):
+    """The disks drawn in the last of `frames` frames of a run (states[f]: after f advances)."""
+    box = model.windows["box"]
+    bm = BoxModel(model.box_scale)
+    u.check(bm.r == 17, "pixel radius trunc(20 * 229 / 256) = 17", bm.r)
+    drawn = {i: bm.centre(states[frames - 1][i]) for i in range(1, n + 1)}
+    erased = {i: (bm.centre(states[frames - 2][i]) if frames >= 2 else (0, 0))
+              for i in range(1, n + 1)}
+    r = bm.r
+    probed = 0
+    for i in range(1, n + 1):
+        cx, cy = drawn[i]
+        for p in ((cx + r, cy), (cx - r, cy), (cx, cy + r), (cx, cy - r)):
+            if not (0 <= p[0] <= box.w and 0 <= p[1] <= box.h):
+                continue
+            # Later disks' erasing and drawing may cross this pixel: probe only clear ones.
+            later = [drawn[j] for j in range(i + 1, n + 1)] + \
+                    [erased[j] for j in range(i + 1, n + 1)]
+            if any(near_circle(p, c, r, 2.5) for c in later):
+                continue
+            probed += 1
+            got = screen.win(box, p[0], p[1])
+            u.check(got == am.disk_colour(i),
+                    "%d frames: disk %d's circle at window pixel %s in colour %d"
+                    % (frames, i, p, am.disk_colour(i)), got)
+    u.check(probed >= (3 * n if min_probed is None else min_probed), "%d frames: enough clear circle points probed" % frames, probed)
+
+    # Nothing else in the box: every lit pixel lies on a circle of this frame in its colour,
+    # and the centres are dark.
+    stray = []
+    for y in range(box.h + 1):
+        for x in range(box.w + 1):
+            c = screen.win(box, x, y)
+            if c == 0:
+                continue
+            if not any(am.disk_colour(i) == c and near_circle((x, y), drawn[i], r, 1.5)
+                       for i in drawn):
+                stray.append((x, y, c))
+    u.check(not stray, "%d frames: no pixel in the box off this frame's circles" % frames,
+            stray[:10])
+    for i, (cx, cy) in drawn.items():
+        if all(not near_circle((cx, cy), drawn[j], r, 2) for j in drawn):
+            u.check(screen.win(box, cx, cy) == 0, "%d frames: disk %d is an outline" % (frames, i))
