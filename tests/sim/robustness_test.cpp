@@ -185,6 +185,49 @@ INSTANTIATE_TEST_SUITE_P(Table, BadStarts,
                                            BadStart{"n25_R23", 25, 23}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// More disks than the box can hold side by side (n = 25 fits only up to R = 25.6): they must
+// still come inside their lines, stay there, and let every frame's time pass.
+struct OverfullCase {
+    const char* name;
+    double r, g;
+};
+class OverfullBox : public ::testing::TestWithParam<OverfullCase> {};
+
+uint64_t firstInside = 0;
+double worstBeyondSince = 0;
+void watchLines() {
+    const double beyond = beyondLines();
+    if (firstInside == 0 && beyond < 1e-9) firstInside = sim.eventCount;
+    if (firstInside != 0) worstBeyondSince = std::fmax(worstBeyondSince, beyond);
+}
+
+TEST_P(OverfullBox, DisksComeInsideAndTimePasses) {
+    const OverfullCase c = GetParam();
+    testing::startRun(25, c.r, c.g);
+    firstInside = 0;
+    worstBeyondSince = 0;
+    sim.afterEvent = watchLines;
+    for (int f = 1; f <= 200; ++f) {
+        const uint64_t before = sim.eventCount;
+        testing::advance(1.5);
+        ASSERT_TRUE(testing::stateIsFinite()) << c.name;
+        // A frame of an overfull box costs at most some 10^5 events, a few tens of ms.
+        ASSERT_LT(sim.eventCount - before, 200000u) << c.name << " frame " << f;
+        ASSERT_EQ(sim.elapsedTime, 1.5 * f) << c.name;
+    }
+    sim.afterEvent = noEventHook;
+    EXPECT_GT(firstInside, 0u) << c.name;
+    EXPECT_LT(firstInside, 200000u) << c.name;
+    EXPECT_LT(worstBeyondSince, 1e-9 * 256) << c.name;
+    EXPECT_LT(beyondLines(), 1e-9 * 256) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OverfullBox,
+                         ::testing::Values(OverfullCase{"R26", 26, 1}, OverfullCase{"R30", 30, 1},
+                                           OverfullCase{"R40", 40, 1}, OverfullCase{"R26_g0", 26, 0},
+                                           OverfullCase{"R40_g0", 40, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BadStarts, OverlapsUnderGravityResolve) {
     // Pairs overlapping by up to half the contact distance, approaching and separating.
     testing::startCustomRun(20, 1, DiskSpec{100, 100, 1, 0}, DiskSpec{120, 100, -1, 0},
