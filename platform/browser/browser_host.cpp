@@ -9,9 +9,11 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
+#include "platform/typed_text.h"
 #include "platform/video.h"
 
-// The page's side: Module.gasboxPage, set up by web/gasbox-page.js before the module starts.
+// The page's side: Module.gasboxPage, handed over by web/gasbox-page.js when it makes the
+// program's instance.
 
 // clang-format off
 EM_JS(void, pageOpenDisplay, (int width, int height, double pixelAspect), {
@@ -24,7 +26,8 @@ EM_JS(void, pageDraw, (const uint8_t* rgba, int width, int height, double frames
     Module.gasboxPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                            frames);
 });
-// The next typed key, or -1 when the page has none.
+// The next key from the page, or -1 when it has none: a key code, or a typed character's
+// code point with TYPED_CHAR set.
 EM_JS(int, pageNextKey, (), {
     return Module.gasboxPage.nextKey();
 });
@@ -43,6 +46,8 @@ EM_ASYNC_JS(void, pageNextDisplayFrame, (), {
 namespace platform {
 
 namespace {
+
+constexpr int TYPED_CHAR = 0x1000000;
 
 class BrowserHost : public Host {
   public:
@@ -68,7 +73,14 @@ class BrowserHost : public Host {
         if (framesDone() != yieldedAtFrame_) nextDisplayFrame();
         for (int k = pageNextKey(); k >= 0; k = pageNextKey()) {
             // A replay is the keyboard while it lasts; typing into it would change its course.
-            if (!playbackActive()) pushKey(static_cast<KeyCode>(k));
+            if (playbackActive()) continue;
+            if (k & TYPED_CHAR) {
+                typed_.clear();
+                keysFromTypedChar(static_cast<char32_t>(k & ~TYPED_CHAR), typed_);
+                for (KeyCode c : typed_) pushKey(c);
+            } else {
+                pushKey(static_cast<KeyCode>(k));
+            }
         }
     }
 
@@ -91,6 +103,7 @@ class BrowserHost : public Host {
     }
 
     std::vector<uint32_t> rgba_;
+    std::vector<KeyCode> typed_;
     uint64_t yieldedAtFrame_ = 0;
 };
 

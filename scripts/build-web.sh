@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds gasbox for the web page: a folder of static files (index.html, gasbox.js, gasbox.wasm
+# with FONTS.FNT inside, and the page's scripts) that any static web server can serve.
+#
+# Usage: scripts/build-web.sh [build dir]        (default build/web; the page lands in <dir>/site)
+#
+# To try it locally:
+#   scripts/build-web.sh
+#   python3 -m http.server 8000 --directory build/web/site
+#   then open http://localhost:8000/ (http://localhost:8000/?egalo for the EGA mode;
+#   ?record starts with a recording from the first frame, ready for "Download UNKNOWN.DEM").
+# The page needs a web server: browsers do not load WebAssembly from file:// addresses.
+#
+# Needs Debian's emscripten package (installed here when missing). Its emcc runs under
+# Node.js; when the machine's Node.js is not Debian's, NODE_PATH must point at Debian's
+# Node modules, which this script does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build/web}
+
+if ! dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q 'install ok installed'; then
+  echo "installing: emscripten"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends emscripten
+fi
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON \
+  -DGASBOX_TESTS=OFF -DGASBOX_BENCH=OFF -DGASBOX_WINDOW_HOST=OFF >/dev/null
+cmake --build "$dir" -j"${GASBOX_JOBS:-4}" --target gasbox_site
+echo "the page: $dir/site"
+ls -l "$dir/site"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The web page's tests: the key mapping in Node, then the built page in Debian's headless
+# Chromium driven through playwright-core, against the native program replaying the page's
+# recording headless.
+#
+# Usage: scripts/test-web.sh
+#   GASBOX_WEB_BUILD    the page's build dir (default build/web; built by scripts/build-web.sh)
+#   GASBOX_NATIVE_BUILD a native build dir for the replays (default build/web-native)
+# Needs the Debian packages emscripten, chromium, nodejs (with npm) and the npm package
+# playwright-core, installed here when missing (the npm one into build/web-node).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+web=${GASBOX_WEB_BUILD:-build/web}
+native=${GASBOX_NATIVE_BUILD:-build/web-native}
+jobs=${GASBOX_JOBS:-4}
+
+missing=()
+for p in chromium nodejs; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Node.js from elsewhere brings its own npm; Debian's npm goes with Debian's Node.js only.
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+scripts/deps.sh build
+
+modules=build/web-node
+if [ ! -d "$modules/node_modules/playwright-core" ]; then
+  mkdir -p "$modules"
+  [ -f "$modules/package.json" ] || echo '{ "private": true }' >"$modules/package.json"
+  (cd "$modules" && npm install --no-audit --no-fund --loglevel=error playwright-core@1)
+fi
+
+scripts/build-web.sh "$web"
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON -DGASBOX_TESTS=OFF \
+  -DGASBOX_BENCH=OFF -DGASBOX_WINDOW_HOST=OFF >/dev/null
+cmake --build "$native" -j"$jobs" --target gasbox
+
+out=build/web-test
+rm -rf "$out"
+mkdir -p "$out"
+export NODE_PATH="$PWD/$modules/node_modules"
+export GASBOX_SITE="$PWD/$web/site" GASBOX_NATIVE="$PWD/$native/app/gasbox" GASBOX_WEB_OUT="$PWD/$out"
+node tests/web/keys_test.js
+node tests/web/page_test.js

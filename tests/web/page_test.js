@@ -1,0 +1,322 @@
+// The web page in a headless Chromium: it runs the program, its keys reach the program as the
+// window host's do, a recording made on the page replays natively to the very screen the page
+// shows, the click sounds, and the page keeps up with the display at 25 disks.
+//
+// Usage: node tests/web/page_test.js   with GASBOX_SITE (the built page folder), GASBOX_NATIVE
+// (a native gasbox that can run headless), CHROMIUM (default /usr/bin/chromium) and
+// GASBOX_WEB_OUT (a folder for the pictures and recordings); playwright-core on NODE_PATH.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { readPng } = require('./png.js');
+
+const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
+const NATIVE = path.resolve(process.env.GASBOX_NATIVE || 'build/web-native/app/gasbox');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
+const SCALE = 2;
+
+const KEY_NEUTRAL = 0x4400, TAB = 9, ENTER = 13, ESC = 27, DOWN = 0x5000;
+
+let server, base, browser;
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  return http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (error, data) => {
+      if (error) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+}
+
+before(async () => {
+  fs.mkdirSync(OUT, { recursive: true });
+  server = serve(SITE);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function openPage(query) {
+  const context = await browser.newContext({
+    viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1, acceptDownloads: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  return { page, context, problems };
+}
+
+// The program's own count of frames run, as of its last picture.
+function programFrames(page) {
+  return page.evaluate(() => {
+    const f = window.gasboxPage.frames;
+    return f.length ? f[f.length - 1].frames : 0;
+  });
+}
+
+async function waitFrames(page, count) {
+  const from = await programFrames(page);
+  await page.waitForFunction((until) => {
+    const f = window.gasboxPage.frames;
+    return f.length && f[f.length - 1].frames >= until;
+  }, from + count);
+}
+
+// The page has handed every typed key to the program.
+async function keysTaken(page) {
+  await page.waitForFunction(() => window.gasboxPage.keys.length === 0);
+  await page.waitForTimeout(150);
+}
+
+// The canvas as the program's screen: each screen pixel must be one uniform block of
+// SCALE x SCALE screenshot pixels.
+async function canvasScreen(page) {
+  const shot = readPng(await page.locator('#screen').screenshot());
+  const { width, height } = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return { width: c.width, height: c.height };
+  });
+  assert.equal(shot.width, width * SCALE, 'screenshot width');
+  assert.equal(shot.height, height * SCALE, 'screenshot height');
+  const rgba = Buffer.alloc(width * height * 4);
+  let blurred = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const first = ((y * SCALE) * shot.width + x * SCALE) * 4;
+      for (let dy = 0; dy < SCALE; ++dy)
+        for (let dx = 0; dx < SCALE; ++dx) {
+          const o = ((y * SCALE + dy) * shot.width + x * SCALE + dx) * 4;
+          if (shot.rgba.readUInt32BE(o) !== shot.rgba.readUInt32BE(first)) ++blurred;
+        }
+      shot.rgba.copy(rgba, (y * width + x) * 4, first, first + 4);
+    }
+  }
+  assert.equal(blurred, 0, 'screenshot pixels that differ within their screen pixel\'s block');
+  return { width, height, rgba };
+}
+
+function differingPixels(a, b) {
+  assert.equal(a.width, b.width);
+  assert.equal(a.height, b.height);
+  const where = [];
+  for (let i = 0; i < a.width * a.height; ++i)
+    if (a.rgba.readUInt32BE(i * 4) !== b.rgba.readUInt32BE(i * 4))
+      where.push([i % a.width, Math.floor(i / a.width)]);
+  return where;
+}
+
+// Lit pixels in a rectangle of the screen.
+function litPixels(screen, left, top, right, bottom) {
+  let n = 0;
+  for (let y = top; y <= bottom; ++y)
+    for (let x = left; x <= right; ++x) {
+      const o = (y * screen.width + x) * 4;
+      if (screen.rgba[o] || screen.rgba[o + 1] || screen.rgba[o + 2]) ++n;
+    }
+  return n;
+}
+
+function records(data) {
+  assert.equal(data.length % 6, 0, 'a recording is whole 6-byte records');
+  const out = [];
+  for (let i = 0; i < data.length; i += 6)
+    out.push({ idle: data.readUInt32LE(i), key: data.readUInt16LE(i + 4) });
+  return out;
+}
+
+async function downloadRecording(page, file) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'UNKNOWN.DEM');
+  await download.saveAs(file);
+  return fs.readFileSync(file);
+}
+
+// The native program replaying a recording headless, to the screen where the replay ends.
+function replayNatively(recording, picture) {
+  const run = spawnSync(NATIVE, [], {
+    cwd: OUT, encoding: 'utf8', timeout: 60000,
+    env: Object.assign({}, process.env, {
+      GASBOX_DISPLAY: 'headless', GASBOX_PLAYBACK: recording, GASBOX_SNAPSHOT: picture,
+    }),
+  });
+  assert.equal(run.status, 0, `native replay: ${run.stderr}`);
+  return readPng(fs.readFileSync(picture));
+}
+
+function frameStats(frames) {
+  const gaps = [];
+  for (let i = 1; i < frames.length; ++i) gaps.push(frames[i].at - frames[i - 1].at);
+  const sorted = gaps.slice().sort((a, b) => a - b);
+  const work = frames.map((f) => f.work).sort((a, b) => a - b);
+  const span = frames[frames.length - 1].at - frames[0].at;
+  return {
+    programFps: ((frames[frames.length - 1].frames - frames[0].frames) * 1000) / span,
+    meanFrameMs: span / gaps.length,
+    medianFrameMs: sorted[sorted.length >> 1],
+    maxFrameMs: sorted[sorted.length - 1],
+    longFrames: gaps.filter((g) => g > 25).length,
+    frames: gaps.length,
+    medianWorkMs: work[work.length >> 1],
+    p95WorkMs: work[Math.floor(work.length * 0.95)],
+  };
+}
+
+test('the page runs the experiment: frames come, the screen moves, nothing fails', async () => {
+  const { page, context, problems } = await openPage(`?scale=${SCALE}`);
+  const first = await canvasScreen(page);
+  await waitFrames(page, 30);
+  const later = await canvasScreen(page);
+  assert.ok(differingPixels(first, later).length > 0, 'the disks move');
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return [c.width, c.height, c.style.width, c.style.height, getComputedStyle(c).imageRendering];
+  });
+  assert.deepEqual(size, [640, 480, `${640 * SCALE}px`, `${480 * SCALE}px`, 'pixelated']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the display-mode word comes from the query string', async () => {
+  const { page, context, problems } = await openPage(`?egalo&scale=${SCALE}`);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return [c.width, c.height, c.style.width, c.style.height];
+  });
+  // 640 x 200 shown on a 4:3 screen.
+  assert.deepEqual(size, [640, 200, `${640 * SCALE}px`, `${480 * SCALE}px`]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a recording from the page replays natively to the screen the page shows', async () => {
+  const { page, context, problems } = await openPage(`?record&scale=${SCALE}`);
+  await waitFrames(page, 20);
+  const before = await canvasScreen(page);
+  // Tab, down to n, 25, Enter, Esc: the run restarts with 25 disks.
+  await page.keyboard.press('Tab');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.type('25');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  await keysTaken(page);
+
+  // Frame pacing at 25 disks, paced by the display.
+  const mark = await page.evaluate(() => window.gasboxPage.frames.length);
+  await page.waitForTimeout(5000);
+  const stats = frameStats(await page.evaluate((m) => window.gasboxPage.frames.slice(m + 2), mark));
+  console.log('frame pacing at n = 25:', JSON.stringify(stats));
+  // One program frame per display frame of a 60 Hz display, none missed.
+  assert.ok(stats.programFps > 54, `the program ran ${stats.programFps} frames a second`);
+
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Alt+F8');
+  await keysTaken(page);
+  const shown = await canvasScreen(page);
+
+  const saved = path.join(OUT, 'page.dem');
+  const recording = await downloadRecording(page, saved);
+  const keys = records(recording);
+  assert.deepEqual(keys.map((r) => r.key),
+    [KEY_NEUTRAL, TAB, DOWN, DOWN, DOWN, 0x32, 0x35, ENTER, ESC, TAB], 'the recorded keys');
+  assert.equal(keys[0].idle, 0, 'the recording starts at the first key test');
+
+  // The editor still waits: no frame runs until Esc.
+  const waiting = await programFrames(page);
+  await page.waitForTimeout(500);
+  assert.equal(await programFrames(page), waiting, 'no frames while the editor waits');
+  assert.deepEqual(differingPixels(shown, await canvasScreen(page)), [], 'the editor\'s screen stays');
+
+  const replayed = replayNatively(saved, path.join(OUT, 'replayed.png'));
+  const differ = differingPixels(shown, replayed);
+  assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
+
+  // The run was restarted with 25 disks: far more of the box is drawn than with 5.
+  const box = (s) => litPixels(s, 4, 4, 228, 228);
+  assert.ok(box(shown) > 3 * box(before), `box pixels lit: ${box(before)} then ${box(shown)}`);
+
+  // Alt-F8 ended the recording: keys after it are not recorded.
+  await page.keyboard.press('Escape');
+  await keysTaken(page);
+  await waitFrames(page, 5);
+  const again = await downloadRecording(page, path.join(OUT, 'page-again.dem'));
+  assert.deepEqual(again, recording, 'the recording ended at Alt-F8');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a loaded recording is played from the start and reaches the same screen', async () => {
+  const { page, context, problems } = await openPage(`?scale=${SCALE}`);
+  await page.setInputFiles('#replay', path.join(OUT, 'page.dem'));
+  // The replay ends with the editor open; the screen then stays as the native replay's.
+  await page.waitForFunction(() => window.gasboxPage.runs === 2);
+  const replayed = readPng(fs.readFileSync(path.join(OUT, 'replayed.png')));
+  let differ = -1;
+  for (let tries = 0; tries < 60 && differ !== 0; ++tries) {
+    await page.waitForTimeout(500);
+    differ = differingPixels(await canvasScreen(page), replayed).length;
+  }
+  assert.equal(differ, 0, 'pixels that differ from the native replay');
+  // Typing does not disturb a replay; here it has ended and the editor waits for live keys.
+  const frames = await programFrames(page);
+  await page.waitForTimeout(500);
+  assert.equal(await programFrames(page), frames, 'the editor waits');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a collision sounds the 860 Hz square wave for 30 ms', async () => {
+  const { page, context, problems } = await openPage(`?scale=${SCALE}`);
+  await page.evaluate(() => {
+    const speaker = window.gasboxPage.speaker;
+    const tone = speaker.tone.bind(speaker);
+    window.toneLog = [];
+    speaker.tone = (hz) => { window.toneLog.push([performance.now(), hz]); tone(hz); };
+  });
+  // Sound = 1 and n = 25 (the restart takes Sound over): collisions come soon.
+  await page.keyboard.press('Tab');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.type('25');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  await keysTaken(page);
+  await page.waitForFunction(() => window.toneLog.filter((t) => t[1] === 0).length >= 3);
+  const { log, audio } = await page.evaluate(() => {
+    const s = window.gasboxPage.speaker;
+    return {
+      log: window.toneLog,
+      audio: s.context && [s.context.state, s.oscillator.type, s.oscillator.frequency.value],
+    };
+  });
+  assert.deepEqual(audio, ['running', 'square', 860], 'the first key started the sound');
+  const on = log.findIndex((t) => t[1] === 860);
+  assert.ok(on >= 0 && log[on + 1][1] === 0, 'a tone of 860 Hz, then off');
+  const length = log[on + 1][0] - log[on][0];
+  assert.ok(length >= 29 && length < 200, `the click lasted ${length} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
