@@ -109,8 +109,13 @@ BOUNDS = [
     ("g = -1e38", [(t.G, "-1e38")], texts(g="-1.0E+03"), None),
     ("Sound = 70000 (low bits)", [(t.SOUND, "70000")], texts(Sound="4464"), None),
     ("ih = -7", [(t.IH, "-7")], texts(ih="-7"), None),
-    ("everything at its hardest", [(t.R, "0"), (t.T, "1e30"), (t.G, "1e38"), (t.N, "25")],
+    ("smallest disks, longest frames, strongest pull",
+     [(t.R, "0"), (t.T, "1e30"), (t.G, "1e38"), (t.N, "25")],
      texts(R="0.50000", t="1.0E+03", g="1.0E+03", n="25"), (25, 0.5)),
+    # The most events a frame can hold: a full box, long frames, strong pull.
+    ("largest disks, longest frames, strongest pull",
+     [(t.R, "100"), (t.T, "1e30"), (t.G, "1e38"), (t.N, "25")],
+     texts(R="20.83333", t="1.0E+03", g="1.0E+03", n="25"), (25, R_LIMIT_25)),
 ]
 
 
