@@ -60,6 +60,35 @@ void settleOnFloor(int16_t k, double floorLine, double g, double floorSide) {
     if (!(up >= kick)) vy = floorSide * kick;
 }
 
+// The earliest stored event and its disk, the lowest disk number on equal times: the same
+// choice as one pass keeping the first strictly smaller time, found with four independent
+// minima instead of one long chain of comparisons.
+void earliestEvent(int16_t n, double& dtMin, int16_t& k) {
+    const double* times = sim.eventTime.data();
+    double m0 = times[0], m1 = times[0], m2 = times[0], m3 = times[0];
+    int16_t i = 1;
+    for (; i + 4 <= n; i += 4) {
+        m0 = times[i] < m0 ? times[i] : m0;
+        m1 = times[i + 1] < m1 ? times[i + 1] : m1;
+        m2 = times[i + 2] < m2 ? times[i + 2] : m2;
+        m3 = times[i + 3] < m3 ? times[i + 3] : m3;
+    }
+    for (; i < n; ++i) m0 = times[i] < m0 ? times[i] : m0;
+    m0 = m1 < m0 ? m1 : m0;
+    m2 = m3 < m2 ? m3 : m2;
+    m0 = m2 < m0 ? m2 : m0;
+    // A NaN in the first slot would win the single pass, and matches nothing below.
+    dtMin = times[0];
+    k = 1;
+    for (int16_t j = 0; j < n; ++j) {
+        if (times[j] == m0) {
+            dtMin = times[j];
+            k = static_cast<int16_t>(j + 1);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void freeFlight(int16_t n, double dt) {
@@ -187,14 +216,7 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
             }
         }
 
-        dtMin = sim.eventTime[1];
-        k = 1;
-        for (int16_t i = 2; i <= n; ++i) {
-            if (sim.eventTime[i] < dtMin) {
-                dtMin = sim.eventTime[i];
-                k = i;
-            }
-        }
+        earliestEvent(n, dtMin, k);
         code = sim.eventPartner[k];
         haveEvent = true;
 

@@ -161,12 +161,42 @@ void predictDisk(int16_t n, int16_t i) {
     const bool passThrough = sim.overlapsPassThrough;
     double best = sim.eventTime[i];
     int16_t partner = sim.eventPartner[i];
-    for (int16_t j = 1; j <= n; ++j) {
-        if (j == i) continue;  // a disk never meets itself
-        const double tau = pairTime(x, y, vx, vy, i - 1, j - 1, contact, passThrough);
+    // Point disks (R <= 0) never touch.
+    if (!(contact > 0)) return;
+
+    // The same terms as pairTime, first for every partner at once, without branches, then the
+    // roots only for the few pairs that approach and meet. A disk never meets itself: its b is 0.
+    const int self = i - 1;
+    const double xi = x[self], yi = y[self], vxi = vx[self], vyi = vy[self];
+    double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
+    for (int j = 0; j < n; ++j) {
+        const double dx = xi - x[j];
+        const double dy = yi - y[j];
+        const double dvx = vxi - vx[j];
+        const double dvy = vyi - vy[j];
+        const double b = dx * dvx + dy * dvy;
+        const double a = dvx * dvx + dvy * dvy;
+        const double rest = contact - dx * dx - dy * dy;
+        bs[j] = b;
+        as[j] = a;
+        rests[j] = rest;
+        ds[j] = b * b + a * rest;
+    }
+    // Approaching, moving relative to each other, and paths that meet (NaN fails all); the
+    // list keeps the order of the partners, so that equal times still go to the lowest.
+    int meet[MAX_PARTICLES];
+    int count = 0;
+    for (int j = 0; j < n; ++j) {
+        meet[count] = j;
+        count += (bs[j] < 0) & (as[j] > EPS) & (ds[j] > 0);
+    }
+    for (int m = 0; m < count; ++m) {
+        const int j = meet[m];
+        const double tau = -(bs[j] + std::sqrt(ds[j])) / as[j];
+        if (tau < 0 && passThrough && rests[j] > GUARD_DEEP_OVERLAP * contact) continue;
         if (best > tau) {
             best = tau;
-            partner = j;
+            partner = static_cast<int16_t>(j + 1);
         }
     }
     sim.eventTime[i] = best;
