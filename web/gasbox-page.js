@@ -254,6 +254,16 @@
     }
   }
 
+  // The program's end (End, a fatal error) leaves the run by exit(), which the runtime throws
+  // through the page's callbacks; the page has already been told (ended).
+  const programExit = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (e) => {
+    if (programExit(e.error)) e.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    if (programExit(e.reason)) e.preventDefault();
+  });
+
   window.addEventListener('load', () => {
     const byId = (id) => document.getElementById(id);
     const page = new Page({

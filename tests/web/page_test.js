@@ -199,6 +199,17 @@ test('the page runs the experiment: frames come, the screen moves, nothing fails
   await context.close();
 });
 
+test('End ends the program quietly, and Restart runs it again', async () => {
+  const { page, context, problems } = await openPage(`?scale=${SCALE}`);
+  await page.keyboard.press('End');
+  await page.waitForFunction(() => window.gasboxPage.run.ended !== null);
+  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), 0, 'exit code');
+  await page.click('#restart');
+  await page.waitForFunction(() => window.gasboxPage.runs === 2 && window.gasboxPage.frames.length > 10);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the display-mode word comes from the query string', async () => {
   const { page, context, problems } = await openPage(`?egalo&scale=${SCALE}`);
   const size = await page.evaluate(() => {
