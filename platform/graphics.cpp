@@ -134,6 +134,21 @@ inline void plot(const GraphicsState& s, int x, int y, uint8_t c, bool xorMode) 
 // covers exactly the same pixels.
 void drawLine(const GraphicsState& s, int x1, int y1, int x2, int y2, bool xorMode) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    // A level or upright line is every pixel between its ends: walk only the part inside the
+    // viewport (a tall histogram bar may reach thousands of rows above it).
+    if (s.view.clip && (dx == 0 || dy == 0)) {
+        const int w = s.view.right - s.view.left, h = s.view.bottom - s.view.top;
+        if (dx == 0) {
+            if (x1 < 0 || x1 > w) return;
+            const int lo = std::max(std::min(y1, y2), 0), hi = std::min(std::max(y1, y2), h);
+            for (int y = lo; y <= hi; ++y) plot(s, x1, y, s.colour, xorMode);
+        } else {
+            if (y1 < 0 || y1 > h) return;
+            const int lo = std::max(std::min(x1, x2), 0), hi = std::min(std::max(x1, x2), w);
+            for (int x = lo; x <= hi; ++x) plot(s, x, y1, s.colour, xorMode);
+        }
+        return;
+    }
     if (dx >= dy) {
         if (x1 > x2) {
             std::swap(x1, x2);

@@ -1,0 +1,77 @@
+// One whole frame of the experiment as the run loop draws it, headless: height histogram,
+// disks and the advance, scatter, vx histogram with the Maxwell curve, barometric curve and
+// the command-key poll. 60 frames a second leave 16.7 ms; a frame should take well under
+// 100 microseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/run_loop.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "sim/sim_state.h"
+
+namespace {
+
+using gasbox::sim;
+
+// Start-up as main does it, then a run of n disks in histogram mode ih.
+void startExperiment(int16_t n, int16_t ih) {
+    platform::resetMachine(platform::Adapter::VGA);
+    platform::clearKeyboard();
+    gasbox::startUp();
+    sim.particleCount = n;
+    gasbox::startRun();
+    sim.histMode = ih;
+}
+
+void BM_WholeFrame(benchmark::State& state) {
+    startExperiment(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+    const uint64_t before = platform::videoGeneration();
+    for (auto _ : state) {
+        gasbox::runFrame();
+        platform::endOfFrame();
+    }
+    state.SetItemsProcessed(state.iterations());
+    // Pixel writes (and other changes of video memory) per frame.
+    state.counters["writes"] = benchmark::Counter(
+        static_cast<double>(platform::videoGeneration() - before), benchmark::Counter::kAvgIterations);
+}
+// n = 25 in the mode every run starts in, and accumulating with the Maxwell curve drawn.
+BENCHMARK(BM_WholeFrame)->Args({25, 1})->Args({25, 3})->Args({5, 1})->Unit(benchmark::kMicrosecond);
+
+// Deep into an accumulating run: the busiest bins count tens of thousands of samples, so
+// their bars rise far above the window, where nothing of them is drawn.
+void BM_WholeFrameAfterLongAccumulation(benchmark::State& state) {
+    startExperiment(25, 3);
+    for (int f = 0; f < 20000; ++f) {
+        gasbox::runFrame();
+        platform::endOfFrame();
+    }
+    for (auto _ : state) {
+        gasbox::runFrame();
+        platform::endOfFrame();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeFrameAfterLongAccumulation)->Unit(benchmark::kMicrosecond);
+
+// The same with the screen turned into the picture a window host shows, once per frame.
+void BM_WholeFrameAndPicture(benchmark::State& state) {
+    startExperiment(25, 3);
+    std::vector<uint32_t> rgba;
+    int w = 0, h = 0;
+    for (auto _ : state) {
+        gasbox::runFrame();
+        platform::endOfFrame();
+        platform::scanOutRgba(rgba, w, h);
+        benchmark::DoNotOptimize(rgba.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeFrameAndPicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
