@@ -174,14 +174,17 @@ class ChartModel:
         return pts
 
 
-def compare_window(screen, canvas, name, limit=8):
-    """Every pixel of the viewport against the model: (number of mismatches, first few)."""
+def compare_window(screen, canvas, name, limit=8, mono=False):
+    """Every pixel of the viewport against the model: (number of mismatches, first few).
+    On a monochrome screen every colour but 0 shows as lit (1)."""
     bad = []
     count = 0
     for y in range(canvas.h + 1):
         for x in range(canvas.w + 1):
             got = screen.win(canvas.rect, x, y)
             want = canvas.allowed(x, y)
+            if mono:
+                want = {1 if c else 0 for c in want}
             if got not in want:
                 count += 1
                 if len(bad) < limit:
@@ -189,8 +192,8 @@ def compare_window(screen, canvas, name, limit=8):
     return count, bad
 
 
-def check_window(screen, canvas, name):
-    count, bad = compare_window(screen, canvas, name)
+def check_window(screen, canvas, name, mono=False):
+    count, bad = compare_window(screen, canvas, name, mono=mono)
     u.check(count == 0, "%s: %d pixel(s) differ from the model (window x, y, got, allowed)"
             % (name, count), bad)
 

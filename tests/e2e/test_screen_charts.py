@@ -40,6 +40,43 @@ def check_labels(screen, model):
                 "label %s inked in colour 3 at (%d, %d)" % (xl, lx, ly))
 
 
+def other_screens(work, states, frames=100):
+    """EGA 640 x 200 and Hercules 720 x 348: the same charts in their own windows, and the
+    disks' circles reaching their horizontal radius left and right of their centres (the
+    vertical radius follows the aspect ratio)."""
+    for adapter, args, size, mono in (("ega", ["egalo"], (640, 200), False),
+                                      ("hercules", ["detect"], (720, 348), True)):
+        name = "%s after %d frames" % (adapter, frames)
+        png = os.path.join(work, "%s.png" % adapter)
+        r = u.run(u.gasbox(), args, env={"GASBOX_ADAPTER": adapter, "GASBOX_FRAMES": frames,
+                                         "GASBOX_SNAPSHOT": png}, cwd=work)
+        u.check(r.code == 0, name + ": exit code 0", r)
+        screen = am.Screen(png)
+        model = sm.ChartModel(*size)
+        model.run(states, frames, 5)
+        sm.check_window(screen, model.scatter, name + ": scatter", mono)
+        sm.check_window(screen, model.vx, name + ": vx histogram", mono)
+        sm.check_window(screen, model.y, name + ": height histogram", mono)
+
+        box = model.windows["box"]
+        bm = sm.BoxModel(model.box_scale)
+        drawn = {i: bm.centre(states[frames - 1][i]) for i in range(1, 6)}
+        erased = {i: bm.centre(states[frames - 2][i]) for i in range(1, 6)}
+        probed = 0
+        for i, (cx, cy) in drawn.items():
+            for x in (cx - bm.r, cx + bm.r):
+                if not 0 <= x <= box.w:
+                    continue
+                others = [drawn[j] for j in drawn if j > i] + [erased[j] for j in erased if j > i]
+                if any(abs(x - ox) <= bm.r + 3 and abs(cy - oy) <= bm.r + 3 for ox, oy in others):
+                    continue
+                probed += 1
+                want = 1 if mono else am.disk_colour(i)
+                u.check(screen.win(box, x, cy) == want, "%s: disk %d at window pixel (%d, %d)"
+                        % (name, i, x, cy), screen.win(box, x, cy))
+        u.check(probed >= 4, name + ": enough clear circle points probed", probed)
+
+
 def main():
     work = u.work_dir("screen_charts")
     states = am.sim_states(max(FRAMES))
@@ -53,6 +90,7 @@ def main():
         sm.check_box(screen, model, states, frames)
         if frames == 1:
             check_labels(screen, model)
+    other_screens(work, states)
 
     # The worked values, straight from the rules rather than the painter.
     s = am.Scale(am.layout(640, 480)[0]["yhist"], 0.0, 256.0, 0.0, 1000.0)
