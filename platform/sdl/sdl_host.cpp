@@ -67,6 +67,8 @@ class SdlHost : public Host {
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     double pixelAspect_ = 1.0;
+    int windowedWidth_ = 0;  // the window's size before full screen
+    int windowedHeight_ = 0;
     bool pointerShown_ = false;
     bool textBlocked_ = false;  // the last key event carried Alt or Ctrl
     std::vector<KeyCode> typed_;
@@ -92,6 +94,30 @@ std::string sdlError() {
     return (e && *e) ? e : "unknown SDL error";
 }
 
+// SDL falls back on drivers that show nothing (offscreen, dummy) when there is no display;
+// a window nobody can see is no window. Asked for by name in SDL_VIDEODRIVER, any will do.
+bool initVideo(std::string& why) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        why = sdlError();
+        return false;
+    }
+    const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !waylandPossible) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (!why.empty()) why += "; ";
+        why += name + ": " + sdlError();
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (why.empty()) why = "no video driver of SDL can show a window here";
+    return false;
+}
+
 bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string& error) {
     const auto noWindow = [&error](const std::string& why) {
         error = "no window can be opened (" + why +
@@ -101,7 +127,8 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
     if (!videoUp_) {
         // Pixels stay sharp when scaled.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noWindow(sdlError());
+        std::string why;
+        if (!initVideo(why)) return noWindow(why);
         videoUp_ = true;
     }
     destroyWindow();
@@ -256,7 +283,11 @@ void SdlHost::handle(const SDL_Event& ev) {
 void SdlHost::toggleFullScreen() {
     if (!window_) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // SDL learns the size back from the window manager; without one it would keep the
+    // full-screen size and draw the picture off-centre.
+    if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     render();
 }
 
@@ -327,6 +358,7 @@ void SdlHost::toneOn(uint16_t hz) {
     toneOn_ = true;
     toneHz_ = hz;
     wave_.setFrequency(hz);
+    wave_.restart();
     toneQueuedToMs_ = now;
 }
 

@@ -11,6 +11,8 @@ class SquareWave {
   public:
     explicit SquareWave(int sampleRate) : rate_(sampleRate) {}
     void setFrequency(double hz) { hz_ = hz; }
+    // A new tone starts its wave afresh, as the speaker's timer does when it is set.
+    void restart() { phase_ = 0; }
     // Samples for this many milliseconds of sound (fractions carried to the next call).
     std::size_t samplesFor(double ms);
     void generate(int16_t* out, std::size_t count, int16_t amplitude);

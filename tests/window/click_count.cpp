@@ -1,0 +1,52 @@
+// window_click_count N FRAMES: the clicks the dynamics core sounds in the first FRAMES frames
+// of a run of N disks with the click on (R, g and t at the program's start values). The
+// window test holds the sound a real run wrote against this count.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/speaker.h"
+#include "sim/advance.h"
+#include "sim/sim_state.h"
+
+int main(int argc, char** argv) {
+    using gasbox::sim;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_click_count N FRAMES\n");
+        return 2;
+    }
+    const auto n = static_cast<int16_t>(std::atoi(argv[1]));
+    const long frames = std::atol(argv[2]);
+    if (n < 1 || n > gasbox::MAX_PARTICLES || frames < 0) {
+        std::fprintf(stderr, "window_click_count: N must be 1..25, FRAMES not negative\n");
+        return 2;
+    }
+    platform::RecordingSpeaker speaker;
+    platform::setSpeakerSink(&speaker);
+
+    gasbox::initSimulation();
+    sim.particleCount = n;
+    sim.frameTime = 1.5;
+    sim.clickEnabled = true;
+    gasbox::placeParticles();
+    sim.predictedCount = 0;
+    for (long f = 1; f <= frames; ++f)
+        gasbox::advanceFrame(n, sim.posX, sim.posY, sim.velX, sim.velY, sim.frameTime,
+                             sim.predictedCount);
+
+    // Every click is tone, wait, off; anything else would not be one click per collision.
+    using K = platform::RecordingSpeaker::Kind;
+    const auto& r = speaker.requests;
+    if (r.size() % 3 != 0) {
+        std::fprintf(stderr, "window_click_count: %zu speaker requests\n", r.size());
+        return 1;
+    }
+    for (std::size_t i = 0; i < r.size(); i += 3) {
+        if (r[i].kind != K::Tone || r[i + 1].kind != K::Wait || r[i + 2].kind != K::Off) {
+            std::fprintf(stderr, "window_click_count: request %zu is not a click\n", i);
+            return 1;
+        }
+    }
+    std::printf("%zu\n", r.size() / 3);
+    return 0;
+}

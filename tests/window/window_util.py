@@ -1,0 +1,306 @@
+"""Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (xvfb-run),
+keys typed with xdotool, screenshots with xwd and ImageMagick, the window closed as a window
+manager would close it. The end-to-end helpers (runs, recordings, PNG reading, checks) come
+from ../e2e/e2e_util.py.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e_util as u  # noqa: E402,F401
+
+TITLE = "gasbox"
+DESKTOP = (1600, 1200)  # the screen xvfb-run is given in CMakeLists.txt
+
+
+def require_display():
+    if not os.environ.get("DISPLAY"):
+        u.fail("no DISPLAY: run this test under xvfb-run")
+
+
+def wait_for(cond, what, timeout=20.0, step=0.02):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        v = cond()
+        if v:
+            return v
+        time.sleep(step)
+    u.fail("timed out after %.0f s waiting for %s" % (timeout, what))
+
+
+def window_bin(name):
+    return u.find_binary(name, os.environ.get("GASBOX_WINDOW_BIN_DIR", os.getcwd()))
+
+
+def program_env(env=None, display="window"):
+    e = dict(os.environ)
+    for k in list(e):
+        if k.startswith("GASBOX_") and k not in ("GASBOX_BIN_DIR", "GASBOX_SOURCE_DIR",
+                                                  "GASBOX_BUILD_DIR", "GASBOX_WINDOW_BIN_DIR"):
+            del e[k]
+    if display is not None:
+        e["GASBOX_DISPLAY"] = display
+    # No sound device is needed unless a test asks for one.
+    e.setdefault("SDL_AUDIODRIVER", "dummy")
+    for k, v in (env or {}).items():
+        if v is None:
+            e.pop(k, None)
+        else:
+            e[k] = str(v)
+    return e
+
+
+def xdotool(*args):
+    r = subprocess.run(["xdotool"] + [str(a) for a in args], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=30)
+    return r.returncode, r.stdout.decode(), r.stderr.decode()
+
+
+def set_layout(layout):
+    subprocess.run(["setxkbmap", "-layout", layout], check=True, timeout=30)
+
+
+class Image:
+    """An RGB picture: rows of (r, g, b)."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data  # bytes, 3 per pixel, row after row
+
+    def rgb(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+def _read_ppm(data):
+    # P6, width, height, maxval, then the bytes; header fields are separated by white space.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        u.fail("screenshot is not an 8-bit P6 picture: %r" % fields)
+    w, h = int(fields[1]), int(fields[2])
+    body = data[pos:pos + 3 * w * h]
+    if len(body) != 3 * w * h:
+        u.fail("screenshot is short: %d bytes for %d x %d" % (len(body), w, h))
+    return Image(w, h, body)
+
+
+class Session:
+    """One gasbox in a window. Output goes to files in cwd; the process is ours to end."""
+
+    def __init__(self, cwd, env=None, args=(), name="gasbox"):
+        self.cwd = cwd
+        self.out_path = os.path.join(cwd, name + ".stdout")
+        self.err_path = os.path.join(cwd, name + ".stderr")
+        self.started = time.monotonic()
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.proc = subprocess.Popen([u.gasbox()] + [str(a) for a in args], cwd=cwd,
+                                         env=program_env(env), stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=err)
+        self.window = None
+        self.code = None
+        self.rusage = None
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+
+    def stdout(self):
+        with open(self.out_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+
+    def running(self):
+        return self.code is None and self.proc.poll() is None
+
+    def wait_window(self, timeout=20.0):
+        """The program's visible window titled gasbox."""
+        def find():
+            if not self.running():
+                u.fail("gasbox ended (code %r) before its window showed\nstderr: %s"
+                       % (self.proc.returncode, self.stderr()))
+            code, out, _ = xdotool("search", "--onlyvisible", "--pid", self.proc.pid,
+                                   "--name", "^%s$" % TITLE)
+            ids = out.split()
+            return int(ids[0]) if code == 0 and ids else None
+        self.window = wait_for(find, "the gasbox window", timeout)
+        return self.window
+
+    def geometry(self):
+        """(x, y, width, height) of the window on the screen."""
+        r = subprocess.run(["xwininfo", "-id", str(self.window)], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=30)
+        info = {}
+        for line in r.stdout.decode().splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                info[k.strip()] = v.strip()
+        try:
+            return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                    int(info["Width"]), int(info["Height"]))
+        except KeyError:
+            u.fail("xwininfo gave no geometry: %r" % r.stderr)
+
+    def focus(self):
+        _, _, w, h = self.geometry()
+        xdotool("mousemove", "--window", self.window, w // 2, h // 2)
+        xdotool("windowfocus", "--sync", self.window)
+
+    def keys(self, *names, delay=40):
+        """Key presses through the X server (XTEST), as a user types them."""
+        code, _, err = xdotool("key", "--delay", delay, *names)
+        if code != 0:
+            u.fail("xdotool key %s: %s" % (" ".join(names), err))
+
+    def resize(self, width, height):
+        xdotool("windowsize", "--sync", self.window, width, height)
+
+    def screenshot(self):
+        """What the X server shows in the window, read back with xwd."""
+        xwd = subprocess.run(["xwd", "-silent", "-id", str(self.window)], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=60)
+        if xwd.returncode != 0:
+            u.fail("xwd: %s" % xwd.stderr.decode())
+        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd.stdout,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        if ppm.returncode != 0:
+            u.fail("convert: %s" % ppm.stderr.decode())
+        # Kept for a look when a check fails.
+        with open(os.path.join(self.cwd, "window-shot.ppm"), "wb") as f:
+            f.write(ppm.stdout)
+        return _read_ppm(ppm.stdout)
+
+    def close_window(self):
+        """The window manager's close request (WM_DELETE_WINDOW), as the window's close box."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        d = x11.XOpenDisplay(None)
+        if not d:
+            u.fail("cannot open the X display")
+        ev = Event()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = self.window
+        ev.xclient.message_type = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.l[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.l[1] = 0  # CurrentTime
+        x11.XSendEvent(d, self.window, 0, 0, ctypes.byref(ev))
+        x11.XFlush(d)
+        x11.XCloseDisplay(d)
+
+    def cpu_seconds(self):
+        """User plus system time so far, from /proc/<pid>/stat."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = os.sysconf("SC_CLK_TCK")
+        return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+
+    def wait_exit(self, timeout=20.0):
+        """The exit code; the process's whole processor time is kept in self.rusage."""
+        end = time.monotonic() + timeout
+        while self.code is None:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                self.code = os.waitstatus_to_exitcode(status)
+                self.proc.returncode = self.code
+                self.rusage = usage
+                self.ended = time.monotonic()
+                break
+            if time.monotonic() > end:
+                self.kill()
+                u.fail("gasbox did not end within %.0f s\nstderr: %s" % (timeout, self.stderr()))
+            time.sleep(0.01)
+        return self.code
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+            self.code = self.proc.returncode
+
+
+def unscale(shot, x0, y0, width, height, across, down, what):
+    """The emulated picture behind a scaled screenshot: each across x down block of the shot
+    from (x0, y0) must be of one colour; returns rows of (r, g, b)."""
+    if x0 + width * across > shot.width or y0 + height * down > shot.height:
+        u.fail("%s: a %d x %d picture at scale %d x %d from (%d, %d) does not fit a %d x %d shot"
+               % (what, width, height, across, down, x0, y0, shot.width, shot.height))
+    rows = []
+    stride = 3 * shot.width
+    data = shot.data
+    for y in range(height):
+        top = (y0 + y * down) * stride
+        lines = [data[top + k * stride:top + (k + 1) * stride] for k in range(down)]
+        row = []
+        for x in range(width):
+            i = 3 * (x0 + x * across)
+            block = lines[0][i:i + 3 * across]
+            pixel = block[0:3]
+            if block != pixel * across or any(line[i:i + 3 * across] != block for line in lines[1:]):
+                u.fail("%s: the block of emulated pixel (%d, %d) is not of one colour" % (what, x, y))
+            row.append(tuple(pixel))
+        rows.append(row)
+    return rows
+
+
+def picture_differences(rows, png, limit=10):
+    """Pixels where unscaled screenshot rows and a PNG differ: (count, first few)."""
+    if len(rows) != png.height or (rows and len(rows[0]) != png.width):
+        return (-1, ["size %dx%d against %dx%d" % (len(rows[0]) if rows else 0, len(rows),
+                                                    png.width, png.height)])
+    count, first = 0, []
+    for y in range(png.height):
+        for x in range(png.width):
+            a, b = rows[y][x], u.rgb_at(png, x, y)
+            if a != b:
+                count += 1
+                if len(first) < limit:
+                    first.append((x, y, a, b))
+    return (count, first)
+
+
+def all_black_outside(shot, x0, y0, w, h):
+    """Whether every pixel of the shot outside the rectangle is black."""
+    stride = 3 * shot.width
+    for y in range(shot.height):
+        row = shot.data[y * stride:(y + 1) * stride]
+        if y0 <= y < y0 + h:
+            left, right = row[:3 * x0], row[3 * (x0 + w):]
+            if left != bytes(len(left)) or right != bytes(len(right)):
+                return False
+        elif row != bytes(stride):
+            return False
+    return True
