@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the optimised build with warnings as errors, then the
-# whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the optimised build with warnings as errors, the whole
+# suite again under AddressSanitizer + UndefinedBehaviorSanitizer, each fuzz target for a short
+# while, and the web page in a headless browser. Prints one summary at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 jobs=$(nproc)
+mkdir -p build
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON >/dev/null
 cmake --build build/release -j"$jobs"
@@ -13,13 +15,28 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASBOX_SANITIZE
 cmake --build build/sanitize -j"$jobs"
 
 status=0
+declare -A result
+run() {  # run <name> <command...>: remembers pass/fail under name
+  local name=$1
+  shift
+  if "$@"; then result[$name]=passed; else result[$name]=FAILED; status=1; fi
+}
+
 echo "== tests (release) =="
-(cd build/release && ctest --output-on-failure -j"$jobs") | tee build/release-ctest.log || status=1
+run release bash -c "cd build/release && ctest --output-on-failure -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== tests (address + undefined-behaviour sanitizers) =="
-(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs") | tee build/sanitize-ctest.log || status=1
+run sanitize bash -c "cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
+echo "== fuzz targets (30 s each) =="
+run fuzz bash -c "bash scripts/fuzz.sh 30 | tee build/fuzz.log; exit \${PIPESTATUS[0]}"
+echo "== web page (headless browser) =="
+run web bash -c "bash scripts/test-web.sh 2>&1 | tee build/web-test.log; exit \${PIPESTATUS[0]}"
 
 echo "== summary =="
-grep -h 'tests passed' build/release-ctest.log | sed 's/^/release:  /'
-grep -h 'tests passed' build/sanitize-ctest.log | sed 's/^/sanitize: /'
+grep -h 'tests passed' build/release-ctest.log | sed 's/^/release:  /' || true
+grep -h 'tests passed' build/sanitize-ctest.log | sed 's/^/sanitize: /' || true
+grep -h 'number_of_executed_units' build/fuzz.log | sed 's/^/fuzz:     /' || true
+for name in release sanitize fuzz web; do
+  echo "$name: ${result[$name]}"
+done
 exit $status
