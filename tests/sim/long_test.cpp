@@ -15,18 +15,6 @@
 namespace gasbox {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
-
 // What every event must leave behind.
 struct Validation {
     int16_t n = 0;
@@ -83,8 +71,7 @@ class LongRun : public ::testing::TestWithParam<LongCase> {};
 
 TEST_P(LongRun, ValidAfterEveryEventAndEnergyKept) {
     const LongCase c = GetParam();
-    // Under the sanitizers the same checks run over a tenth of the events.
-    const uint64_t target = SANITIZED ? c.events / 10 : c.events;
+    const uint64_t target = c.events;
     testing::startRun(c.n, c.r, c.g);
     check = Validation{};
     check.n = c.n;
