@@ -169,6 +169,8 @@ class Session:
             u.fail("xdotool key %s: %s" % (" ".join(names), err))
 
     def resize(self, width, height):
+        # To the top left first: xwd sees only what is on the screen.
+        xdotool("windowmove", "--sync", self.window, 0, 0)
         xdotool("windowsize", "--sync", self.window, width, height)
 
     def screenshot(self):
