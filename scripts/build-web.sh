@@ -18,13 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/web}
 
-if ! dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q 'install ok installed'; then
-  echo "installing: emscripten"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends emscripten
-fi
+bash scripts/deps.sh web-build
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON \

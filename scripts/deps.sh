@@ -1,12 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
-# Usage: scripts/deps.sh [build|test]
+# Installs the Debian packages a task needs, when they are missing.
+# Usage: scripts/deps.sh [build|test|web-build|web-test]
+#   build      the program (and its unit tests and benchmarks)
+#   test       build + what the test suite uses (clang's fuzzer, Xvfb and X tools, Python)
+#   web-build  the WebAssembly compiler
+#   web-test   web-build + the headless browser and Node.js for the page's tests
 set -euo pipefail
 what=${1:-build}
-pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev)
-if [ "$what" = test ]; then
-  pkgs+=(python3 clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick)
-fi
+pkgs=()
+case "$what" in
+  build | test)
+    pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev)
+    [ "$what" = test ] && pkgs+=(python3 clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick)
+    ;;
+  web-build | web-test)
+    pkgs=(emscripten)
+    if [ "$what" = web-test ]; then
+      pkgs+=(chromium nodejs)
+      # A Node.js from elsewhere brings its own npm; Debian's npm goes with Debian's Node.js only.
+      command -v npm >/dev/null || pkgs+=(npm)
+    fi
+    ;;
+  *)
+    echo "usage: scripts/deps.sh [build|test|web-build|web-test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

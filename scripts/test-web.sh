@@ -6,7 +6,7 @@
 # Usage: scripts/test-web.sh
 #   GASBOX_WEB_BUILD    the page's build dir (default build/web; built by scripts/build-web.sh)
 #   GASBOX_NATIVE_BUILD a native build dir for the replays (default build/web-native)
-# Needs the Debian packages emscripten, chromium, nodejs (with npm) and the npm package
+# Needs the Debian packages of scripts/deps.sh web-test and the npm package
 # playwright-core, installed here when missing (the npm one into build/web-node).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,20 +14,8 @@ web=${GASBOX_WEB_BUILD:-build/web}
 native=${GASBOX_NATIVE_BUILD:-build/web-native}
 jobs=${GASBOX_JOBS:-4}
 
-missing=()
-for p in chromium nodejs; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-# Node.js from elsewhere brings its own npm; Debian's npm goes with Debian's Node.js only.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-scripts/deps.sh build
+bash scripts/deps.sh web-test
+bash scripts/deps.sh build
 
 modules=build/web-node
 if [ ! -d "$modules/node_modules/playwright-core" ]; then
