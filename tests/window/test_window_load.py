@@ -1,0 +1,120 @@
+"""What the window costs, measured under the virtual X server and printed:
+
+- processor use while the table editor waits for a key (10 s from /proc/<pid>/stat): under 5 %
+  of one core, and the screen stays live (the window shows the edit cell and its cursor, the
+  same picture as the headless replay of the same keys);
+- processor use and frame rate while the run loop runs n = 25 at GASBOX_FPS=60: paced, so 720
+  frames take at least 12 s;
+- start-up to the first presented frame: GASBOX_FRAMES=1 ends right after presenting frame 1;
+- a headless run is not paced: 600 frames take far less than the 10 s of 60 frames a second.
+"""
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_util as w  # noqa: E402
+from window_util import u  # noqa: E402
+import table_model as t  # noqa: E402
+
+W, H = 640, 480
+SCALE = 2
+MEASURE_S = 10.0
+
+w.require_display()
+figures = []
+
+# --- idle in the table editor -----------------------------------------------------------------
+d = u.work_dir("window_load_idle")
+u.write_playback(os.path.join(d, "tab.dem"), [(0, u.KEY_TAB)])
+s = w.Session(d, env={"GASBOX_PLAYBACK": "tab.dem"})
+try:
+    s.wait_window()
+    time.sleep(1.0)
+    c0, t0 = s.cpu_seconds(), time.monotonic()
+    time.sleep(MEASURE_S)
+    c1, t1 = s.cpu_seconds(), time.monotonic()
+    shot = s.screenshot()
+    s.focus()
+    s.keys("Escape")
+    time.sleep(0.2)
+    s.keys("End")
+    code = s.wait_exit()
+finally:
+    s.kill()
+idle = 100.0 * (c1 - c0) / (t1 - t0)
+figures.append("table editor waiting for a key: %.2f %% of one core (%.2f s CPU in %.1f s)"
+               % (idle, c1 - c0, t1 - t0))
+u.check(idle < 5.0, "the editor's key wait uses under 5 % of one core", idle)
+u.check(code == 0, "idle: Esc and End end with code 0", (code, s.stderr()))
+snap = os.path.join(d, "editor.png")
+r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "tab.dem", "GASBOX_SNAPSHOT": snap}, cwd=d)
+u.check(r.code == 0 and os.path.exists(snap), "the headless editor screen", r)
+if os.path.exists(snap):
+    count, first = w.picture_differences(w.unscale(shot, 0, 0, W, H, SCALE, SCALE, "editor shot"),
+                                         u.read_png(snap))
+    u.check(count == 0, "after 10 s of waiting the window shows the editor with its cursor",
+            (count, first))
+
+# --- running n = 25 at 60 frames a second --------------------------------------------------------
+d = u.work_dir("window_load_run")
+keys = [(0, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN, "2", "5", u.KEY_ENTER, u.KEY_ESC]
+u.write_playback(os.path.join(d, "n25.dem"), keys)
+# The keys make n = 25 before the first run: the table of a headless run shows it.
+snap = os.path.join(d, "n25.png")
+r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": 1,
+                           "GASBOX_SNAPSHOT": snap}, cwd=d)
+u.check(r.code == 0 and os.path.exists(snap), "the headless n = 25 screen", r)
+if os.path.exists(snap):
+    texts = list(t.RUN_TEXTS)
+    texts[t.N] = "25"
+    texts[t.IH] = "0"  # drawn at the start-up poll, before the run set ih
+    t.check_table(u.read_png(snap), t.Geometry(W, H), texts, "colour", "n = 25 from the keys")
+
+FRAMES = 720
+s = w.Session(d, env={"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": FRAMES, "GASBOX_FPS": 60})
+try:
+    s.wait_window()
+    time.sleep(1.0)
+    c0, t0 = s.cpu_seconds(), time.monotonic()
+    time.sleep(MEASURE_S)
+    c1, t1 = s.cpu_seconds(), time.monotonic()
+    code = s.wait_exit(timeout=60)
+finally:
+    s.kill()
+running = 100.0 * (c1 - c0) / (t1 - t0)
+wall = s.ended - s.started
+figures.append("running n = 25 at GASBOX_FPS=60: %.1f %% of one core (%.2f s CPU in %.1f s); "
+               "%d frames in %.2f s (%.1f frames a second, start-up included)"
+               % (running, c1 - c0, t1 - t0, FRAMES, wall, FRAMES / wall))
+u.check(code == 0, "run: the frame limit ends with code 0", (code, s.stderr()))
+u.check(wall >= FRAMES / 60.0 - 0.1, "the run loop is paced to 60 frames a second", wall)
+
+# --- start-up to the first presented frame -------------------------------------------------------
+d = u.work_dir("window_load_start")
+times = []
+for _ in range(5):
+    s = w.Session(d, env={"GASBOX_FRAMES": 1})
+    try:
+        code = s.wait_exit(timeout=30)
+    finally:
+        s.kill()
+    u.check(code == 0, "GASBOX_FRAMES=1 ends with code 0", (code, s.stderr()))
+    times.append(s.ended - s.started)
+figures.append("start-up to the first presented frame (GASBOX_FRAMES=1, whole process): "
+               "median %.0f ms, range %.0f..%.0f ms over %d runs"
+               % (1000 * statistics.median(times), 1000 * min(times), 1000 * max(times), len(times)))
+u.check(statistics.median(times) < 5.0, "the first frame is shown within seconds", times)
+
+# --- headless stays unpaced ----------------------------------------------------------------------
+begun = time.monotonic()
+r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 600}, cwd=d)
+headless = time.monotonic() - begun
+figures.append("headless, 600 frames of n = 5: %.2f s" % headless)
+u.check(r.code == 0, "headless: the frame limit ends with code 0", r)
+u.check(headless < 600 / 60.0 * 0.8, "a headless run is not paced to 60 frames a second", headless)
+
+for f in figures:
+    print("figure: " + f, flush=True)
+u.finish()
