@@ -1,27 +1,26 @@
 """Start-up with FONTS.FNT missing, short, or longer than the font: run-time stops 2 and 100."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 FONT_BYTES = 3584
 
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_util as u  # noqa: E402
+
+
 def gasbox_binary():
-    path = os.path.join(os.environ.get("GASBOX_BIN_DIR", ""), "gasbox")
-    if not os.path.isfile(path):
-        print(f"gasbox not built at {path!r}")
-        sys.exit(1)
-    return path
+    return u.gasbox()
 
 
 def run(binary, cwd, args=(), extra_env=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("GASBOX_")}
-    env.update({"GASBOX_DISPLAY": "headless", "GASBOX_FRAMES": "1", "LANG": "C.UTF-8"})
+    """One frame headless in cwd; (exit code, stdout, stderr)."""
+    env = {"GASBOX_FRAMES": "1", "LANG": "C.UTF-8"}
     env.update(extra_env or {})
-    p = subprocess.run([binary, *args], cwd=cwd, env=env, capture_output=True, timeout=120)
-    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+    r = u.run(binary, args, env=env, cwd=cwd)
+    return r.code, r.stdout, r.stderr
 
 
 def installed_data_dir():
