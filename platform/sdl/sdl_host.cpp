@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/typed_text.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
 #include "platform/settings.h"
@@ -265,7 +266,7 @@ void SdlHost::handle(const SDL_Event& ev) {
         case SDL_TEXTINPUT:
             if (textBlocked_) return;
             typed_.clear();
-            keysFromText(ev.text.text, typed_);
+            keysFromTypedText(ev.text.text, typed_);
             for (KeyCode k : typed_) pushKey(k);
             return;
         case SDL_WINDOWEVENT:

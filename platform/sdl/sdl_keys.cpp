@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/pstring.h"
-
 namespace platform {
 
 namespace {
@@ -63,26 +61,6 @@ bool keyDownBlocksText(uint16_t mod) {
     if (mod & KMOD_LALT) return true;
     // Ctrl with right Alt is how some systems report AltGr.
     return (mod & KMOD_CTRL) && !(mod & KMOD_RALT);
-}
-
-void keysFromText(std::string_view utf8, std::vector<KeyCode>& out) {
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        // One character at a time: its UTF-8 bytes run to the next lead byte.
-        std::size_t end = i + 1;
-        while (end < utf8.size() && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80) ++end;
-        const std::string_view one = utf8.substr(i, end - i);
-        i = end;
-        const auto lead = static_cast<uint8_t>(one[0]);
-        if (lead < 0x20 || lead == 0x7F) continue;
-        const PString converted = cp866(one);
-        if (converted.length() != 1) continue;
-        const auto ch = static_cast<uint8_t>(converted.bytes()[0]);
-        // The conversion marks what code page 866 lacks with '?'.
-        if (ch == '?' && one != "?") continue;
-        if (ch == 0) continue;
-        out.push_back(ch);
-    }
 }
 
 }  // namespace platform

@@ -5,8 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -19,9 +17,5 @@ KeyCode keyFromKeyDown(SDL_Keycode sym, uint16_t mod);
 // Whether the text a key event produces must be dropped: Alt+letter and Ctrl+letter have no
 // code, and the key event already said all there is (right Alt alone is AltGr and types).
 bool keyDownBlocksText(uint16_t mod);
-
-// Text typed (UTF-8) as code page 866 characters; characters that code page lacks, and control
-// characters, are dropped.
-void keysFromText(std::string_view utf8, std::vector<KeyCode>& out);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/sdl/sdl_keys.h"
+#include "platform/typed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST(SdlKeys, TextArrivesInCodePage866) {
     };
     for (const TextCase& c : cases) {
         std::vector<KeyCode> out;
-        platform::keysFromText(c.text, out);
+        platform::keysFromTypedText(c.text, out);
         EXPECT_EQ(out, c.codes) << c.text;
     }
 }
