@@ -156,6 +156,14 @@ def run(binary, args=(), env=None, display="headless", cwd=None, timeout=120, cl
     return Result(p.returncode, p.stdout, p.stderr, argv)
 
 
+
+def run_one_frame(binary, cwd, args=(), extra_env=None):
+    """One frame headless in cwd with a UTF-8 console; (exit code, stdout, stderr)."""
+    env = {"GASBOX_FRAMES": "1", "LANG": "C.UTF-8"}
+    env.update(extra_env or {})
+    r = run(binary, args, env=env, cwd=cwd)
+    return r.code, r.stdout, r.stderr
+
 # ---------------------------------------------------------------------------------------------
 # Keystroke recordings: 6-byte records, 32-bit empty-test count and 16-bit key, little-endian
 

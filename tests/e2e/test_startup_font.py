@@ -11,16 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 
-def gasbox_binary():
-    return u.gasbox()
-
-
-def run(binary, cwd, args=(), extra_env=None):
-    """One frame headless in cwd; (exit code, stdout, stderr)."""
-    env = {"GASBOX_FRAMES": "1", "LANG": "C.UTF-8"}
-    env.update(extra_env or {})
-    r = u.run(binary, args, env=env, cwd=cwd)
-    return r.code, r.stdout, r.stderr
+run = u.run_one_frame
 
 
 def installed_data_dir():
@@ -51,7 +42,7 @@ def check(cond, what):
 
 
 def main():
-    source = gasbox_binary()
+    source = u.gasbox()
     font = os.path.join(os.environ["GASBOX_SOURCE_DIR"], "data", "FONTS.FNT")
     with tempfile.TemporaryDirectory() as tmp:
         # A copy of the program with no font beside it, run from an empty directory.

@@ -9,16 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 
-def gasbox_binary():
-    return u.gasbox()
-
-
-def run(binary, cwd, args=(), extra_env=None):
-    """One frame headless in cwd; (exit code, stdout, stderr)."""
-    env = {"GASBOX_FRAMES": "1", "LANG": "C.UTF-8"}
-    env.update(extra_env or {})
-    r = u.run(binary, args, env=env, cwd=cwd)
-    return r.code, r.stdout, r.stderr
+run = u.run_one_frame
 
 
 def png_size(path):
@@ -58,7 +49,7 @@ CASES = [
 
 
 def main():
-    binary = gasbox_binary()
+    binary = u.gasbox()
     with tempfile.TemporaryDirectory() as tmp:
         for adapter, args, want, size in CASES:
             name = f"{adapter} {' '.join(args) or '(no argument)'}"

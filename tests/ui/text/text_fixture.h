@@ -11,22 +11,9 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "ui/text/font.h"
+#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
-
-struct ProcessExit {
-    int code;
-};
-
-template <typename F>
-int exitCodeOf(F&& f) {
-    try {
-        f();
-    } catch (const ProcessExit& e) {
-        return e.code;
-    }
-    return -1;
-}
 
 inline uint8_t syntheticRow(int ch, int r) {
     if (r == 0) return 0xFF;

@@ -13,23 +13,9 @@
 #include "platform/video.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
+#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
-
-struct ProcessExit {
-    int code;
-};
-
-// Runs f, which must end the process; gives the exit code (-1 if it returned).
-template <typename F>
-int exitCodeOf(F&& f) {
-    try {
-        f();
-    } catch (const ProcessExit& e) {
-        return e.code;
-    }
-    return -1;
-}
 
 class MachineTest : public ::testing::Test {
   protected:
