@@ -1,5 +1,7 @@
 #include "ui/table/table_edit.h"
 
+#include <type_traits>
+
 #include "platform/graphics.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
@@ -37,35 +39,30 @@ auto editUntilConverted(platform::PString& text, uint8_t ink, uint8_t width, con
     }
 }
 
+// An integer cell of any width: what converts is stored as its low bits.
+template <typename T>
+void editInteger(void* value, uint8_t ink, uint8_t width, const CharSet& allowed, KeyCode& key,
+                 uint16_t helpContext) {
+    auto& v = *static_cast<T*>(value);
+    platform::PString text = formatInt(v, width);
+    const int32_t n = editUntilConverted(text, ink, width, allowed, key, helpContext, parseInteger);
+    v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(n));
+}
+
 }  // namespace
 
 void editValue(void* value, uint8_t ink, uint8_t width, uint8_t decimals, uint8_t typeCode,
                KeyCode& key, uint16_t helpContext) {
     switch (typeCode) {
-        case VT_INT16: {
-            auto& v = *static_cast<int16_t*>(value);
-            platform::PString text = formatInt(v, width);
-            const int32_t n =
-                editUntilConverted(text, ink, width, CHARS_SIGNED, key, helpContext, parseInteger);
-            v = static_cast<int16_t>(static_cast<uint16_t>(n));
+        case VT_INT16:
+            editInteger<int16_t>(value, ink, width, CHARS_SIGNED, key, helpContext);
             break;
-        }
-        case VT_BYTE: {
-            auto& v = *static_cast<uint8_t*>(value);
-            platform::PString text = formatInt(v, width);
-            const int32_t n = editUntilConverted(text, ink, width, CHARS_UNSIGNED, key, helpContext,
-                                                 parseInteger);
-            v = static_cast<uint8_t>(n);
+        case VT_BYTE:
+            editInteger<uint8_t>(value, ink, width, CHARS_UNSIGNED, key, helpContext);
             break;
-        }
-        case VT_WORD: {
-            auto& v = *static_cast<uint16_t*>(value);
-            platform::PString text = formatInt(v, width);
-            const int32_t n = editUntilConverted(text, ink, width, CHARS_UNSIGNED, key, helpContext,
-                                                 parseInteger);
-            v = static_cast<uint16_t>(n);
+        case VT_WORD:
+            editInteger<uint16_t>(value, ink, width, CHARS_UNSIGNED, key, helpContext);
             break;
-        }
         case VT_REAL: {
             auto& v = *static_cast<double*>(value);
             platform::PString text = formatReal(v, width, decimals);
