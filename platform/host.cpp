@@ -41,6 +41,7 @@ struct HostState {
     bool presented = false;
     uint64_t presentedGeneration = 0;
     double nextFrameMs = 0;  // pacing deadline, 0 before the first paced frame
+    bool snapshotFailed = false;
 };
 
 HostState state;
@@ -129,8 +130,14 @@ void writeSnapshot() {
         return;
     }
     std::string error;
-    if (!writePng(frame, path, error))
+    if (!writePng(frame, path, error)) {
         std::fprintf(stderr, "gasbox: GASBOX_SNAPSHOT=%s: %s\n", path.c_str(), error.c_str());
+        state.snapshotFailed = true;
+    }
+}
+
+bool snapshotFailed() {
+    return state.snapshotFailed;
 }
 
 }  // namespace platform

@@ -25,7 +25,7 @@ ProcessState process;
 
 [[noreturn]] void startFailure(const std::string& message) {
     std::fprintf(stderr, "gasbox: %s\n", message.c_str());
-    exitProcess(2);
+    exitProcess(EXIT_BAD_SETTING);
 }
 
 }  // namespace
@@ -74,6 +74,7 @@ void exitProcess(int code) {
     if (!process.ending) {
         process.ending = true;
         host().shutdown(code);
+        if (code == 0 && snapshotFailed()) code = EXIT_BAD_SETTING;
     }
     std::fflush(stdout);
     std::fflush(stderr);

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// The exit code of a bad setting (and of a snapshot that could not be written).
+inline constexpr int EXIT_BAD_SETTING = 2;
+
 // Called first by main: keeps the command line, reads the environment settings, sets up the
 // emulated machine and the host. Bad settings end the process with a message and code 2.
 void startMachine(int argc, char** argv);

@@ -128,9 +128,14 @@ for loc in ("C.UTF-8", "C"):
     u.check(r.code == 10 and r.stdout_bytes == "ОШИБКА: Таблица не входит по вертикали\n".encode(),
             "console under %s" % loc, r)
 
-# A snapshot that cannot be written is said on stderr; the exit code is the program's.
-r = u.run(probe, ["draw", os.path.join(work, "x.raw")],
-          env={"GASBOX_SNAPSHOT": os.path.join(work, "no", "such", "dir.png")})
-u.check(r.code == 0 and "GASBOX_SNAPSHOT" in r.stderr, "unwritable snapshot reported", r)
+# A snapshot that cannot be written is said on stderr, and a run that would end well ends with
+# the bad-setting code instead; other exit codes stay the program's.
+unwritable = os.path.join(work, "no", "such", "dir.png")
+r = u.run(probe, ["draw", os.path.join(work, "x.raw")], env={"GASBOX_SNAPSHOT": unwritable})
+u.check(r.code == 2 and "GASBOX_SNAPSHOT" in r.stderr, "unwritable snapshot is a failure", r)
+r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 1, "GASBOX_SNAPSHOT": unwritable})
+u.check(r.code == 2 and "GASBOX_SNAPSHOT" in r.stderr, "the program's unwritable snapshot", r)
+r = u.run(u.gasbox(), env={"GASBOX_HEAP": 0, "GASBOX_SNAPSHOT": unwritable})
+u.check(r.code == 203 and "GASBOX_SNAPSHOT" in r.stderr, "a run-time error keeps its code", r)
 
 u.finish()
