@@ -8,10 +8,11 @@ namespace {
 
 bool validDisk(int16_t i) { return i >= 1 && i <= MAX_PARTICLES; }
 
-// Below this ratio vy^2 / g the closed-form roots u -+ sqrt(u^2 + 2(y - line)/g) keep their
-// accuracy; beyond it (very weak gravity) the same roots are computed in a form without the
-// cancellation, which also tends to the straight flight as g goes to 0.
-constexpr double CANCELLATION_LIMIT = 1e9;
+// The closed-form roots u -+ sqrt(u^2 + 2(y - line)/g) lose about 1e-16 vy^2 / g of the
+// crossing point to cancellation. Up to this ratio vy^2 / g that stays within about 1e-4 of the
+// line and the closed form is kept; beyond it (very weak gravity) the same roots are computed
+// in a form without the cancellation, which also tends to the straight flight as g goes to 0.
+constexpr double CANCELLATION_LIMIT = 1e12;
 constexpr double WEAK_GRAVITY = 1e-250;
 
 // Vertical event under a pull toward `floorLine` (g > 0, y measured away from the floor).

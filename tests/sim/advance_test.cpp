@@ -194,7 +194,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, AgreesWithReference,
                                            std::make_tuple(int16_t{25}, 5.0, 1.0, 1.5),
                                            std::make_tuple(int16_t{12}, 10.0, 0.0, 1.5),
                                            std::make_tuple(int16_t{25}, 5.0, 0.0, 3.0),
-                                           std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7)));
+                                           std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7),
+                                           // Weak pulls, where vy^2 / g runs into the
+                                           // billions: the closed-form roots still hold.
+                                           std::make_tuple(int16_t{20}, 20.0, 1e-6, 1.5),
+                                           std::make_tuple(int16_t{20}, 10.0, 1e-6, 1.5),
+                                           std::make_tuple(int16_t{25}, 2.0, 1e-6, 1.5),
+                                           std::make_tuple(int16_t{5}, 20.0, 1e-9, 1.5)));
 
 }  // namespace
 }  // namespace gasbox
