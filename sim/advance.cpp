@@ -202,10 +202,9 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
     uint32_t events = 0;
     uint32_t stalled = 0;  // events in a row that let no time pass
 
-    for (;;) {
-        if (remaining < dtMin) break;
-        remaining = remaining - dtMin;
-
+    // Disks whose stored prediction no longer holds after the last event, and at a run start
+    // all of them.
+    auto rePredict = [&] {
         for (int16_t i = 1; i <= n; ++i) {
             if (predictedCount != n) {
                 predictDisk(n, i);
@@ -215,6 +214,13 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
                 predictDisk(n, i);
             }
         }
+    };
+
+    for (;;) {
+        if (remaining < dtMin) break;
+        remaining = remaining - dtMin;
+
+        rePredict();
 
         earliestEvent(n, dtMin, k);
         code = sim.eventPartner[k];
@@ -251,7 +257,9 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
             if (stalled >= GUARD_JAM_EVENTS) sim.overlapsPassThrough = true;
             if (events >= GUARD_MAX_EVENTS_PER_FRAME || stalled >= GUARD_MAX_STALLED_EVENTS) {
                 // Bounded work per frame: the frame ends at this event, the rest of its time
-                // is dropped. Stored times stay measured from this moment.
+                // is dropped. Stored times stay measured from this moment; the disks of this
+                // event get their new predictions now, as the next pass would have given them.
+                rePredict();
                 ++sim.framesCutShort;
                 sim.elapsedTime += advanced;
                 return;

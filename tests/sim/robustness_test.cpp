@@ -101,6 +101,20 @@ TEST(HostileValues, HugeFrameTimeIsCutShortAtTheEventBudget) {
     EXPECT_LT(beyondLines(), 1e-9);
 }
 
+TEST(HostileValues, FrameCutShortLeavesEveryDiskPredicted) {
+    // The disks of the last event carried out must not wait for the next event to be
+    // predicted again: with a stale time one of them would fly on with its new velocity.
+    testing::startRun(5, 20, 1);
+    testing::advance(1e300);
+    ASSERT_EQ(sim.framesCutShort, 1u);
+    for (int16_t i = 1; i <= 5; ++i) {
+        EXPECT_NE(sim.eventPartner[i], i) << "disk " << i;
+        EXPECT_GT(sim.eventPartner[i], 0) << "disk " << i;
+    }
+    testing::advance(1.5);
+    EXPECT_LT(beyondLines(), 1e-9);
+}
+
 TEST(HostileValues, PointDisksReflectAtTheBoxWalls) {
     testing::startRun(10, 0, 0);
     const double e0 = testing::energy();
