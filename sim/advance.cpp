@@ -226,14 +226,15 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
         code = sim.eventPartner[k];
         haveEvent = true;
 
-        // A negative time flies every disk back to the moment of the event. A fly-back that
-        // comes right after an event that let no time pass is a cascade (overlaps uncovered
-        // by the previous fly-back, a box too full): from then on, for the rest of the run,
-        // such events are carried out at once. So is an absurdly long fly-back.
+        // A negative time flies every disk back to the moment of the event. A real fly-back
+        // (longer than round-off) that comes right after an event that let no time pass is a
+        // cascade (overlaps uncovered by the previous fly-back, a box too full): from then on,
+        // for the rest of the run, such events are carried out at once. So is an absurdly long
+        // fly-back. Round-off fly-backs, as at a contact that meets a wall, are flown.
         const bool noTimePassed = dtMin <= GUARD_STALL_TIME;
         sim.eventClamped = false;
         if (dtMin < 0) {
-            if (stalled > 0) sim.clampNegativeTimes = true;
+            if (stalled > 0 && dtMin < -GUARD_STALL_TIME) sim.clampNegativeTimes = true;
             if (sim.clampNegativeTimes || dtMin < -GUARD_MAX_FLY_BACK) {
                 dtMin = 0.0;
                 sim.eventClamped = true;

@@ -113,6 +113,32 @@ TEST(AdvanceFrame, OverlappingApproachingPairFliesBackToContact) {
     EXPECT_EQ(sim.posX[2], 141);
 }
 
+TEST(AdvanceFrame, ContactAtAWallRightAfterItFliesBackByRoundOff) {
+    // Disk 1 sits on the left line moving left, disk 2 touches it from the right a hair
+    // closer than contact, as centres do after a collision. The wall event comes at time 0,
+    // and then the pair's contact lies a few 1e-15 in the past: a fly-back by round-off, to
+    // be carried out as any other, not taken for a cascade of fly-backs.
+    const double x2 = std::nextafter(60.0, 0.0);
+    testing::startCustomRun(20, 1, DiskSpec{20, 100, -1, 0}, DiskSpec{x2, 100, -0.5, 0});
+    testing::ReferenceGas ref(2, 20, 1);
+    ref.x = {20, x2};
+    ref.y = {100, 100};
+    ref.vx = {-1, -0.5};
+    ref.vy = {0, 0};
+    for (int f = 1; f <= 40; ++f) {
+        testing::advance(1.5);
+        ref.frame(1.5);
+        for (int16_t i = 1; i <= 2; ++i) {
+            ASSERT_EQ(sim.posX[i], ref.x[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(sim.posY[i], ref.y[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(sim.velX[i], ref.vx[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(sim.velY[i], ref.vy[i - 1]) << "frame " << f << " disk " << i;
+        }
+    }
+    EXPECT_GE(ref.collisions, 1);
+    EXPECT_EQ(sim.eventCount, static_cast<uint64_t>(ref.events));
+}
+
 TEST(AdvanceFrame, ClicksOncePerDiskCollisionAndNeverForWalls) {
     platform::RecordingSpeaker speaker;
     platform::setSpeakerSink(&speaker);
