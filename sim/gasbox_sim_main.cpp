@@ -15,11 +15,14 @@
 
 namespace {
 
+// The program's own start values, so the command line defaults to the run the screen shows.
+const gasbox::SimState programDefaults{};
+
 struct Options {
-    long n = 5;
-    double radius = 20.0;
-    double gravity = 1.0;
-    double frameTime = 1.5;
+    long n = programDefaults.particleCount;
+    double radius = programDefaults.radius;
+    double gravity = programDefaults.gravity;
+    double frameTime = programDefaults.frameTime;
     long frames = 100;
     long every = 1;
 };
