@@ -189,7 +189,10 @@ TEST_F(Program, RunStart) {
     EXPECT_EQ(distCharts.vxSampleTotal, 0);
     EXPECT_EQ(distCharts.ySampleTotal, 0);
 
+    // Sound set during a run waits for the next run start.
     sim.soundOn = 1;
+    runFrame();
+    EXPECT_FALSE(sim.clickEnabled);
     startRun();
     EXPECT_TRUE(sim.clickEnabled);
 }
