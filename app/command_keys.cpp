@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/screen_layout.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/process.h"
 #include "sim/sim_state.h"
 #include "ui/input/key_source.h"
 #include "ui/table/table_draw.h"

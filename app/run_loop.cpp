@@ -4,9 +4,8 @@
 #include "app/distribution_charts.h"
 #include "app/screen_layout.h"
 #include "charts/charts.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "sim/advance.h"
 #include "sim/particle_view.h"
 #include "sim/sim_state.h"
@@ -112,8 +111,7 @@ void runExperiment() {
     }
 }
 
-void programMain(int argc, char** argv) {
-    platform::startMachine(argc, argv);
+void programMain() {
     startUp();
     runExperiment();
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/speaker.h"
+#include "platform/machine/speaker.h"
 #include "sim/prediction.h"
 
 namespace gasbox {

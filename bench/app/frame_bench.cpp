@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/run_loop.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/video.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 #include "sim/sim_state.h"
 
 namespace {
@@ -37,8 +37,9 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     // Pixel writes (and other changes of video memory) per frame.
-    state.counters["writes"] = benchmark::Counter(
-        static_cast<double>(platform::videoGeneration() - before), benchmark::Counter::kAvgIterations);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(platform::videoGeneration() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 // n = 25 in the mode every run starts in, and accumulating with the Maxwell curve drawn.
 BENCHMARK(BM_WholeFrame)->Args({25, 1})->Args({25, 3})->Args({5, 1})->Unit(benchmark::kMicrosecond);
@@ -62,12 +63,13 @@ BENCHMARK(BM_WholeFrameAfterLongAccumulation)->Unit(benchmark::kMicrosecond);
 // The same with the screen turned into the picture a window host shows, once per frame.
 void BM_WholeFrameAndPicture(benchmark::State& state) {
     startExperiment(25, 3);
+    platform::IndexedFrame frame;
     std::vector<uint32_t> rgba;
-    int w = 0, h = 0;
     for (auto _ : state) {
         gasbox::runFrame();
         platform::endOfFrame();
-        platform::scanOutRgba(rgba, w, h);
+        platform::scanOut(frame);
+        platform::toRgba(frame, rgba);
         benchmark::DoNotOptimize(rgba.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -9,13 +9,14 @@
 #include "app/distribution_charts.h"
 #include "app/run_loop.h"
 #include "app/screen_layout.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/key_codes.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
 #include "sim/sim_state.h"
-#include "ui/input/keys.h"
 #include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
 #include "ui/windows/graphics_startup.h"
@@ -24,7 +25,9 @@
 namespace gasbox {
 namespace {
 
+using platform::KeyCode;
 using platform::readScreenPixel;
+using namespace platform::keys;
 
 struct ProcessEnded {
     int code;
@@ -342,7 +345,7 @@ TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
         double limit;
     };
     // (256 / cells - 1) / 2 cut to five decimals: 42.1666.. and 20.8333.. lose their tails.
-    const Case cases[] = {{1, 63.5}, {2, 42.16666}, {3, 31.5}, {4, 25.1},
+    const Case cases[] = {{1, 63.5}, {2, 42.16666}, {3, 31.5},     {4, 25.1},
                           {5, 25.1}, {24, 25.1},    {25, 20.83333}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(radiusLimit(c.n), c.limit) << c.n;

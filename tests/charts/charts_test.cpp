@@ -6,8 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 #include "ui/windows/frame_style.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/machine/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/console.h"
+#include "platform/machine/console.h"
 #include "tests/platform/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Graphics services against hand-computed pixels.
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font8x8.h"
-#include "platform/host.h"
-#include "platform/video.h"
+#include "platform/machine/font8x8.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ using platform::PString;
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
-// A host that shows nothing and remembers what it was asked.
-struct FakeHost : platform::Host {
+// A display that shows nothing and remembers what it was asked.
+struct FakeDisplay : platform::StandalonePort {
     bool refuse = false;
     int opened = 0, closed = 0, width = 0, height = 0;
     double aspect = 0;
@@ -40,27 +40,14 @@ struct FakeHost : platform::Host {
         return true;
     }
     void closeDisplay() override { ++closed; }
-    void present(const platform::IndexedFrame&) override {}
-    void pumpEvents() override {}
-    void sleepMs(int) override {}
-    void toneOn(uint16_t) override {}
-    void toneOff() override {}
-    bool hasPointer() const override { return false; }
-    void showPointer() override {}
-    double nowMs() override { return 0; }
-    bool headless() const override { return true; }
-    void shutdown(int) override {}
 };
 
-// Installs a FakeHost for as long as it lives; the machine's own host comes back after.
+// Connects the machine to a FakeDisplay for as long as it lives; the machine stands alone after.
 struct FakeHostInstalled {
-    FakeHost* host;
-    FakeHostInstalled() {
-        auto h = std::make_unique<FakeHost>();
-        host = h.get();
-        platform::installHost(std::move(h));
-    }
-    ~FakeHostInstalled() { platform::installHost(nullptr); }
+    FakeDisplay display;
+    FakeDisplay* host = &display;
+    FakeHostInstalled() { platform::connectMachine(&display); }
+    ~FakeHostInstalled() { platform::connectMachine(nullptr); }
     FakeHostInstalled(const FakeHostInstalled&) = delete;
     FakeHostInstalled& operator=(const FakeHostInstalled&) = delete;
 };
@@ -160,7 +147,7 @@ TEST(GraphicsInit, FailuresHaveTheirOwnMessages) {
 
 TEST(GraphicsInit, HostWithoutDisplayFailsWithItsReason) {
     FakeHostInstalled fake;
-    FakeHost* host = fake.host;
+    FakeDisplay* host = fake.host;
     host->refuse = true;
     EXPECT_EQ(start(Adapter::VGA, gfx::DRIVER_VGA, gfx::MODE_VGA_HI), gfx::GR_NO_DISPLAY);
     EXPECT_FALSE(gfx::graphicsActive());
@@ -170,7 +157,7 @@ TEST(GraphicsInit, HostWithoutDisplayFailsWithItsReason) {
 
 TEST(GraphicsInit, HostGetsModeSizeAndAspectAndTheClose) {
     FakeHostInstalled fake;
-    FakeHost* host = fake.host;
+    FakeDisplay* host = fake.host;
     ASSERT_EQ(start(Adapter::EGA, gfx::DRIVER_EGA, gfx::MODE_EGA_LO), gfx::GR_OK);
     EXPECT_EQ(host->opened, 1);
     EXPECT_EQ(host->width, 640);

@@ -1,12 +1,11 @@
-#include "platform/heap.h"
+#include "platform/machine/heap.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/machine/console.h"
 #include "tests/platform/test_support.h"
 
 namespace {
-
 
 class HeapTest : public platform_test::MachineTest {
   protected:

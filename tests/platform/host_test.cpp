@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/adapter.h"
-#include "platform/mouse.h"
-#include "platform/speaker.h"
+#include "platform/machine/adapter.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/speaker.h"
+#include "platform/machine/video.h"
 #include "tests/platform/test_support.h"
 
 namespace {
@@ -27,7 +29,10 @@ class FakeHost : public platform::Host {
         ++presents;
         lastWidth = f.width;
     }
-    void pumpEvents() override { ++pumps; }
+    bool pumpEvents() override {
+        ++pumps;
+        return true;
+    }
     void sleepMs(int ms) override {
         sleeps.push_back(ms);
         clock += ms;

@@ -1,9 +1,10 @@
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/host.h"
-#include "platform/settings.h"
+#include "platform/host/host.h"
+#include "platform/host/settings.h"
+#include "platform/machine/machine.h"
 #include "tests/platform/test_support.h"
 
 namespace {

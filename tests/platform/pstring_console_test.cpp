@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/machine/console.h"
 #include "platform/pstring.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/settings.h"
+#include "platform/host/host.h"
+#include "platform/host/settings.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/process.h"
 
 namespace platform_test {
 

@@ -1,6 +1,6 @@
 // The emulated adapter: planar memory through the ports, and the picture it scans out.
 
-#include "platform/video.h"
+#include "platform/machine/video.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/adapter.h"
+#include "platform/machine/adapter.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
@@ -229,13 +230,6 @@ TEST_F(Planar, ColoursForTheWindowAreRgbaBytes) {
         EXPECT_EQ(rgba[static_cast<std::size_t>(c)],
                   rgbaOf(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
     }
-    // The direct path gives the same picture.
-    std::vector<uint32_t> direct;
-    int w = 0, h = 0;
-    scanOutRgba(direct, w, h);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_EQ(direct, rgba);
 }
 
 TEST(Video, MonochromeFrame) {

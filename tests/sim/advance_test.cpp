@@ -5,7 +5,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "platform/speaker.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/speaker.h"
 #include "reference_gas.h"
 #include "sim_fixture.h"
 
@@ -141,7 +142,7 @@ TEST(AdvanceFrame, ContactAtAWallRightAfterItFliesBackByRoundOff) {
 
 TEST(AdvanceFrame, ClicksOncePerDiskCollisionAndNeverForWalls) {
     platform::RecordingSpeaker speaker;
-    platform::setSpeakerSink(&speaker);
+    platform::connectMachine(&speaker);
     using R = platform::RecordingSpeaker::Request;
     using K = platform::RecordingSpeaker::Kind;
     const std::vector<R> click = {{K::Tone, 860}, {K::Wait, 30}, {K::Off, 0}};
@@ -179,7 +180,7 @@ TEST(AdvanceFrame, ClicksOncePerDiskCollisionAndNeverForWalls) {
     for (std::size_t r = 0; r < speaker.requests.size(); r += 3)
         EXPECT_EQ(std::vector<R>(speaker.requests.begin() + r, speaker.requests.begin() + r + 3),
                   click);
-    platform::setSpeakerSink(nullptr);
+    platform::connectMachine(nullptr);
 }
 
 TEST(AdvanceFrame, EnergyIsConservedOverADefaultRun) {

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/speaker.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/speaker.h"
 #include "sim/advance.h"
 #include "sim/sim_state.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::RecordingSpeaker speaker;
-    platform::setSpeakerSink(&speaker);
+    platform::connectMachine(&speaker);
 
     gasbox::initSimulation();
     sim.particleCount = n;

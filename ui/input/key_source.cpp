@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace gasbox {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "platform/machine/files.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/video.h"
 
 #ifndef GASBOX_DATA_DIR
 #define GASBOX_DATA_DIR ""

@@ -12,18 +12,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
+#include "tests/support/process_exit.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/text/font.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
-#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/files.h"
+#include "platform/machine/files.h"
 
 namespace gasbox {
 namespace {

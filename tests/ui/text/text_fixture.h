@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
-#include "platform/video.h"
-#include "ui/text/font.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
 #include "tests/support/process_exit.h"
+#include "ui/text/font.h"
 
 namespace gasbox::test {
 

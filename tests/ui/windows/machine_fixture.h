@@ -6,14 +6,15 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
+#include "tests/support/process_exit.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
-#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "platform/machine/machine.h"
 #include "ui/windows/exit_codes.h"
 
 namespace gasbox {
