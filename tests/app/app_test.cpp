@@ -17,6 +17,7 @@
 #include "platform/machine/process.h"
 #include "platform/machine/video.h"
 #include "sim/sim_state.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
 #include "ui/windows/graphics_startup.h"
@@ -29,25 +30,15 @@ using platform::KeyCode;
 using platform::readScreenPixel;
 using namespace platform::keys;
 
-struct ProcessEnded {
-    int code;
-};
+using test::ProcessExit;
 
 // The program started up as main starts it, on a fresh VGA machine, with the process end
 // turned into an exception. FONTS.FNT lies beside the test.
-class Program : public ::testing::Test {
+class Program : public test::FreshMachine {
   protected:
     void SetUp() override {
-        platform::setExitHandler([](int code) { throw ProcessEnded{code}; });
-        platform::setConsoleSink([this](std::string_view s) { console += s; });
-        platform::resetMachine(platform::Adapter::VGA);
-        platform::clearKeyboard();
+        FreshMachine::SetUp();
         startUp();
-    }
-    void TearDown() override {
-        platform::setExitHandler(nullptr);
-        platform::setConsoleSink(nullptr);
-        platform::clearKeyboard();
     }
     static void keys(std::initializer_list<KeyCode> ks) {
         for (KeyCode k : ks) platform::pushKey(k);
@@ -68,8 +59,6 @@ class Program : public ::testing::Test {
         const int x = w.innerLeft + t.valueX, y = w.innerTop + e->y;
         return area(x, x + 8 * e->width + 9, y, y + 15);
     }
-
-    std::string console;
 };
 
 TEST_F(Program, RegistersTheSixParametersInOrder) {
@@ -161,7 +150,7 @@ TEST_F(Program, OtherAdaptersAreRefused) {
         try {
             layoutScreen();
             FAIL() << "driver " << driver << " accepted";
-        } catch (const ProcessEnded& e) {
+        } catch (const ProcessExit& e) {
             EXPECT_EQ(e.code, 2);
         }
         EXPECT_FALSE(gfx::graphicsActive());
@@ -308,7 +297,7 @@ TEST_F(Program, EndClosesGraphicsAndExitsWithZero) {
     try {
         pollCommandKeys(false);
         FAIL() << "End returned";
-    } catch (const ProcessEnded& e) {
+    } catch (const ProcessExit& e) {
         EXPECT_EQ(e.code, 0);
     }
     EXPECT_FALSE(gfx::graphicsActive());

@@ -10,6 +10,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/video.h"
 #include "sim/sim_state.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/windows/frame_style.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
@@ -21,12 +22,12 @@ using platform::readScreenPixel;
 
 // The box window of the 640 x 480 layout: outer 2..233, a line frame, so the inner rectangle
 // is 3..232 (w = h = 229) and the scale maps 0..256 onto it.
-class ParticleView : public ::testing::Test {
+class ParticleView : public test::FreshMachine {
   protected:
     static constexpr int16_t IN = 3;
 
     void SetUp() override {
-        platform::resetMachine(platform::Adapter::VGA);
+        FreshMachine::SetUp();
         startGraphics();
         initSimulation();
         createWindow(box, 2, 233, 2, 233, lineFrame(14), 0, false, false, true);

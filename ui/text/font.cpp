@@ -4,6 +4,7 @@
 
 #include "platform/machine/files.h"
 #include "platform/machine/graphics.h"
+#include "platform/machine/vga_registers.h"
 #include "platform/machine/video.h"
 
 #ifndef GASBOX_DATA_DIR
@@ -16,9 +17,9 @@ std::array<uint8_t, FONT_BYTES> fontGlyphs{};
 
 namespace {
 
-constexpr uint16_t BYTES_PER_ROW = 80;
-constexpr uint8_t GC_MODE = 5;
-constexpr uint8_t GC_BIT_MASK = 8;
+using platform::BYTES_PER_LINE;
+using platform::GC_BIT_MASK;
+using platform::GC_MODE;
 
 std::string joinPath(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
@@ -121,7 +122,7 @@ void blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
 
 void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
                       uint8_t count) {
-    auto address = static_cast<uint16_t>(y * BYTES_PER_ROW + (x >> 3));
+    auto address = static_cast<uint16_t>(y * BYTES_PER_LINE + (x >> 3));
     const int shift = x & 7;
     setGraphicsController(GC_MODE, 2);
     for (int k = 0; k < count; ++k) {
@@ -133,10 +134,10 @@ void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* chara
                 writeMasked(static_cast<uint16_t>(address + 1),
                             static_cast<uint8_t>(g << (8 - shift)), colour);
             }
-            address = static_cast<uint16_t>(address + BYTES_PER_ROW);
+            address = static_cast<uint16_t>(address + BYTES_PER_LINE);
         }
         // Back to the top row, one cell to the right.
-        address = static_cast<uint16_t>(address - (FONT_HEIGHT * BYTES_PER_ROW - 1));
+        address = static_cast<uint16_t>(address - (FONT_HEIGHT * BYTES_PER_LINE - 1));
     }
     setGraphicsController(GC_MODE, 0);
 }

@@ -33,7 +33,6 @@ class WindowTest : public MachineTest {
   protected:
     void restart() {
         platform::resetMachine(platform::Adapter::VGA);
-        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
         console.clear();
         startGraphics();
     }

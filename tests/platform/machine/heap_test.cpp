@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine/console.h"
-#include "tests/platform/test_support.h"
+#include "tests/support/fresh_machine.h"
 
 namespace {
 
-class HeapTest : public platform_test::MachineTest {
+using gasbox::test::exitCodeOf;
+
+class HeapTest : public gasbox::test::FreshMachine {
   protected:
     void TearDown() override {
         platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
-        MachineTest::TearDown();
+        FreshMachine::TearDown();
     }
 };
 

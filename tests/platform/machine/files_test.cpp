@@ -9,16 +9,18 @@
 #include <fstream>
 
 #include "platform/machine/console.h"
-#include "tests/platform/test_support.h"
+#include "tests/support/fresh_machine.h"
 
 namespace {
 
+using gasbox::test::exitCodeOf;
+
 namespace fs = std::filesystem;
 
-class FilesTest : public platform_test::MachineTest {
+class FilesTest : public gasbox::test::FreshMachine {
   protected:
     void SetUp() override {
-        MachineTest::SetUp();
+        FreshMachine::SetUp();
         dir = fs::temp_directory_path() /
               ("gasbox_files_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -29,7 +31,7 @@ class FilesTest : public platform_test::MachineTest {
     void TearDown() override {
         platform::setConsoleSink(nullptr);
         fs::remove_all(dir);
-        MachineTest::TearDown();
+        FreshMachine::TearDown();
     }
     std::string file(const std::string& name, std::size_t size) {
         std::string path = (dir / name).string();
@@ -120,7 +122,7 @@ TEST_F(FilesTest, HostHelpers) {
     std::string exeDir = platform::executableDirectory();
     ASSERT_FALSE(exeDir.empty());
     EXPECT_TRUE(fs::is_directory(exeDir));
-    EXPECT_TRUE(fs::exists(fs::path(exeDir) / "platform_tests"));
+    EXPECT_TRUE(fs::exists(fs::path(exeDir) / "machine_tests"));
     std::string s;
     EXPECT_FALSE(platform::readWholeFile((dir / "nothing").string(), s));
     EXPECT_FALSE(platform::readWholeFile(dir.string(), s));

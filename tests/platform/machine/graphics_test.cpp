@@ -15,6 +15,7 @@
 #include "platform/machine/font8x8.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/video.h"
+#include "tests/support/fresh_machine.h"
 
 namespace {
 
@@ -72,9 +73,10 @@ uint8_t screenAt(int x, int y) {
     return platform::readScreenPixel(x, y);
 }
 
-class Graphics : public ::testing::Test {
+class Graphics : public gasbox::test::FreshMachine {
   protected:
     void SetUp() override {
+        FreshMachine::SetUp();
         ASSERT_EQ(start(Adapter::VGA, gfx::DRIVER_VGA, gfx::MODE_VGA_HI), gfx::GR_OK);
     }
     FakeHostInstalled fake;

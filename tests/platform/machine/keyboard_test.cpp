@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/host.h"
-#include "platform/host/settings.h"
 #include "platform/machine/machine.h"
-#include "tests/platform/test_support.h"
+#include "tests/support/fresh_machine.h"
+#include "tests/support/recording.h"
 
 namespace {
 
-using platform_test::recording;
+using gasbox::test::exitCodeOf;
 
-class KeyboardTest : public platform_test::MachineTest {
+using gasbox::test::recording;
+
+class KeyboardTest : public gasbox::test::FreshMachine {
   protected:
     void play(const std::vector<uint8_t>& data) {
         std::string error;
@@ -139,48 +140,6 @@ TEST_F(KeyboardTest, NewRecordingReplacesTheOldOne) {
     EXPECT_EQ(emptyTestsUntilKey(10), 1);
     EXPECT_EQ(platform::readChar(), 'c');
     EXPECT_FALSE(platform::keyWaiting());
-}
-
-// With a real headless host installed, an editor waiting for a key that can never come ends
-// the run with code 0.
-TEST_F(KeyboardTest, HeadlessBusyWaitWithNoKeysLeftEndsTheRun) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
-    play(recording({{3, 'k'}}));
-    int code = exitCodeOf([] {
-        EXPECT_EQ(emptyTestsUntilKey(10), 3);  // the replay still has a key to come
-        EXPECT_EQ(platform::readChar(), 'k');
-        EXPECT_FALSE(platform::keyPressed());  // first empty test after a key: not a wait yet
-        platform::keyPressed();
-    });
-    EXPECT_EQ(code, 0);
-}
-
-TEST_F(KeyboardTest, OneEmptyTestPerFrameIsNoBusyWait) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
-    platform::Settings s;
-    s.frames = 100;
-    platform::setSettings(s);
-    int code = exitCodeOf([] {
-        for (int frame = 0; frame < 20; ++frame) {
-            EXPECT_FALSE(platform::keyPressed());
-            platform::endOfFrame();
-        }
-    });
-    EXPECT_EQ(code, -1);
-    // Two empty tests within one frame: an editor's wait, and nothing can come.
-    EXPECT_EQ(exitCodeOf([] {
-                  platform::keyPressed();
-                  platform::keyPressed();
-              }),
-              0);
-}
-
-TEST_F(KeyboardTest, HeadlessReadCharWithNoKeyPossibleEndsTheRun) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
-    EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/machine/adapter.h"
 #include "platform/machine/machine.h"
+#include "tests/support/fresh_machine.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ ModeInfo planar640x480() {
     return m;
 }
 
-class Planar : public ::testing::Test {
+class Planar : public gasbox::test::FreshMachine {
   protected:
     void SetUp() override {
-        resetMachine(Adapter::VGA);
+        FreshMachine::SetUp();
         enterGraphicsMode(planar640x480());
     }
 };
@@ -303,7 +304,7 @@ TEST(Video, ResetStartsWithoutAPicture) {
 
 TEST(FontFile, HoldsTwoHundredFiftySixGlyphsOfFourteenRows) {
     const auto path =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "FONTS.FNT";
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "FONTS.FNT";
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),

@@ -7,16 +7,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/settings.h"
 #include "platform/machine/adapter.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/mouse.h"
 #include "platform/machine/speaker.h"
 #include "platform/machine/video.h"
-#include "tests/platform/test_support.h"
+#include "tests/support/fresh_machine.h"
+#include "tests/support/recording.h"
 
 namespace {
 
-using platform_test::recording;
+using gasbox::test::exitCodeOf;
+using gasbox::test::recording;
 
 // A host that keeps what it is asked, on a clock of its own.
 class FakeHost : public platform::Host {
@@ -24,14 +29,14 @@ class FakeHost : public platform::Host {
     explicit FakeHost(bool isHeadless, bool pointer = true)
         : headless_(isHeadless), pointer_(pointer) {}
     bool openDisplay(int, int, double, std::string&) override { return true; }
-    void closeDisplay() override {}
+    void closeDisplay() override { ++displaysClosed; }
     void present(const platform::IndexedFrame& f) override {
         ++presents;
         lastWidth = f.width;
     }
     bool pumpEvents() override {
         ++pumps;
-        return true;
+        return !userClosed;
     }
     void sleepMs(int ms) override {
         sleeps.push_back(ms);
@@ -45,7 +50,8 @@ class FakeHost : public platform::Host {
     bool headless() const override { return headless_; }
     void shutdown(int code) override { shutdownCodes.push_back(code); }
 
-    int presents = 0, lastWidth = 0, pumps = 0, pointerShown = 0;
+    int presents = 0, lastWidth = 0, pumps = 0, pointerShown = 0, displaysClosed = 0;
+    bool userClosed = false;
     double clock = 1000;
     std::vector<int> sleeps, shutdownCodes;
     std::vector<uint16_t> tones;
@@ -54,8 +60,19 @@ class FakeHost : public platform::Host {
     bool headless_, pointer_;
 };
 
-class HostTest : public platform_test::MachineTest {
+// A fresh machine with no host and the settings at their defaults, before and after.
+class HostTest : public gasbox::test::FreshMachine {
   protected:
+    void SetUp() override {
+        FreshMachine::SetUp();
+        platform::installHost(nullptr);
+        platform::setSettings(platform::Settings{});
+    }
+    void TearDown() override {
+        platform::installHost(nullptr);
+        platform::setSettings(platform::Settings{});
+        FreshMachine::TearDown();
+    }
     FakeHost& install(bool isHeadless, bool pointer = true) {
         auto h = std::make_unique<FakeHost>(isHeadless, pointer);
         FakeHost& ref = *h;
@@ -160,6 +177,23 @@ TEST_F(HostTest, WindowBusyWaitSleepsAndKeepsTheScreenLive) {
     EXPECT_EQ(h.sleeps.size(), 99u);
 }
 
+// Closing the window is an event the machine acts on as End does: graphics closed, code 0.
+TEST_F(HostTest, ClosedWindowEndsTheProgramAsEndDoes) {
+    FakeHost& h = install(false);
+    int16_t driver = gfx::DRIVER_DETECT, mode = 0;
+    gfx::initGraphics(driver, mode, "");
+    ASSERT_TRUE(gfx::graphicsActive());
+    EXPECT_FALSE(platform::keyPressed());
+    EXPECT_EQ(h.displaysClosed, 0);
+    h.userClosed = true;
+    EXPECT_EQ(exitCodeOf([] { platform::keyPressed(); }), 0);
+    EXPECT_FALSE(gfx::graphicsActive());
+    EXPECT_EQ(h.displaysClosed, 1);
+    // The same from an editor's read and from the run loop's own look.
+    EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
+    EXPECT_EQ(exitCodeOf([] { platform::keyWaiting(); }), 0);
+}
+
 TEST_F(HostTest, MouseFollowsThePointerOfTheHost) {
     FakeHost& h = install(false, true);
     EXPECT_TRUE(platform::mouseDriverInstalled());
@@ -255,6 +289,65 @@ TEST_F(HostTest, SnapshotIsWrittenAtShutdownOfTheHeadlessHost) {
     h->shutdown(0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent-dir/x.png"),
               std::string::npos);
+}
+
+// The keyboard's waits on a real headless host.
+class HostKeyWait : public HostTest {
+  protected:
+    static void play(const std::vector<uint8_t>& data) {
+        std::string error;
+        ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), &error)) << error;
+    }
+    // Counted empty tests before the next key shows, up to a limit.
+    static int emptyTestsUntilKey(int limit) {
+        int n = 0;
+        while (!platform::keyPressed()) {
+            if (++n > limit) return -1;
+        }
+        return n;
+    }
+};
+
+// With a real headless host installed, an editor waiting for a key that can never come ends
+// the run with code 0.
+TEST_F(HostKeyWait, HeadlessBusyWaitWithNoKeysLeftEndsTheRun) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    play(recording({{3, 'k'}}));
+    int code = exitCodeOf([] {
+        EXPECT_EQ(emptyTestsUntilKey(10), 3);  // the replay still has a key to come
+        EXPECT_EQ(platform::readChar(), 'k');
+        EXPECT_FALSE(platform::keyPressed());  // first empty test after a key: not a wait yet
+        platform::keyPressed();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(HostKeyWait, OneEmptyTestPerFrameIsNoBusyWait) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    platform::Settings s;
+    s.frames = 100;
+    platform::setSettings(s);
+    int code = exitCodeOf([] {
+        for (int frame = 0; frame < 20; ++frame) {
+            EXPECT_FALSE(platform::keyPressed());
+            platform::endOfFrame();
+        }
+    });
+    EXPECT_EQ(code, -1);
+    // Two empty tests within one frame: an editor's wait, and nothing can come.
+    EXPECT_EQ(exitCodeOf([] {
+                  platform::keyPressed();
+                  platform::keyPressed();
+              }),
+              0);
+}
+
+TEST_F(HostKeyWait, HeadlessReadCharWithNoKeyPossibleEndsTheRun) {
+    std::string error;
+    platform::installHost(platform::makeHost("headless", error));
+    EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
 }
 
 }  // namespace
