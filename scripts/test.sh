@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the optimised build with warnings as errors, the whole
 # suite again under AddressSanitizer + UndefinedBehaviorSanitizer, each fuzz target for a short
-# while, and the web page in a headless browser. Prints one summary at the end.
+# while, and the web page in a headless browser. Prints one summary at the end. The window load
+# measurement is left out (it wants the machine to itself): ctest --test-dir build/release -L load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -23,10 +24,10 @@ run() {  # run <name> <command...>: remembers pass/fail under name
 }
 
 echo "== tests (release) =="
-run release bash -c "cd build/release && ctest --output-on-failure -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
+run release bash -c "cd build/release && ctest --output-on-failure -LE load -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== tests (address + undefined-behaviour sanitizers) =="
 run sanitize bash -c "cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
+  ctest --output-on-failure -LE load -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== fuzz targets (30 s each) =="
 run fuzz bash -c "bash scripts/fuzz.sh 30 | tee build/fuzz.log; exit \${PIPESTATUS[0]}"
 echo "== web page (headless browser) =="
