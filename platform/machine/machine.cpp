@@ -26,6 +26,8 @@ Current& current() {
 
 }  // namespace
 
+Machine* detail::currentMachine = current().machine.get();
+
 void StandalonePort::keyTestEmpty(bool, bool blocking) {
     if (blocking && !playbackActive()) {
         std::fprintf(stderr, "readChar: no key can ever come\n");
@@ -39,12 +41,10 @@ void StandalonePort::endProcess(int code) {
     std::exit(code);
 }
 
-Machine& machine() {
-    return *current().machine;
-}
-
 void resetMachine(Adapter adapter) {
-    current().machine = std::make_unique<Machine>(adapter);
+    Current& c = current();
+    c.machine = std::make_unique<Machine>(adapter);
+    detail::currentMachine = c.machine.get();
 }
 
 void connectMachine(MachinePort* port) {

@@ -28,8 +28,16 @@ struct Machine {
     uint64_t frames = 0;                 // frames the program has finished
 };
 
+namespace detail {
+// Set by resetMachine; every device of the machine reaches its state through it, pixel by
+// pixel, so it is read inline.
+extern Machine* currentMachine;
+}  // namespace detail
+
 // The current machine (a VGA one until the first reset).
-Machine& machine();
+inline Machine& machine() {
+    return *detail::currentMachine;
+}
 // A fresh machine with this adapter replaces the current one: text mode, memory cleared,
 // every setting at its power-on value, the keyboard empty, the heap at its default size.
 // Its connection stays: the port and the exit hook.

@@ -37,7 +37,7 @@ KeyCode readRawKey() {
     const uint8_t ch = platform::readChar();
     if (ch != 0) return ch;
     const uint8_t scan = platform::readChar();
-    return static_cast<KeyCode>(scan << 8);
+    return platform::scanKey(scan);
 }
 
 bool keyPressed() {
