@@ -1,6 +1,9 @@
 #include "sim/advance.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/speaker.h"
 #include "sim/prediction.h"
@@ -9,11 +12,13 @@ namespace gasbox {
 
 namespace {
 
-bool validDisk(int16_t i) { return i >= 1 && i <= MAX_PARTICLES; }
+bool validDisk(int16_t i) {
+    return i >= 1 && i <= MAX_PARTICLES;
+}
 
 // Points the predictions and flights at the caller's arrays for one call.
 class FlightBinding {
-public:
+  public:
     FlightBinding(DiskReals& x, DiskReals& y, DiskReals& vx, DiskReals& vy) {
         sim.flightPosX = &x;
         sim.flightPosY = &y;
@@ -89,9 +94,26 @@ void earliestEvent(int16_t n, double& dtMin, int16_t& k) {
     }
 }
 
+// Disks 1..n (bit i - 1) whose predicted partner is a or b: their predictions no longer hold.
+// Re-predicting a disk changes only its own partner, so the set can be found before the first.
+uint32_t staleDisks(const int16_t* partner, int16_t n, int16_t a, int16_t b) {
+    uint32_t bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(a), vb = _mm_set1_epi16(b);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(partner + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(p, va), _mm_cmpeq_epi16(p, vb));
+        bits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hit, hit)) & 0xFF) << i;
+    }
+#endif
+    for (; i < n; ++i) bits |= static_cast<uint32_t>(partner[i] == a || partner[i] == b) << i;
+    return bits;
+}
+
 }  // namespace
 
-void freeFlight(int16_t n, double dt) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void freeFlight(int16_t n, double dt) {
     n = activeDiskCount(n);
     const double g = sim.gravity;
     DiskReals& x = *sim.flightPosX;
@@ -205,14 +227,19 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
     // Disks whose stored prediction no longer holds after the last event, and at a run start
     // all of them.
     auto rePredict = [&] {
-        for (int16_t i = 1; i <= n; ++i) {
-            if (predictedCount != n) {
+        if (predictedCount != n) {
+            for (int16_t i = 1; i <= n; ++i) {
                 predictDisk(n, i);
                 predictedCount = i;
-            } else if (haveEvent &&
-                       (sim.eventPartner[i] == k || (code <= n && sim.eventPartner[i] == code))) {
-                predictDisk(n, i);
             }
+            return;
+        }
+        if (!haveEvent) return;
+        uint32_t due = staleDisks(sim.eventPartner.data(), n, k, code <= n ? code : k);
+        while (due != 0) {
+            const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
+            due &= due - 1;
+            predictDisk(n, i);
         }
     };
 

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "sim/contact_lanes.h"
+
 namespace gasbox {
 
 namespace {
 
-bool validDisk(int16_t i) { return i >= 1 && i <= MAX_PARTICLES; }
+bool validDisk(int16_t i) {
+    return i >= 1 && i <= MAX_PARTICLES;
+}
 
 // The closed-form roots u -+ sqrt(u^2 + 2(y - line)/g) lose about 1e-16 vy^2 / g of the
 // crossing point to cancellation. Up to this ratio vy^2 / g that stays within about 1e-4 of the
@@ -56,8 +60,8 @@ double verticalTime(double y, double vy, double g, double floorLine, double ceil
 // or NO_EVENT. passThrough: the run has jammed (a box too full for its disks, collisions of
 // overlapping disks going round without time passing); disks that overlap by more than
 // round-off then pass through each other.
-inline double pairTime(const double* x, const double* y, const double* vx, const double* vy,
-                       int i, int j, double contactDistSq, bool passThrough) {
+inline double pairTime(const double* x, const double* y, const double* vx, const double* vy, int i,
+                       int j, double contactDistSq, bool passThrough) {
     const double dx = x[i] - x[j];
     const double dy = y[i] - y[j];
     const double dvx = vx[i] - vx[j];
@@ -165,41 +169,8 @@ void predictDisk(int16_t n, int16_t i) {
     // Point disks (R <= 0) never touch.
     if (!(contact > 0)) return;
 
-    // The same terms as pairTime, first for every partner at once, without branches, then the
-    // roots only for the few pairs that approach and meet. A disk never meets itself: its b is 0.
-    const int self = i - 1;
-    const double xi = x[self], yi = y[self], vxi = vx[self], vyi = vy[self];
-    double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
-    for (int j = 0; j < n; ++j) {
-        const double dx = xi - x[j];
-        const double dy = yi - y[j];
-        const double dvx = vxi - vx[j];
-        const double dvy = vyi - vy[j];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
-        const double rest = contact - dx * dx - dy * dy;
-        bs[j] = b;
-        as[j] = a;
-        rests[j] = rest;
-        ds[j] = b * b + a * rest;
-    }
-    // Approaching, moving relative to each other, and paths that meet (NaN fails all); the
-    // list keeps the order of the partners, so that equal times still go to the lowest.
-    int meet[MAX_PARTICLES];
-    int count = 0;
-    for (int j = 0; j < n; ++j) {
-        meet[count] = j;
-        count += (bs[j] < 0) & (as[j] > EPS) & (ds[j] > 0);
-    }
-    for (int m = 0; m < count; ++m) {
-        const int j = meet[m];
-        const double tau = -(bs[j] + std::sqrt(ds[j])) / as[j];
-        if (tau < 0 && passThrough && rests[j] > GUARD_DEEP_OVERLAP * contact) continue;
-        if (best > tau) {
-            best = tau;
-            partner = static_cast<int16_t>(j + 1);
-        }
-    }
+    const ContactQuery query{x, y, vx, vy, i - 1, 0, n - 1, contact, passThrough};
+    earliestContactLanes(query, best, partner);
     sim.eventTime[i] = best;
     sim.eventPartner[i] = partner;
 }
