@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws the histograms of gasbox-sim (--histograms FILE) against their laws.
 
-    plot_histograms.py HIST.csv OUT.png|OUT.svg [--title TEXT] [--ks vx=A,B ...]
+    plot_histograms.py HIST.csv OUT.png|OUT.svg [--title TEXT] [--ks vx=A,B ...] [--text LINE ...]
     plot_histograms.py --check
 
 One panel per quantity: the sampled density as steps, the Maxwell (for heights the
 barometric) curve and the finite-n curve, with their Kolmogorov distances in the legend.
 --ks gives the distances gasbox-sim measured (A to Maxwell, B to the finite-n law, "nan" for
-none); without it they are taken from the bins of the CSV, which is coarser. --check only
+none); without it they are taken from the bins of the CSV, which is coarser. --text lines
+go in a panel of their own (gasbox-sim gives its moments and pressures there). --check only
 tells whether matplotlib can be loaded (exit 0) or not (exit 3).
 """
 
@@ -63,6 +64,22 @@ def ks_from_bins(q, column):
     return worst
 
 
+def shown_span(q, edges):
+    """The bins are spread over all a disk could reach; the picture shows where the run and
+    the laws are: the sampled bins and those where a law has at least 1/1000 of its peak."""
+    marks = []
+    for column in ("density", "maxwell", "finite_n"):
+        values = [0.0 if math.isnan(v) else v for v in q[column]]
+        peak = max(values) if values else 0.0
+        if peak > 0:
+            limit = peak * (1e-9 if column == "density" else 1e-3)
+            marks += [k for k, v in enumerate(values) if v > limit]
+    if not marks:
+        return edges[0], edges[-1]
+    lo, hi = max(min(marks) - 1, 0), min(max(marks) + 2, len(edges) - 1)
+    return edges[lo], edges[hi]
+
+
 def parse_ks(items):
     out = {}
     for item in items or []:
@@ -76,14 +93,19 @@ def distance_text(value):
     return "n/a" if math.isnan(value) else "%.4f" % value
 
 
-def plot(data, out, title, ks):
+def plot(data, out, title, ks, text):
     plt = load_matplotlib()
     names = [n for n in ORDER if n in data] + [n for n in data if n not in ORDER]
     cols = 3
-    rows = (len(names) + cols - 1) // cols
+    panels = len(names) + (1 if text else 0)
+    rows = (panels + cols - 1) // cols
     fig, axes = plt.subplots(rows, cols, figsize=(4.4 * cols, 3.5 * rows), squeeze=False)
     for ax in axes.flat[len(names):]:
         ax.axis("off")
+    if text:
+        axes.flat[len(names)].text(0.02, 0.98, "\n".join(text), va="top", ha="left",
+                                   fontsize=8.5, transform=axes.flat[len(names)].transAxes,
+                                   wrap=True)
     for ax, name in zip(axes.flat, names):
         q = data[name]
         edges = q["lo"] + [q["hi"][-1]]
@@ -105,7 +127,7 @@ def plot(data, out, title, ks):
         ax.set_xlabel(symbol)
         ax.set_ylabel("density")
         ax.set_title(what, fontsize=10)
-        ax.set_xlim(edges[0], edges[-1])
+        ax.set_xlim(*shown_span(q, edges))
         ax.set_ylim(bottom=0)
         ax.legend(fontsize=7.5, loc="best", frameon=False)
     if title:
@@ -121,6 +143,7 @@ def main(argv):
     p.add_argument("out", nargs="?")
     p.add_argument("--title", default="")
     p.add_argument("--ks", action="append", metavar="NAME=A,B")
+    p.add_argument("--text", action="append", metavar="LINE", default=[])
     p.add_argument("--check", action="store_true")
     a = p.parse_args(argv)
     if a.check:
@@ -137,7 +160,7 @@ def main(argv):
         p.error("the output must end in .png or .svg: %s" % a.out)
     try:
         data = read_csv(a.csv)
-        plot(data, a.out, a.title, parse_ks(a.ks))
+        plot(data, a.out, a.title, parse_ks(a.ks), a.text)
     except (OSError, ValueError, ImportError) as e:
         print("plot_histograms: %s" % e, file=sys.stderr)
         return 1

@@ -100,8 +100,7 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
         reason_ = "no energy above the ground state";
     } else if (g != 0 && free_ / std::fabs(g) > upper_ - lower_) {
         std::snprintf(text, sizeof text,
-                      "the ceiling is within reach (free energy / |g| = %.6g > %.6g), which the "
-                      "finite-n law leaves out",
+                      "the ceiling is within reach (free energy / |g| = %.4g > %.4g)",
                       free_ / std::fabs(g), upper_ - lower_);
         reason_ = text;
     }

@@ -97,13 +97,47 @@ std::vector<std::string> RunAnalysis::plotArguments(const std::string& title) co
         args.push_back("--title");
         args.push_back(title);
     }
+    // The numbers of the statistics lines that tell the laws apart, for the picture's own panel.
+    char line[200];
+    const auto text = [&args, &line] {
+        args.push_back("--text");
+        args.push_back(line);
+    };
+    const bool finite = laws_.hasFiniteN();
+    std::snprintf(line, sizeof line, "<e^2>/<e>^2 = %.4f (finite n %s, Maxwell 2)",
+                  sampler_.energyRatio(), finite ? num(laws_.finiteNEnergyRatio()).c_str() : "n/a");
+    text();
+    std::snprintf(line, sizeof line, "excess kurtosis of vx = %.3f (finite n %s, Maxwell 0)",
+                  sampler_.excessKurtosis(Quantity::Vx),
+                  finite ? num(laws_.finiteNExcessKurtosis()).c_str() : "n/a");
+    text();
+    std::snprintf(line, sizeof line, "kT = %.4g, energy above the ground state %.4g",
+                  sampler_.temperature(), laws_.freeEnergy());
+    text();
+    const PressureResult p = pressure();
+    std::snprintf(line, sizeof line, "pressure: left %.4g, right %.4g", p.pressure[LEFT],
+                  p.pressure[RIGHT]);
+    text();
+    std::snprintf(line, sizeof line, "  bottom %.4g, top %.4g", p.pressure[BOTTOM],
+                  p.pressure[TOP]);
+    text();
+    const double length = wallLength();
+    std::snprintf(line, sizeof line, "  ideal gas %.4g",
+                  setup_.n * sampler_.temperature() / (length * length));
+    text();
+    std::snprintf(line, sizeof line, "(bottom - top) x width = %.4g, n g = %.4g",
+                  (p.pressure[BOTTOM] - p.pressure[TOP]) * length, setup_.n * setup_.gravity);
+    text();
+    if (!finite) {
+        std::snprintf(line, sizeof line, "no finite-n law: %s", laws_.finiteNReason().c_str());
+        text();
+    }
     for (Quantity q : ALL_QUANTITIES) {
         const QuantityStats& st = stats(q);
-        char text[96];
-        std::snprintf(text, sizeof text, "%s=%.17g,%.17g", quantityName(q), st.ksMaxwell,
-                      st.ksFiniteN);
+        char ks[96];
+        std::snprintf(ks, sizeof ks, "%s=%.17g,%.17g", quantityName(q), st.ksMaxwell, st.ksFiniteN);
         args.push_back("--ks");
-        args.push_back(text);
+        args.push_back(ks);
     }
     return args;
 }
