@@ -40,6 +40,10 @@ void RunAnalysis::endFrame(const double* y, const double* vx, const double* vy, 
     pressure_.endFrame(elapsed);
 }
 
+double RunAnalysis::packing() const {
+    return setup_.n * PI * setup_.radius * setup_.radius / (setup_.boxSize * setup_.boxSize);
+}
+
 double RunAnalysis::wallLength() const {
     const double r = setup_.radius > 0 ? setup_.radius : 0.0;
     return setup_.boxSize - 2 * r;
@@ -78,9 +82,7 @@ bool RunAnalysis::writeStatistics(std::FILE* out) const {
                        " right=" + num(p.pressure[RIGHT]) + " bottom=" + num(p.pressure[BOTTOM]) +
                        " top=" + num(p.pressure[TOP]) + " ideal=" + num(ideal);
     if (setup_.gravity == 0) {
-        const double eta =
-            n * PI * setup_.radius * setup_.radius / (setup_.boxSize * setup_.boxSize);
-        text += " hard_disks=" + num(ideal * hardDiskCompressibility(eta));
+        text += " hard_disks=" + num(ideal * hardDiskCompressibility(packing()));
     }
     line(text);
     line("pressure_balance: left_minus_right=" + num(p.sideBalance) +
@@ -122,8 +124,13 @@ std::vector<std::string> RunAnalysis::plotArguments(const std::string& title) co
                   p.pressure[TOP]);
     text();
     const double length = wallLength();
-    std::snprintf(line, sizeof line, "  ideal gas %.4g",
-                  setup_.n * sampler_.temperature() / (length * length));
+    const double ideal = setup_.n * sampler_.temperature() / (length * length);
+    if (setup_.gravity == 0) {
+        std::snprintf(line, sizeof line, "  ideal gas %.4g, hard disks %.4g", ideal,
+                      ideal * hardDiskCompressibility(packing()));
+    } else {
+        std::snprintf(line, sizeof line, "  ideal gas %.4g", ideal);
+    }
     text();
     std::snprintf(line, sizeof line, "(bottom - top) x width = %.4g, n g = %.4g",
                   (p.pressure[BOTTOM] - p.pressure[TOP]) * length, setup_.n * setup_.gravity);

@@ -39,6 +39,8 @@ class RunAnalysis {
     PressureResult pressure() const;
     // Length of a wall's contact line: the box side less two radii.
     double wallLength() const;
+    // Share of the box the disks cover.
+    double packing() const;
 
   private:
     GasSetup setup_;
