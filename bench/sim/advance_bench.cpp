@@ -5,31 +5,26 @@
 #include <cstdint>
 
 #include "sim/advance.h"
-#include "sim/sim_state.h"
+#include "sim/gas.h"
 
 namespace {
 
-using gasbox::sim;
-
 // A run of n disks of radius R under gravity g, past its start, timed frame by frame.
 void BM_AdvanceFrame(benchmark::State& state) {
-    const auto n = static_cast<int16_t>(state.range(0));
-    const double r = static_cast<double>(state.range(1));
-    const double g = static_cast<double>(state.range(2));
-    gasbox::initSimulation();
-    sim.radius = r;
-    sim.gravity = g;
-    sim.particleCount = n;
-    gasbox::placeParticles();
-    sim.predictedCount = 0;
-    for (int f = 0; f < 200; ++f)
-        gasbox::advanceFrame(n, sim.posX, sim.posY, sim.velX, sim.velY, 1.5, sim.predictedCount);
-    const uint64_t before = sim.eventCount;
+    gasbox::GasDef def;
+    def.n = static_cast<int16_t>(state.range(0));
+    def.radius = static_cast<double>(state.range(1));
+    def.gravity = static_cast<double>(state.range(2));
+    def.frameTime = 1.5;
+    gasbox::Gas gas;
+    gasbox::startGas(gas, def);
+    for (int f = 0; f < 200; ++f) gasbox::advanceFrame(gas);
+    const uint64_t before = gas.stats.eventCount;
     for (auto _ : state) {
-        gasbox::advanceFrame(n, sim.posX, sim.posY, sim.velX, sim.velY, 1.5, sim.predictedCount);
-        benchmark::DoNotOptimize(sim.posX.data());
+        gasbox::advanceFrame(gas);
+        benchmark::DoNotOptimize(gas.disks.posX.data());
     }
-    const double events = static_cast<double>(sim.eventCount - before);
+    const double events = static_cast<double>(gas.stats.eventCount - before);
     state.counters["events/s"] = benchmark::Counter(events, benchmark::Counter::kIsRate);
     // Shown with its SI prefix: "140n" is 140 ns per event.
     state.counters["time/event"] =
