@@ -43,17 +43,28 @@ struct HostileCase {
     const char* name;
     int16_t n;
     double r, g, t;
+    // Frames that only the event budget ends run with this smaller budget, the same path at a
+    // hundredth of the work; 0: the program's own limits.
+    uint32_t budget = 0;
 };
+constexpr uint32_t SMALL_BUDGET = GUARD_MAX_EVENTS_PER_FRAME / 100;
 
 class HostileValues : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileValues, FramesEndBoundedWithoutNaN) {
     const HostileCase c = GetParam();
-    testing::startRun(c.n, c.r, c.g);
+    GuardLimits limits;
+    if (c.budget != 0) limits.maxEventsPerFrame = c.budget;
+    testing::startRun(c.n, c.r, c.g, limits);
     for (int f = 0; f < 40; ++f) {
         const uint64_t before = gas.stats.eventCount;
+        const uint64_t cutBefore = gas.stats.framesCutShort;
         testing::advance(c.t);
-        ASSERT_LE(gas.stats.eventCount - before, GUARD_MAX_EVENTS_PER_FRAME) << c.name;
+        ASSERT_LE(gas.stats.eventCount - before, limits.maxEventsPerFrame) << c.name;
+        if (c.budget != 0) {
+            ASSERT_EQ(gas.stats.eventCount - before, c.budget) << c.name << " frame " << f;
+            ASSERT_EQ(gas.stats.framesCutShort, cutBefore + 1) << c.name << " frame " << f;
+        }
         ASSERT_TRUE(testing::stateIsFinite()) << c.name << " frame " << f;
         for (int16_t i = 1; i <= MAX_PARTICLES; ++i)
             ASSERT_FALSE(std::isnan(gas.predictions.time[i])) << c.name;
@@ -69,9 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"R127", 3, 127.9, 1, 1.5}, HostileCase{"R128_no_room", 3, 128, 1, 1.5},
         HostileCase{"R300", 3, 300, 1, 1.5}, HostileCase{"g0", 25, 5, 0, 1.5},
         HostileCase{"g_negative", 25, 10, -1, 1.5}, HostileCase{"g_tiny", 5, 20, 1e-200, 1.5},
-        HostileCase{"g_weak", 5, 20, 1e-12, 1.5}, HostileCase{"g_huge", 5, 20, 1e12, 1.5},
-        HostileCase{"t_huge", 5, 20, 1, 1e300},
-        HostileCase{"t_infinite", 3, 20, 1, std::numeric_limits<double>::infinity()},
+        HostileCase{"g_weak", 5, 20, 1e-12, 1.5},
+        HostileCase{"g_huge", 5, 20, 1e12, 1.5, SMALL_BUDGET},
+        HostileCase{"t_huge", 5, 20, 1, 1e300, SMALL_BUDGET},
+        HostileCase{"t_infinite", 3, 20, 1, std::numeric_limits<double>::infinity(), SMALL_BUDGET},
         HostileCase{"n0", 0, 20, 1, 1.5}, HostileCase{"n_negative", -3, 20, 1, 1.5},
         HostileCase{"n30", 30, 5, 1, 1.5}, HostileCase{"n32767", 32767, 5, 1, 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
