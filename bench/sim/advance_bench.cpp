@@ -9,13 +9,25 @@
 
 namespace {
 
-// A run of n disks of radius R under gravity g, past its start, timed frame by frame.
-void BM_AdvanceFrame(benchmark::State& state) {
+// Someone listening: the momentum the walls take and the collisions, as a measurement would.
+struct WallMomentum final : gasbox::GasObserver {
+    double momentum[5] = {};
+    uint64_t collisions = 0;
+    void wallHit(int16_t, int16_t wall, double before, double after) override {
+        momentum[wall] += before - after;
+    }
+    void pairCollision(int16_t, int16_t) override { ++collisions; }
+};
+
+// A run of n disks of radius R under gravity g, past its start, timed frame by frame; with
+// `observer` told of every event.
+void advanceFrames(benchmark::State& state, gasbox::GasObserver* observer) {
     gasbox::GasDef def;
     def.n = static_cast<int16_t>(state.range(0));
     def.radius = static_cast<double>(state.range(1));
     def.gravity = static_cast<double>(state.range(2));
     def.frameTime = 1.5;
+    def.observer = observer;
     gasbox::Gas gas;
     gasbox::startGas(gas, def);
     for (int f = 0; f < 200; ++f) gasbox::advanceFrame(gas);
@@ -31,6 +43,10 @@ void BM_AdvanceFrame(benchmark::State& state) {
         benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["events/frame"] = events / static_cast<double>(state.iterations());
 }
+
+void BM_AdvanceFrame(benchmark::State& state) {
+    advanceFrames(state, nullptr);
+}
 BENCHMARK(BM_AdvanceFrame)
     ->ArgNames({"n", "R", "g"})
     ->Args({5, 5, 1})
@@ -38,6 +54,17 @@ BENCHMARK(BM_AdvanceFrame)
     ->Args({25, 5, 1})
     ->Args({25, 20, 1})
     ->Args({25, 5, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_AdvanceFrameObserved(benchmark::State& state) {
+    WallMomentum listener;
+    advanceFrames(state, &listener);
+    benchmark::DoNotOptimize(listener.momentum);
+}
+BENCHMARK(BM_AdvanceFrameObserved)
+    ->ArgNames({"n", "R", "g"})
+    ->Args({5, 20, 1})
+    ->Args({25, 20, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
