@@ -217,12 +217,16 @@ TEST_F(Program, FramesAndTheRestartTest) {
     EXPECT_EQ(distCharts.vxSampleTotal, 5);
     EXPECT_EQ(distCharts.ySampleTotal, 10);
 
-    // Same values again: no restart; a new R or n: restart after this frame.
+    // Same values again: no restart; a new R or n: restart after this frame. New t and g
+    // drive the next frame of the same run.
     experiment.params.radius = 20;
     experiment.params.frameTime = 0.5;
     experiment.params.gravity = 2;
+    const double elapsed = experiment.gas.stats.elapsedTime;
     runFrame();
     EXPECT_TRUE(runLoop.runActive);
+    EXPECT_EQ(experiment.gas.stats.elapsedTime, elapsed + 0.5);
+    EXPECT_EQ(experiment.gas.gravity, 2);
     experiment.params.particleCount = 6;
     runFrame();
     EXPECT_FALSE(runLoop.runActive);
