@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/experiment.h"
 #include "app/screen_layout.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
-#include "sim/sim_state.h"
 #include "ui/input/key_source.h"
 #include "ui/table/table_draw.h"
 #include "ui/table/table_edit.h"
@@ -38,7 +38,7 @@ double radiusLimit(int16_t n) {
 }
 
 bool enforceParameterBounds() {
-    SimState& s = sim;
+    ExperimentParams& s = experiment.params;
     bool changed = false;
     const auto keep = [&changed](auto& value, auto lo, auto hi) {
         // A NaN compares false everywhere: it goes to the lower bound.

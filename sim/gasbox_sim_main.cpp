@@ -11,15 +11,15 @@
 #include <string>
 
 #include "sim/advance.h"
-#include "sim/sim_state.h"
+#include "sim/gas.h"
 
 namespace {
 
 // The program's own start values, so the command line defaults to the run the screen shows.
-const gasbox::SimState programDefaults{};
+const gasbox::GasDef programDefaults{};
 
 struct Options {
-    long n = programDefaults.particleCount;
+    long n = programDefaults.n;
     double radius = programDefaults.radius;
     double gravity = programDefaults.gravity;
     double frameTime = programDefaults.frameTime;
@@ -86,52 +86,49 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-double energy(int16_t n) {
-    using gasbox::sim;
+double energy(const gasbox::Gas& gas) {
+    const gasbox::DiskState& d = gas.disks;
     double e = 0.0;
-    for (int16_t i = 1; i <= n; ++i)
-        e += sim.velX[i] * sim.velX[i] + sim.velY[i] * sim.velY[i] + 2 * sim.gravity * sim.posY[i];
+    for (int16_t i = 1; i <= gas.n; ++i)
+        e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i] + 2 * gas.gravity * d.posY[i];
     return e;
 }
 
-void printFrame(long frame, int16_t n) {
-    using gasbox::sim;
-    for (int16_t i = 1; i <= n; ++i)
-        std::printf("%ld,%d,%.17g,%.17g,%.17g,%.17g\n", frame, i, sim.posX[i], sim.posY[i],
-                    sim.velX[i], sim.velY[i]);
+void printFrame(long frame, const gasbox::Gas& gas) {
+    const gasbox::DiskState& d = gas.disks;
+    for (int16_t i = 1; i <= gas.n; ++i)
+        std::printf("%ld,%d,%.17g,%.17g,%.17g,%.17g\n", frame, i, d.posX[i], d.posY[i], d.velX[i],
+                    d.velY[i]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using gasbox::sim;
     const Options o = parseOptions(argc, argv);
-    const auto n = static_cast<int16_t>(o.n);
 
-    gasbox::initSimulation();
-    sim.radius = o.radius;
-    sim.gravity = o.gravity;
-    sim.particleCount = n;
-    sim.frameTime = o.frameTime;
-    gasbox::placeParticles();
-    sim.predictedCount = 0;
+    gasbox::GasDef def;
+    def.n = static_cast<int16_t>(o.n);
+    def.radius = o.radius;
+    def.gravity = o.gravity;
+    def.frameTime = o.frameTime;
+    gasbox::Gas gas;
+    gasbox::startGas(gas, def);
 
     std::printf("frame,disk,x,y,vx,vy\n");
-    printFrame(0, n);
-    const double e0 = energy(n);
+    printFrame(0, gas);
+    const double e0 = energy(gas);
     for (long f = 1; f <= o.frames; ++f) {
-        gasbox::advanceFrame(n, sim.posX, sim.posY, sim.velX, sim.velY, sim.frameTime,
-                             sim.predictedCount);
-        if (f % o.every == 0) printFrame(f, n);
+        gasbox::advanceFrame(gas);
+        if (f % o.every == 0) printFrame(f, gas);
     }
     std::fflush(stdout);
-    const double e1 = energy(n);
+    const double e1 = energy(gas);
     const double drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
-    if (sim.framesCutShort > 0)
+    if (gas.stats.framesCutShort > 0)
         std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
-                     static_cast<unsigned long long>(sim.framesCutShort));
+                     static_cast<unsigned long long>(gas.stats.framesCutShort));
     std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g\n",
-                 static_cast<unsigned long long>(sim.eventCount), o.frames, sim.elapsedTime,
-                 drift);
+                 static_cast<unsigned long long>(gas.stats.eventCount), o.frames,
+                 gas.stats.elapsedTime, drift);
     return 0;
 }
