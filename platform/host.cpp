@@ -25,13 +25,29 @@ class NoWindowHost : public HeadlessHost {
 };
 
 // The speaker's requests go to the host; a headless run does not wait for its clicks.
+// The clicks of one frame block for about CLICK_MS_PER_FRAME at most: without a bound a frame
+// of hundreds of thousands of collisions would stop the program for hours. The clicks past it
+// in that frame are silent.
 class HostSpeaker : public SpeakerSink {
   public:
-    void toneOn(uint16_t hz) override { host().toneOn(hz); }
-    void toneOff() override { host().toneOff(); }
-    void wait(uint16_t ms) override {
-        if (!host().headless()) host().sleepMs(ms);
+    void toneOn(uint16_t hz) override {
+        muted_ = blockedMs_ >= CLICK_MS_PER_FRAME;
+        if (!muted_) host().toneOn(hz);
     }
+    void toneOff() override {
+        if (!muted_) host().toneOff();
+        muted_ = false;
+    }
+    void wait(uint16_t ms) override {
+        if (host().headless() || muted_) return;
+        blockedMs_ += ms;
+        host().sleepMs(ms);
+    }
+    void frameEnded() { blockedMs_ = 0; }
+
+  private:
+    uint32_t blockedMs_ = 0;
+    bool muted_ = false;
 };
 
 struct HostState {
@@ -69,6 +85,7 @@ void installHost(std::unique_ptr<Host> h) {
     state = HostState{};
     state.installed = std::move(h);
     setMouseAvailable(state.installed && state.installed->hasPointer());
+    hostSpeaker = HostSpeaker{};
     setSpeakerSink(state.installed ? &hostSpeaker : nullptr);
 }
 
@@ -98,6 +115,7 @@ void presentScreen(bool force) {
 
 void endOfFrame() {
     ++state.frames;
+    hostSpeaker.frameEnded();
     Host& h = host();
     const Settings& s = settings();
     if (!h.headless()) presentScreen();

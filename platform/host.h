@@ -45,6 +45,10 @@ std::unique_ptr<Host> makeHost(const std::string& display, std::string& error);
 // paces to GASBOX_FPS, and ends the process (code 0, snapshot written) after GASBOX_FRAMES
 // frames, or at once when a replay has run out and no frame limit is set.
 void endOfFrame();
+// A click starts only while the clicks of the frame have blocked the program for less than
+// this many milliseconds: eight clicks of 30 ms are heard as they are, and the keys are still
+// read four times a second whatever the frame holds.
+inline constexpr uint32_t CLICK_MS_PER_FRAME = 240;
 uint64_t framesDone();
 
 // Presents the screen through the host now if video memory changed since the last present

@@ -1,5 +1,8 @@
 #include "platform/process.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,6 +26,25 @@ struct ProcessState {
 
 ProcessState process;
 
+// Ctrl-C and SIGTERM end the program at once, wherever it is (a long frame, an editor's key
+// wait, a click), with the conventional code. Every record of a recording is one write, so
+// what was recorded so far stays whole. A reader that went away (SIGPIPE) is no reason to end:
+// the write fails and the program's own exit code stands.
+extern "C" void endBySignal(int sig) {
+    ::_exit(128 + sig);
+}
+
+void endOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action {};
+    action.sa_handler = endBySignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 [[noreturn]] void startFailure(const std::string& message) {
     std::fprintf(stderr, "gasbox: %s\n", message.c_str());
     exitProcess(EXIT_BAD_SETTING);
@@ -31,6 +53,7 @@ ProcessState process;
 }  // namespace
 
 void startMachine(int argc, char** argv) {
+    endOnSignals();
     process.arguments.clear();
     for (int i = 1; i < argc; ++i) process.arguments.emplace_back(argv[i]);
     process.ending = false;
@@ -49,10 +72,18 @@ void startMachine(int argc, char** argv) {
 
     if (!s.playback.empty()) {
         std::string data;
-        if (!readWholeFile(s.playback, data))
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read");
-        if (!startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &error))
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": " + error);
+        if (!readRegularFile(s.playback, MAX_RECORDING_BYTES, data, error))
+            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
+                         error +
+                         "); a recording of keys is a regular file of 6-byte records, as "
+                         "UNKNOWN.DEM, of at most 64 MiB");
+        std::size_t torn =
+            startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        if (torn != 0)
+            std::fprintf(stderr,
+                         "gasbox: GASBOX_PLAYBACK=%s: the last %zu bytes are a record cut short; "
+                         "the %zu whole records before them are replayed\n",
+                         s.playback.c_str(), torn, data.size() / 6);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Process start and end, and the command line as the program sees it.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,8 @@ namespace platform {
 
 // The exit code of a bad setting (and of a snapshot that could not be written).
 inline constexpr int EXIT_BAD_SETTING = 2;
+// No recording of keys comes near this; a larger "recording" is refused unread.
+inline constexpr std::size_t MAX_RECORDING_BYTES = 64u << 20;
 
 // Called first by main: keeps the command line, reads the environment settings, sets up the
 // emulated machine and the host. Bad settings end the process with a message and code 2.

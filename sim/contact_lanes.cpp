@@ -7,7 +7,7 @@
 #define GASBOX_X86_LANES 1
 #endif
 
-#include "sim/sim_state.h"
+#include "sim/gas.h"
 
 namespace gasbox {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/sim_state.h"
+#include "sim/gas.h"
 
 namespace gasbox {
 

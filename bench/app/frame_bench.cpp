@@ -8,24 +8,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/experiment.h"
 #include "app/run_loop.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "sim/sim_state.h"
 
 namespace {
-
-using gasbox::sim;
 
 // Start-up as main does it, then a run of n disks in histogram mode ih.
 void startExperiment(int16_t n, int16_t ih) {
     platform::resetMachine(platform::Adapter::VGA);
     platform::clearKeyboard();
     gasbox::startUp();
-    sim.particleCount = n;
+    gasbox::experiment.params.particleCount = n;
     gasbox::startRun();
-    sim.histMode = ih;
+    gasbox::experiment.params.histMode = ih;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -37,8 +35,9 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     // Pixel writes (and other changes of video memory) per frame.
-    state.counters["writes"] = benchmark::Counter(
-        static_cast<double>(platform::videoGeneration() - before), benchmark::Counter::kAvgIterations);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(platform::videoGeneration() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 // n = 25 in the mode every run starts in, and accumulating with the Maxwell curve drawn.
 BENCHMARK(BM_WholeFrame)->Args({25, 1})->Args({25, 3})->Args({5, 1})->Unit(benchmark::kMicrosecond);

@@ -7,30 +7,24 @@
 #include <cstdint>
 
 #include "sim/advance.h"
-#include "sim/sim_state.h"
+#include "sim/contact_lanes.h"
+#include "sim/gas.h"
 #include "tests/sim/reference_gas.h"
 
 namespace {
-
-using gasbox::sim;
 
 struct Run {
     int16_t n;
     double r, g;
 };
 
-void startCore(const Run& run) {
-    gasbox::initSimulation();
-    sim.radius = run.r;
-    sim.gravity = run.g;
-    sim.particleCount = run.n;
-    gasbox::placeParticles();
-    sim.predictedCount = 0;
-}
-
-void coreFrame() {
-    gasbox::advanceFrame(sim.particleCount, sim.posX, sim.posY, sim.velX, sim.velY, 1.5,
-                         sim.predictedCount);
+void startCore(gasbox::Gas& gas, const Run& run) {
+    gasbox::GasDef def;
+    def.n = run.n;
+    def.radius = run.r;
+    def.gravity = run.g;
+    def.frameTime = 1.5;
+    gasbox::startGas(gas, def);
 }
 
 Run runOf(const benchmark::State& state) {
@@ -45,14 +39,15 @@ void countEvents(benchmark::State& state, double events) {
 
 void BM_Core(benchmark::State& state) {
     const Run run = runOf(state);
-    startCore(run);
-    for (int f = 0; f < 200; ++f) coreFrame();
-    const uint64_t before = sim.eventCount;
+    gasbox::Gas gas;
+    startCore(gas, run);
+    for (int f = 0; f < 200; ++f) gasbox::advanceFrame(gas);
+    const uint64_t before = gas.stats.eventCount;
     for (auto _ : state) {
-        coreFrame();
-        benchmark::DoNotOptimize(sim.posX.data());
+        gasbox::advanceFrame(gas);
+        benchmark::DoNotOptimize(gas.disks.posX.data());
     }
-    countEvents(state, static_cast<double>(sim.eventCount - before));
+    countEvents(state, static_cast<double>(gas.stats.eventCount - before));
 }
 
 void BM_Reference(benchmark::State& state) {
@@ -68,30 +63,44 @@ void BM_Reference(benchmark::State& state) {
 }
 
 // Both on the same frames, alternating in slices, so that the ratio sees the same load on the
-// machine: "speedup" is core events per second over the reference's.
+// machine: "speedup" is core events per second over the reference's. The fourth argument
+// picks the pair-contact kernel (0 one pair at a time, 1 AVX2, 2 AVX-512, 3 the widest).
 void BM_CoreOverReference(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Run run = runOf(state);
-    startCore(run);
+    const gasbox::ContactKernel initial = gasbox::activeContactKernel();
+    const gasbox::ContactKernel kernels[] = {gasbox::ContactKernel::Scalar,
+                                             gasbox::ContactKernel::Avx2,
+                                             gasbox::ContactKernel::Avx512, initial};
+    if (!gasbox::selectContactKernel(kernels[state.range(3)])) {
+        state.SkipWithError("this processor lacks the kernel");
+        return;
+    }
+    gasbox::Gas gas;
+    startCore(gas, run);
     gasbox::testing::ReferenceGas ref(run.n, run.r, run.g);
     double coreTime = 0, refTime = 0;
     uint64_t events = 0;
     for (auto _ : state) {
-        const uint64_t before = sim.eventCount;
+        const uint64_t before = gas.stats.eventCount;
         auto t0 = Clock::now();
-        for (int f = 0; f < 20; ++f) coreFrame();
+        for (int f = 0; f < 20; ++f) gasbox::advanceFrame(gas);
         auto t1 = Clock::now();
         for (int f = 0; f < 20; ++f) ref.frame(1.5);
         auto t2 = Clock::now();
         coreTime += std::chrono::duration<double>(t1 - t0).count();
         refTime += std::chrono::duration<double>(t2 - t1).count();
-        events += sim.eventCount - before;
-        benchmark::DoNotOptimize(sim.posX.data());
+        events += gas.stats.eventCount - before;
+        benchmark::DoNotOptimize(gas.disks.posX.data());
         benchmark::DoNotOptimize(ref.x.data());
     }
-    // The same dynamics bit for bit: the same events in the same frames.
-    if (static_cast<uint64_t>(ref.events) != sim.eventCount)
-        state.SkipWithError("the core and the reference ran different events");
+    gasbox::selectContactKernel(initial);
+    // The same dynamics bit for bit: the same events, the disks in the same places.
+    bool same = static_cast<uint64_t>(ref.events) == gas.stats.eventCount;
+    for (int16_t i = 1; i <= run.n; ++i)
+        same = same && gas.disks.posX[i] == ref.x[static_cast<size_t>(i - 1)] &&
+               gas.disks.velY[i] == ref.vy[static_cast<size_t>(i - 1)];
+    if (!same) state.SkipWithError("the core and the reference ran different events");
     state.counters["core_Mevents/s"] = static_cast<double>(events) / coreTime / 1e6;
     state.counters["ref_Mevents/s"] = static_cast<double>(events) / refTime / 1e6;
     state.counters["speedup"] = refTime / coreTime;
@@ -108,6 +117,16 @@ void BM_CoreOverReference(benchmark::State& state) {
 
 BENCHMARK(BM_Core)->GAS_RUNS;
 BENCHMARK(BM_Reference)->GAS_RUNS;
-BENCHMARK(BM_CoreOverReference)->GAS_RUNS;
+BENCHMARK(BM_CoreOverReference)
+    ->ArgNames({"n", "R", "g", "kernel"})
+    ->Args({25, 5, 1, 3})
+    ->Args({25, 5, 0, 3})
+    ->Args({25, 20, 1, 3})
+    ->Args({25, 20, 0, 3})
+    ->Args({5, 15, 0, 3})
+    ->Args({25, 5, 1, 0})
+    ->Args({25, 5, 1, 1})
+    ->Args({25, 5, 1, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

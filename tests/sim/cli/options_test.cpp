@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/start_limits.h"
+
 namespace gasbox::cli {
 namespace {
 
@@ -43,17 +45,12 @@ TEST(ParseDecimal, AcceptsWhatPeopleWriteOnly) {
         EXPECT_FALSE(parseInteger(bad, k)) << "'" << bad << "'";
 }
 
-// Stands in for the table's limit routine, with two of its values.
-double gridLimit(int16_t n) {
-    return n == 1 ? 63.5 : 20.83333;
-}
-
 std::optional<SimOptions> parse(std::vector<std::string> args, std::string& error) {
     args.insert(args.begin(), "gasbox-sim");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     OptionDefaults d;
-    d.radiusLimit = gridLimit;
+    d.radiusLimit = radiusLimit;  // the table's own
     return parseOptions(static_cast<int>(argv.size()), argv.data(), d, error);
 }
 
