@@ -26,7 +26,14 @@ namespace {
 
 using gasbox::cli::SimOptions;
 
+// Files this run made that a failed run must not leave behind: the plot's temporary CSV, and
+// the empty picture made to find out whether its place takes a file.
+std::string madeTemporary;
+std::string madePicture;
+
 [[noreturn]] void quit(int code, const std::string& message) {
+    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
+    if (!madePicture.empty()) unlink(madePicture.c_str());
     std::fprintf(stderr, "gasbox-sim: %s\n", message.c_str());
     std::exit(code);
 }
@@ -70,7 +77,6 @@ class WallListener : public gasbox::GasObserver {
 struct Outputs {
     std::FILE* histograms = nullptr;
     std::string histogramsPath;  // where the CSV goes, a temporary file for a plot alone
-    bool histogramsTemporary = false;
     gasbox::cli::Plotter plotter;
 };
 
@@ -90,11 +96,10 @@ Outputs openOutputs(const SimOptions& o, const char* programPath) {
     const int fd = open(o.plot.c_str(), O_WRONLY | O_CREAT, 0666);
     if (fd < 0) quit(2, "cannot write --plot '" + o.plot + "': " + why());
     close(fd);
-    if (gasbox::cli::runProgram({out.plotter.python, out.plotter.script, "--check"}) != 0) {
-        if (!existed) unlink(o.plot.c_str());
+    if (!existed) madePicture = o.plot;
+    if (gasbox::cli::runProgram({out.plotter.python, out.plotter.script, "--check"}) != 0)
         quit(2, "--plot needs Python 3 with matplotlib (" + out.plotter.python +
                     " could not load it; on Debian: apt-get install python3-matplotlib)");
-    }
     if (out.histograms == nullptr) {
         const char* dir = std::getenv("TMPDIR");
         std::string name = std::string(dir && *dir ? dir : "/tmp") + "/gasbox-sim-XXXXXX.csv";
@@ -104,7 +109,7 @@ Outputs openOutputs(const SimOptions& o, const char* programPath) {
         if (tmp < 0) quit(2, "cannot make a temporary file for the plot's data: " + why());
         out.histograms = fdopen(tmp, "w");
         out.histogramsPath = buf.data();
-        out.histogramsTemporary = true;
+        madeTemporary = out.histogramsPath;
     }
     return out;
 }
@@ -208,11 +213,12 @@ int main(int argc, char** argv) {
              analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
             args.push_back(a);
         const int status = gasbox::cli::runProgram(args);
-        if (out.histogramsTemporary) unlink(out.histogramsPath.c_str());
+        if (status == 0) madePicture.clear();
         if (status != 0)
             quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
                         std::to_string(status) + ")");
     }
+    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
     if (gas.stats.framesCutShort > 0)
         std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
                      static_cast<unsigned long long>(gas.stats.framesCutShort));
