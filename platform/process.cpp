@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/data_files.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -48,9 +49,16 @@ void startMachine(int argc, char** argv) {
     installHost(std::move(h));
 
     if (!s.playback.empty()) {
+        // A bare name is also looked for where the data lives, so the shipped demos play
+        // from any directory: GASBOX_PLAYBACK=maxwell.dem.
+        const bool bareName = s.playback.find('/') == std::string::npos;
+        std::string path = s.playback;
+        if (bareName && !fileExists(path)) path = findDataFile(s.playback);
         std::string data;
-        if (!readWholeFile(s.playback, data))
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read");
+        if (path.empty() || !readWholeFile(path, data)) {
+            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read" +
+                         (bareName ? " (looked in " + describeDataDirectories() + ")" : ""));
+        }
         if (!startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &error))
             startFailure("GASBOX_PLAYBACK=" + s.playback + ": " + error);
     }
