@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sim_fixture.h"
 
 namespace gasbox {
@@ -20,8 +22,8 @@ TEST(InitSimulation, SetsDefaultsAndColourRule) {
     EXPECT_EQ(sim.boxXMax, 256.0);
     EXPECT_EQ(sim.boxYMin, 0.0);
     EXPECT_EQ(sim.boxYMax, 256.0);
-    const int16_t colours[26] = {0, 9, 10, 11, 12, 13, 14, 15, 1, 2, 3, 4, 5, 6,
-                                 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2, 3};
+    const int16_t colours[26] = {0, 9, 10, 11, 12, 13, 14, 15, 1,  2,  3, 4, 5,
+                                 6, 7, 8,  9,  10, 11, 12, 13, 14, 15, 1, 2, 3};
     for (int16_t i = 1; i <= MAX_PARTICLES; ++i) {
         EXPECT_EQ(sim.mass[i], 1.0) << i;
         EXPECT_EQ(sim.colour[i], colours[i]) << i;
@@ -60,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // R too large for the grid: beyond the right and the top wall lines.
                       PlacementCase{25, 30, 4, 275, 31}, PlacementCase{25, 30, 25, 31, 336},
                       // Point disks: one unit apart.
-                      PlacementCase{7, 0, 7, 3, 2}));
+                      PlacementCase{7, 0, 7, 3, 2}),
+    [](const auto& info) {
+        std::string name = "n";
+        name += std::to_string(info.param.n);
+        name += "_R";
+        name += std::to_string(static_cast<int>(info.param.r));
+        name += "_disk";
+        name += std::to_string(info.param.disk);
+        return name;
+    });
 
 TEST(Placement, TopRowInsideForTwentyFiveDisksOfRadiusTwenty) {
     testing::startRun(25, 20, 1.0);
