@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/data_files.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -71,8 +72,18 @@ void startMachine(int argc, char** argv) {
     installHost(std::move(h));
 
     if (!s.playback.empty()) {
+        // A bare name is also looked for where the data lives, so the shipped demos play
+        // from any directory: GASBOX_PLAYBACK=maxwell.dem.
+        const bool bareName = s.playback.find('/') == std::string::npos;
+        std::string path = s.playback;
+        if (bareName && !fileExists(path)) path = findDataFile(s.playback);
         std::string data;
-        if (!readRegularFile(s.playback, MAX_RECORDING_BYTES, data, error))
+        error.clear();
+        if (path.empty())
+            error = "no such file; looked in " + describeDataDirectories();
+        else if (!readRegularFile(path, MAX_RECORDING_BYTES, data, error) && bareName)
+            error += "; looked in " + describeDataDirectories();
+        if (!error.empty())
             startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
                          error +
                          "); a recording of keys is a regular file of 6-byte records, as "

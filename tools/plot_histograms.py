@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Draws the histograms of gasbox-sim (--histograms FILE) against their laws.
 
     plot_histograms.py HIST.csv OUT.png|OUT.svg [--title TEXT] [--ks vx=A,B ...] [--text LINE ...]

@@ -104,7 +104,11 @@ bool findPlotter(const std::string& programPath, Plotter& plotter, std::string& 
     // Debian's own Python first: its matplotlib is the one the project's setup installs.
     plotter.python = executable("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string name = "plot_histograms.py";
-    std::vector<std::string> places = {programDirectory(programPath) + "/" + name};
+    const std::string here = programDirectory(programPath);
+    std::vector<std::string> places = {here + "/" + name};
+#ifdef GASBOX_PLOT_FROM_EXE
+    places.push_back(here + "/" + GASBOX_PLOT_FROM_EXE + "/" + name);
+#endif
 #ifdef GASBOX_PLOT_DATA_DIR
     places.push_back(std::string(GASBOX_PLOT_DATA_DIR) + "/" + name);
 #endif

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -263,21 +265,42 @@ TEST_P(AgreesWithReference, BitForBitOverManyFrames) {
     EXPECT_EQ(gas.stats.eventCount, static_cast<uint64_t>(ref.events));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AgreesWithReference,
-                         ::testing::Values(std::make_tuple(int16_t{5}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{1}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{2}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 5.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{12}, 10.0, 0.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 5.0, 0.0, 3.0),
-                                           std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7),
-                                           // Weak pulls, where vy^2 / g runs into the
-                                           // billions: the closed-form roots still hold.
-                                           std::make_tuple(int16_t{20}, 20.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{20}, 10.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{25}, 2.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{5}, 20.0, 1e-9, 1.5)));
+// n5_R20_g1_t1p5, n20_R10_g1em06_t1p5: the run's parameters as a test name.
+std::string runName(const ::testing::TestParamInfo<AgreesWithReference::ParamType>& info) {
+    std::string name = "n";
+    name += std::to_string(std::get<0>(info.param));
+    const char* labels[] = {"_R", "_g", "_t"};
+    const double values[] = {std::get<1>(info.param), std::get<2>(info.param),
+                             std::get<3>(info.param)};
+    for (int k = 0; k < 3; ++k) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", values[k]);
+        name += labels[k];
+        for (const char* p = buf; *p; ++p) {
+            if (*p == '.') {
+                name += 'p';
+            } else if (*p == '-') {
+                name += 'm';
+            } else if (*p != '+') {
+                name += *p;
+            }
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AgreesWithReference,
+    ::testing::Values(
+        std::make_tuple(int16_t{5}, 20.0, 1.0, 1.5), std::make_tuple(int16_t{1}, 20.0, 1.0, 1.5),
+        std::make_tuple(int16_t{2}, 20.0, 1.0, 1.5), std::make_tuple(int16_t{25}, 20.0, 1.0, 1.5),
+        std::make_tuple(int16_t{25}, 5.0, 1.0, 1.5), std::make_tuple(int16_t{12}, 10.0, 0.0, 1.5),
+        std::make_tuple(int16_t{25}, 5.0, 0.0, 3.0), std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7),
+        // Weak pulls, where vy^2 / g runs into the billions: the closed-form roots still hold.
+        std::make_tuple(int16_t{20}, 20.0, 1e-6, 1.5),
+        std::make_tuple(int16_t{20}, 10.0, 1e-6, 1.5), std::make_tuple(int16_t{25}, 2.0, 1e-6, 1.5),
+        std::make_tuple(int16_t{5}, 20.0, 1e-9, 1.5)),
+    runName);
 
 }  // namespace
 }  // namespace gasbox

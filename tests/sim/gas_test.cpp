@@ -114,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // R too large for the grid: beyond the right and the top wall lines.
                       PlacementCase{25, 30, 4, 275, 31}, PlacementCase{25, 30, 25, 31, 336},
                       // Point disks: one unit apart.
-                      PlacementCase{7, 0, 7, 3, 2}));
+                      PlacementCase{7, 0, 7, 3, 2}),
+    [](const auto& info) {
+        std::string name = "n";
+        name += std::to_string(info.param.n);
+        name += "_R";
+        name += std::to_string(static_cast<int>(info.param.r));
+        name += "_disk";
+        name += std::to_string(info.param.disk);
+        return name;
+    });
 
 TEST(Placement, TopRowInsideForTwentyFiveDisksOfRadiusTwenty) {
     testing::startRun(25, 20, 1.0);

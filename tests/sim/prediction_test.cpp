@@ -2,12 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "sim_fixture.h"
 
 namespace gasbox {
 namespace {
+
+// A case's description as a test name: "g < 0 falls up" -> g_lt_0_falls_up.
+std::string testName(const char* description) {
+    std::string s;
+    for (const char* p = description; *p; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch)) {
+            s += static_cast<char>(ch);
+            continue;
+        }
+        if (!s.empty() && s.back() != '_') s += '_';
+        if (ch == '<') s += "lt";
+        if (ch == '=') s += "eq";
+        if (ch == '>') s += "gt";
+    }
+    return s;
+}
 
 using testing::DiskSpec;
 using testing::gas;
@@ -60,12 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Below the floor lower than it can rise (dBottom < 0): touches at its apex, no NaN.
         WallCase{"sunk below floor", 1, {100, 10, 0, 1}, 1, WALL_BOTTOM},
         WallCase{"at rest on floor", 1, {100, 20, 0, 0}, 0, WALL_BOTTOM}),
-    [](const auto& info) {
-        std::string s = info.param.name;
-        for (char& ch : s)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return s;
-    });
+    [](const auto& info) { return testName(info.param.name); });
 
 TEST(WallEvent, CodesFollowTheDiskCount) {
     testing::startRun(7, 20, 1);
@@ -125,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Paths that only graze (D = 0).
                       PairCase{"graze", {50, 100, 1, 0}, {150, 140, -1, 0}, NO_EVENT},
                       PairCase{"touching, approaching", {100, 100, 1, 0}, {140, 100, 0, 0}, 0},
-                      PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}));
+                      PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}),
+    [](const auto& info) { return testName(info.param.name); });
 
 TEST(PairEvent, SameDiskAndPointDisks) {
     testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
