@@ -1,6 +1,9 @@
 #include "sim/advance.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sim/prediction.h"
 
@@ -54,7 +57,9 @@ void earliestEvent(const Gas& gas, int16_t n, double& dtMin, int16_t& k) {
     }
 }
 
-void freeFlight(Gas& gas, int16_t n, double dt) {
+// Every disk in one pass: as wide as the processor goes (the same operations in each lane).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void freeFlight(Gas& gas, int16_t n,
+                                                                             double dt) {
     const double g = gas.gravity;
     DiskState& d = gas.disks;
     DiskReals& time = gas.predictions.time;
@@ -64,6 +69,23 @@ void freeFlight(Gas& gas, int16_t n, double dt) {
         d.velY[i] = d.velY[i] - g * dt;
         time[i] = time[i] - dt;
     }
+}
+
+// Disks 1..n (bit i - 1) whose predicted partner is a or b: their predictions no longer hold.
+// Re-predicting a disk changes only its own partner, so the set can be found before the first.
+uint32_t staleDisks(const int16_t* partner, int16_t n, int16_t a, int16_t b) {
+    uint32_t bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(a), vb = _mm_set1_epi16(b);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(partner + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(p, va), _mm_cmpeq_epi16(p, vb));
+        bits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hit, hit)) & 0xFF) << i;
+    }
+#endif
+    for (; i < n; ++i) bits |= static_cast<uint32_t>(partner[i] == a || partner[i] == b) << i;
+    return bits;
 }
 
 // The velocity component of disk k along the outward normal of the wall of `code`.
@@ -168,14 +190,19 @@ void advanceFrame(Gas& gas) {
     // Disks whose stored prediction no longer holds after the last event, and at a run start
     // all of them.
     auto rePredict = [&] {
-        for (int16_t i = 1; i <= n; ++i) {
-            if (pred.count != n) {
+        if (pred.count != n) {
+            for (int16_t i = 1; i <= n; ++i) {
                 predictDisk(gas, i);
                 pred.count = i;
-            } else if (haveEvent &&
-                       (pred.partner[i] == k || (code <= n && pred.partner[i] == code))) {
-                predictDisk(gas, i);
             }
+            return;
+        }
+        if (!haveEvent) return;
+        uint32_t due = staleDisks(pred.partner.data(), n, k, code <= n ? code : k);
+        while (due != 0) {
+            const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
+            due &= due - 1;
+            predictDisk(gas, i);
         }
     };
 

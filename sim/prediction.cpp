@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "sim/contact_lanes.h"
+
 namespace gasbox {
 
 namespace {
@@ -52,54 +54,24 @@ double verticalTime(double y, double vy, double g, double floorLine, double ceil
 
 // The earliest contact of disk i with one of the disks first..last that comes strictly before
 // `best`: best and partner are replaced by it. Every pair time of the program is found here.
-// The terms of every partner first, without branches, then the roots only for the few pairs
-// that approach and meet. A disk never meets itself: its b is 0. Point disks (R <= 0) never
-// touch. passThrough: the run has jammed (a box too full for its disks, collisions of
-// overlapping disks going round without time passing); disks that overlap by more than
-// round-off then pass through each other.
+// Several partners at a time where the processor can (contact_lanes.h), with the same bits.
+// A disk never meets itself: its b is 0. Point disks (R <= 0) never touch. Once the run has
+// jammed (a box too full for its disks, collisions of overlapping disks going round without
+// time passing) disks that overlap by more than round-off pass through each other.
 inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last, double& best,
                             int16_t& partner) {
     const double contact = gas.contactDistSq;
     if (!(contact > 0)) return;
-    const bool passThrough = gas.guards.overlapsPassThrough;
-    const double* x = gas.disks.posX.data();
-    const double* y = gas.disks.posY.data();
-    const double* vx = gas.disks.velX.data();
-    const double* vy = gas.disks.velY.data();
-    const int self = i - 1;
-    const double xi = x[self], yi = y[self], vxi = vx[self], vyi = vy[self];
-    double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
-    for (int j = first - 1; j < last; ++j) {
-        const double dx = xi - x[j];
-        const double dy = yi - y[j];
-        const double dvx = vxi - vx[j];
-        const double dvy = vyi - vy[j];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
-        const double rest = contact - dx * dx - dy * dy;
-        bs[j] = b;
-        as[j] = a;
-        rests[j] = rest;
-        ds[j] = b * b + a * rest;
-    }
-    // Approaching, moving relative to each other, and paths that meet (a miss, a graze and a
-    // NaN fail all); the list keeps the order of the partners, so that equal times still go
-    // to the lowest.
-    int meet[MAX_PARTICLES];
-    int count = 0;
-    for (int j = first - 1; j < last; ++j) {
-        meet[count] = j;
-        count += (bs[j] < 0) & (as[j] > EPS) & (ds[j] > 0);
-    }
-    for (int m = 0; m < count; ++m) {
-        const int j = meet[m];
-        const double tau = -(bs[j] + std::sqrt(ds[j])) / as[j];
-        if (tau < 0 && passThrough && rests[j] > GUARD_DEEP_OVERLAP * contact) continue;
-        if (best > tau) {
-            best = tau;
-            partner = static_cast<int16_t>(j + 1);
-        }
-    }
+    const ContactQuery query{gas.disks.posX.data(),
+                             gas.disks.posY.data(),
+                             gas.disks.velX.data(),
+                             gas.disks.velY.data(),
+                             i - 1,
+                             first - 1,
+                             last - 1,
+                             contact,
+                             gas.guards.overlapsPassThrough};
+    earliestContactLanes(query, best, partner);
 }
 
 }  // namespace
