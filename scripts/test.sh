@@ -33,6 +33,13 @@ run fuzz bash -c "bash scripts/fuzz.sh 30 | tee build/fuzz.log; exit \${PIPESTAT
 echo "== web page (headless browser) =="
 run web bash -c "bash scripts/test-web.sh 2>&1 | tee build/web-test.log; exit \${PIPESTATUS[0]}"
 
+# The tests CTest lists as failed, one line each: "<build>: <name> (<how>)".
+failed_tests() {
+  [ -f "$2" ] || return 0
+  sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$2" |
+    sed -nE "s/^[[:space:]]+[0-9]+ - (.*)$/$1: \\1/p"
+}
+
 echo "== summary =="
 grep -h 'tests passed' build/release-ctest.log | sed 's/^/release:  /' || true
 grep -h 'tests passed' build/sanitize-ctest.log | sed 's/^/sanitize: /' || true
@@ -40,4 +47,9 @@ grep -h 'number_of_executed_units' build/fuzz.log | sed 's/^/fuzz:     /' || tru
 for name in release sanitize fuzz web; do
   echo "$name: ${result[$name]}"
 done
+failed=$(failed_tests release build/release-ctest.log; failed_tests sanitize build/sanitize-ctest.log)
+if [ -n "$failed" ]; then
+  echo "failed tests:"
+  echo "$failed" | sed 's/^/  /'
+fi
 exit $status

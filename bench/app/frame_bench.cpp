@@ -8,24 +8,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/experiment.h"
 #include "app/run_loop.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/video.h"
-#include "sim/sim_state.h"
 
 namespace {
-
-using gasbox::sim;
 
 // Start-up as main does it, then a run of n disks in histogram mode ih.
 void startExperiment(int16_t n, int16_t ih) {
     platform::resetMachine(platform::Adapter::VGA);
     platform::clearKeyboard();
     gasbox::startUp();
-    sim.particleCount = n;
+    gasbox::experiment.params.particleCount = n;
     gasbox::startRun();
-    sim.histMode = ih;
+    gasbox::experiment.params.histMode = ih;
 }
 
 void BM_WholeFrame(benchmark::State& state) {

@@ -1,10 +1,14 @@
 #include "platform/host/host.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/host/headless_host.h"
 #include "platform/host/settings.h"
+#include "platform/machine/data_files.h"
 #include "platform/machine/files.h"
 #include "platform/machine/heap.h"
 #include "platform/machine/keyboard.h"
@@ -47,6 +51,11 @@ class HostPort final : public MachinePort {
 struct HostState {
     std::unique_ptr<Host> installed;
     HostPort port;
+    // The clicks of one frame block for about CLICK_MS_PER_FRAME at most: without a bound a
+    // frame of hundreds of thousands of collisions would stop the program for hours. The
+    // clicks past it in that frame are silent.
+    uint32_t clickBlockedMs = 0;
+    bool clickMuted = false;
     IndexedFrame frame;  // reused for every present
     bool presented = false;
     uint64_t presentedGeneration = 0;
@@ -72,6 +81,25 @@ bool replayRanOut() {
     return backend().headless() && !playbackActive();
 }
 
+// Ctrl-C and SIGTERM end the program at once, wherever it is (a long frame, an editor's key
+// wait, a click), with the conventional code. Every record of a recording is one write, so
+// what was recorded so far stays whole. A reader that went away (SIGPIPE) is no reason to end:
+// the write fails and the program's own exit code stands.
+extern "C" void endBySignal(int sig) {
+    ::_exit(128 + sig);
+}
+
+void endOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action {};
+    action.sa_handler = endBySignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 [[noreturn]] void startFailure(const std::string& message) {
     std::fprintf(stderr, "gasbox: %s\n", message.c_str());
     exitProcess(EXIT_BAD_SETTING);
@@ -87,6 +115,7 @@ void HostPort::closeDisplay() {
 
 void HostPort::frameDone() {
     HostState& st = state();
+    st.clickBlockedMs = 0;
     Host& h = backend();
     const Settings& s = settings();
     if (!h.headless()) presentScreen();
@@ -124,16 +153,23 @@ void HostPort::keyTestEmpty(bool busy, bool blocking) {
 }
 
 void HostPort::toneOn(uint16_t hz) {
-    backend().toneOn(hz);
+    HostState& st = state();
+    st.clickMuted = st.clickBlockedMs >= CLICK_MS_PER_FRAME;
+    if (!st.clickMuted) backend().toneOn(hz);
 }
 
 void HostPort::toneOff() {
-    backend().toneOff();
+    HostState& st = state();
+    if (!st.clickMuted) backend().toneOff();
+    st.clickMuted = false;
 }
 
 void HostPort::delay(uint16_t ms) {
     // A headless run does not wait for its clicks.
-    if (!backend().headless()) backend().sleepMs(ms);
+    HostState& st = state();
+    if (backend().headless() || st.clickMuted) return;
+    st.clickBlockedMs += ms;
+    backend().sleepMs(ms);
 }
 
 void HostPort::pointerShown() {
@@ -155,6 +191,7 @@ void HostPort::endProcess(int code) {
 }  // namespace
 
 void startHost(int argc, char** argv) {
+    endOnSignals();
     Settings s;
     std::string error;
     if (!readSettings(s, error)) startFailure(error);
@@ -168,11 +205,29 @@ void startHost(int argc, char** argv) {
     installHost(std::move(h));
 
     if (!s.playback.empty()) {
+        // A bare name is also looked for where the data lives, so the shipped demos play
+        // from any directory: GASBOX_PLAYBACK=maxwell.dem.
+        const bool bareName = s.playback.find('/') == std::string::npos;
+        std::string path = s.playback;
+        if (bareName && !fileExists(path)) path = findDataFile(s.playback);
         std::string data;
-        if (!readWholeFile(s.playback, data))
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read");
-        if (!startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &error))
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": " + error);
+        error.clear();
+        if (path.empty())
+            error = "no such file; looked in " + describeDataDirectories();
+        else if (!readRegularFile(path, MAX_RECORDING_BYTES, data, error) && bareName)
+            error += "; looked in " + describeDataDirectories();
+        if (!error.empty())
+            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
+                         error +
+                         "); a recording of keys is a regular file of 6-byte records, as "
+                         "UNKNOWN.DEM, of at most 64 MiB");
+        std::size_t torn =
+            startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        if (torn != 0)
+            std::fprintf(stderr,
+                         "gasbox: GASBOX_PLAYBACK=%s: the last %zu bytes are a record cut short; "
+                         "the %zu whole records before them are replayed\n",
+                         s.playback.c_str(), torn, data.size() / 6);
     }
 }
 

@@ -6,6 +6,7 @@
 // Kept small and free of threads so that a browser can stand behind it too: presenting,
 // pumping events and sleeping are a backend's only blocking calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,8 @@ namespace platform {
 
 // The exit code of a bad setting (and of a snapshot that could not be written).
 inline constexpr int EXIT_BAD_SETTING = 2;
+// No recording of keys comes near this; a larger "recording" is refused unread.
+inline constexpr std::size_t MAX_RECORDING_BYTES = 64u << 20;
 
 class Host {
   public:
@@ -52,6 +55,11 @@ void startHost(int argc, char** argv);
 void installHost(std::unique_ptr<Host> h);
 // The host GASBOX_DISPLAY names (window, headless).
 std::unique_ptr<Host> makeHost(const std::string& display, std::string& error);
+
+// A click starts only while the clicks of the frame have blocked the program for less than
+// this many milliseconds: eight clicks of 30 ms are heard as they are, and the keys are still
+// read four times a second whatever the frame holds.
+inline constexpr uint32_t CLICK_MS_PER_FRAME = 240;
 
 // Presents the screen through the host now if video memory changed since the last present
 // (always with force). The frame boundary and the editors' key waits call it.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "platform/machine/console.h"
@@ -90,8 +91,26 @@ void OutputFile::create(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_ = path;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) runtimeError(errorNumber(errno, Op::Create), "create " + path);
+    // Only a regular file is written: a link is not followed (it could point anywhere) and a
+    // fifo or device is not waited on; the file is emptied only once it is known to be one.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int err = errno;
+        runtimeError(err == ELOOP || err == ENXIO ? RT_ACCESS_DENIED : errorNumber(err, Op::Create),
+                     "create " + path);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        runtimeError(RT_ACCESS_DENIED, "create " + path);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        runtimeError(errorNumber(err, Op::Create), "create " + path);
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
 }
 
@@ -126,19 +145,36 @@ std::string executableDirectory() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool readWholeFile(const std::string& path, std::string& contents) {
+bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& contents,
+                     std::string& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
     std::string out;
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            error = std::strerror(errno);
             ::close(fd);
             return false;
         }
         if (n == 0) break;
+        // The file may grow while it is read: the bound holds for what is read, not for stat.
+        if (out.size() + static_cast<std::size_t>(n) > maxSize) {
+            ::close(fd);
+            error = "larger than " + std::to_string(maxSize) + " bytes";
+            return false;
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

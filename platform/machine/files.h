@@ -35,7 +35,9 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // closes quietly if still open (the process is ending)
 
-    void create(const std::string& path);         // failure: run-time error
+    // A regular file in the place named, never through a link: anything else there is
+    // refused as a file that cannot be created (run-time error).
+    void create(const std::string& path);
     void write(const void* data, std::size_t n);  // failure: run-time error
     void close();                                 // failure: run-time error
     bool isOpen() const { return fd_ >= 0; }
@@ -47,7 +49,9 @@ class OutputFile {
 
 // Directory of the running executable ("" when unknown).
 std::string executableDirectory();
-// Read a whole file for the host's own use (playback); false when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& contents);
+// Reads a whole regular file of at most maxSize bytes for the host's own use (playback);
+// false with the reason when it cannot be read, is no regular file or is larger.
+bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& contents,
+                     std::string& error);
 
 }  // namespace platform

@@ -98,20 +98,17 @@ void clearKeyboard() {
     keyboard() = KeyboardState{};
 }
 
-bool startPlayback(const uint8_t* data, std::size_t size, std::string* error) {
+std::size_t startPlayback(const uint8_t* data, std::size_t size) {
     KeyboardState& kb = keyboard();
     kb.playbackLoaded = false;
     kb.playback.clear();
     kb.nextKey = 0;
     kb.emptyTests = 0;
-    if (size % 6 != 0) {
-        if (error)
-            *error = "a recording is a sequence of 6-byte records, but its length " +
-                     std::to_string(size) + " is not a multiple of 6";
-        return false;
-    }
-    kb.playback.reserve(size / 6);
-    for (std::size_t i = 0; i < size; i += 6) {
+    // A recording cut short (a full disk, a killed recorder) ends inside a record: the complete
+    // records before it still replay.
+    const std::size_t whole = size - size % 6;
+    kb.playback.reserve(whole / 6);
+    for (std::size_t i = 0; i < whole; i += 6) {
         uint32_t count =
             static_cast<uint32_t>(data[i]) | (static_cast<uint32_t>(data[i + 1]) << 8) |
             (static_cast<uint32_t>(data[i + 2]) << 16) | (static_cast<uint32_t>(data[i + 3]) << 24);
@@ -119,7 +116,7 @@ bool startPlayback(const uint8_t* data, std::size_t size, std::string* error) {
         kb.playback.push_back({count, key});
     }
     kb.playbackLoaded = true;
-    return true;
+    return size - whole;
 }
 
 bool playbackActive() {

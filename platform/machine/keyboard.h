@@ -28,9 +28,9 @@ void pushKey(KeyCode key);
 void clearKeyboard();
 
 // Playback of a keystroke recording (6-byte records: 32-bit empty-test count, 16-bit key,
-// little-endian). Replaces whatever was being played. Returns false with a message when the
-// data is malformed (then nothing is played).
-bool startPlayback(const uint8_t* data, std::size_t size, std::string* error);
+// little-endian). Replaces whatever was being played. A torn last record is left out; returns
+// how many bytes it had (0 for a whole recording).
+std::size_t startPlayback(const uint8_t* data, std::size_t size);
 bool playbackActive();     // a recording is loaded and has keys left
 bool playbackExhausted();  // a recording was loaded and all its keys have been delivered
 

@@ -96,6 +96,9 @@ std::string sdlError() {
 // SDL falls back on drivers that show nothing (offscreen, dummy) when there is no display;
 // a window nobody can see is no window. Asked for by name in SDL_VIDEODRIVER, any will do.
 bool initVideo(std::string& why) {
+    // Ctrl-C and SIGTERM are the program's own (they end it at once), not quit events that
+    // wait for the next key test.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;

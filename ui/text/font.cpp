@@ -2,14 +2,10 @@
 
 #include <string>
 
+#include "platform/machine/data_files.h"
 #include "platform/machine/files.h"
 #include "platform/machine/graphics.h"
-#include "platform/machine/vga_registers.h"
 #include "platform/machine/video.h"
-
-#ifndef GASBOX_DATA_DIR
-#define GASBOX_DATA_DIR ""
-#endif
 
 namespace gasbox {
 
@@ -20,12 +16,6 @@ namespace {
 using platform::BYTES_PER_LINE;
 using platform::GC_BIT_MASK;
 using platform::GC_MODE;
-
-std::string joinPath(const std::string& dir, const char* name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
 
 void setGraphicsController(uint8_t index, uint8_t value) {
     platform::outPort(platform::GC_INDEX_PORT, index);
@@ -44,24 +34,15 @@ void writeMasked(uint16_t address, uint8_t mask, uint8_t colour) {
 
 void loadFont() {
     fontGlyphs.fill(0);
-    // The current directory first, as the program always did; then where an installed or
-    // freshly built program keeps its data, so it starts from any directory.
-    std::string places[] = {FONT_FILE, joinPath(platform::executableDirectory(), FONT_FILE),
-                            joinPath(GASBOX_DATA_DIR, FONT_FILE)};
-    const bool haveExeDir = !platform::executableDirectory().empty();
-    const bool haveDataDir = std::string(GASBOX_DATA_DIR).size() > 0;
-    for (int i = 0; i < 3; ++i) {
-        if ((i == 1 && !haveExeDir) || (i == 2 && !haveDataDir)) continue;
-        if (platform::fileExists(places[i])) {
-            platform::readFileStart(places[i], fontGlyphs.data(), FONT_BYTES);
-            return;
-        }
+    // The current directory first, as the program always did; then where a freshly built or
+    // an installed program keeps its data, so it starts from any directory.
+    const std::string path = platform::findDataFile(FONT_FILE);
+    if (path.empty()) {
+        platform::runtimeError(
+            platform::RT_FILE_NOT_FOUND,
+            std::string(FONT_FILE) + " (looked in " + platform::describeDataDirectories() + ")");
     }
-    std::string where = "FONTS.FNT (looked in the current directory";
-    if (haveExeDir) where += ", " + platform::executableDirectory();
-    if (haveDataDir) where += ", " GASBOX_DATA_DIR;
-    where += ")";
-    platform::runtimeError(platform::RT_FILE_NOT_FOUND, where);
+    platform::readFileStart(path, fontGlyphs.data(), FONT_BYTES);
 }
 
 void drawText(int16_t x, int16_t y, const platform::PString& text) {

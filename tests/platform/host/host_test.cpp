@@ -109,7 +109,7 @@ TEST_F(HostTest, FrameLimitEndsTheRunWithCodeZero) {
 TEST_F(HostTest, HeadlessRunEndsWhenTheReplayHasRunOutAndNoLimitIsSet) {
     install(true);
     auto data = recording({{0, 'a'}});
-    ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), nullptr));
+    ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
     EXPECT_EQ(exitCodeOf([] { platform::endOfFrame(); }), -1);  // the key is still to come
     ASSERT_TRUE(platform::keyPressed());
     platform::readChar();
@@ -119,7 +119,7 @@ TEST_F(HostTest, HeadlessRunEndsWhenTheReplayHasRunOutAndNoLimitIsSet) {
 TEST_F(HostTest, WindowHostGoesOnWhenTheReplayHasRunOut) {
     install(false);
     auto data = recording({});
-    ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), nullptr));
+    ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
     EXPECT_EQ(exitCodeOf([] { platform::endOfFrame(); }), -1);
 }
 
@@ -222,6 +222,27 @@ TEST_F(HostTest, SpeakerGoesToTheHost) {
     EXPECT_TRUE(quiet.sleeps.empty());
 }
 
+TEST_F(HostTest, ClicksOfOneFrameBlockForABoundedTime) {
+    FakeHost& h = install(false);
+    platform::Settings s;
+    s.fps = 0;  // no pacing sleeps: every sleep here is a click
+    platform::setSettings(s);
+    auto click = [] {
+        platform::sound(860);
+        platform::delayMs(30);
+        platform::noSound();
+    };
+    for (int i = 0; i < 1000; ++i) click();
+    const int heard = static_cast<int>(platform::CLICK_MS_PER_FRAME / 30);
+    EXPECT_EQ(h.sleeps, std::vector<int>(static_cast<std::size_t>(heard), 30));
+    EXPECT_EQ(h.tones.size(), 2u * static_cast<std::size_t>(heard));  // the rest are silent
+    platform::endOfFrame();
+    h.sleeps.clear();
+    click();  // the next frame's clicks are heard again
+    EXPECT_EQ(h.sleeps, (std::vector<int>{30}));
+    EXPECT_EQ(h.tones.back(), 0);
+}
+
 TEST_F(HostTest, MakeHostByName) {
     std::string error;
     auto headless = platform::makeHost("headless", error);
@@ -295,8 +316,7 @@ TEST_F(HostTest, SnapshotIsWrittenAtShutdownOfTheHeadlessHost) {
 class HostKeyWait : public HostTest {
   protected:
     static void play(const std::vector<uint8_t>& data) {
-        std::string error;
-        ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), &error)) << error;
+        ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
     }
     // Counted empty tests before the next key shows, up to a limit.
     static int emptyTestsUntilKey(int limit) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/machine/console.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fresh_machine.h"
 
 namespace {
@@ -40,7 +41,8 @@ class FilesTest : public gasbox::test::FreshMachine {
     }
     std::string slurp(const std::string& path) {
         std::string s;
-        EXPECT_TRUE(platform::readWholeFile(path, s));
+        std::string error;
+        EXPECT_TRUE(platform::readRegularFile(path, 1u << 20, s, error)) << error;
         return s;
     }
     fs::path dir;
@@ -109,13 +111,33 @@ TEST_F(FilesTest, OutputFileFailuresEndWithAnIoErrorNumber) {
     EXPECT_EQ(exitCodeOf([&] { platform::OutputFile().create(dir.string()); }), 5);
     EXPECT_EQ(exitCodeOf([&] { platform::OutputFile().write("x", 1); }), 103);
     EXPECT_EQ(exitCodeOf([&] { platform::OutputFile().close(); }), 103);
-    if (fs::exists("/dev/full")) {
-        platform::OutputFile full;
-        full.create("/dev/full");
+    {
+        platform::OutputFile out;
+        out.create((dir / "UNKNOWN.DEM").string());
+        test::FileSizeLimit full(8);  // the disk fills up after the first record
+        out.write("abcdef", 6);
         console.clear();
-        EXPECT_EQ(exitCodeOf([&] { full.write("abcdef", 6); }), 101);
-        EXPECT_EQ(console, "Runtime error 101 at write /dev/full.\n");
+        EXPECT_EQ(exitCodeOf([&] { out.write("ghijkl", 6); }), 101);
+        EXPECT_EQ(console, "Runtime error 101 at write " + (dir / "UNKNOWN.DEM").string() + ".\n");
     }
+}
+
+// Only a regular file of that name is ever written: a link is not followed, a fifo or device
+// is not opened for good; each is refused as a file that cannot be created, and left as it was.
+TEST_F(FilesTest, OutputFileIsCreatedOnlyAsARegularFile) {
+    std::string notes = file("notes.txt", 5);
+    fs::create_symlink(notes, dir / "link.dem");
+    fs::create_symlink(dir / "elsewhere.txt", dir / "dangling.dem");
+    ASSERT_EQ(::mkfifo((dir / "fifo.dem").c_str(), 0600), 0);
+    for (const std::string& path : {(dir / "link.dem").string(), (dir / "dangling.dem").string(),
+                                    (dir / "fifo.dem").string(), std::string("/dev/null")}) {
+        console.clear();
+        EXPECT_EQ(exitCodeOf([&] { platform::OutputFile().create(path); }), 5) << path;
+        EXPECT_EQ(console, "Runtime error 5 at create " + path + ".\n");
+    }
+    EXPECT_EQ(slurp(notes), "FFFFF");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.dem"));
 }
 
 TEST_F(FilesTest, HostHelpers) {
@@ -123,10 +145,16 @@ TEST_F(FilesTest, HostHelpers) {
     ASSERT_FALSE(exeDir.empty());
     EXPECT_TRUE(fs::is_directory(exeDir));
     EXPECT_TRUE(fs::exists(fs::path(exeDir) / "machine_tests"));
-    std::string s;
-    EXPECT_FALSE(platform::readWholeFile((dir / "nothing").string(), s));
-    EXPECT_FALSE(platform::readWholeFile(dir.string(), s));
+    std::string s, error;
+    EXPECT_FALSE(platform::readRegularFile((dir / "nothing").string(), 100, s, error));
+    EXPECT_FALSE(platform::readRegularFile(dir.string(), 100, s, error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(platform::readRegularFile("/dev/zero", 1u << 20, s, error));
+    EXPECT_EQ(error, "not a regular file");
     EXPECT_EQ(slurp(file("big", 200000)).size(), 200000u);
+    EXPECT_TRUE(platform::readRegularFile(file("cap", 600), 600, s, error));
+    EXPECT_FALSE(platform::readRegularFile(file("over", 601), 600, s, error));
+    EXPECT_EQ(error, "larger than 600 bytes");
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ using gasbox::test::recording;
 class KeyboardTest : public gasbox::test::FreshMachine {
   protected:
     void play(const std::vector<uint8_t>& data) {
-        std::string error;
-        ASSERT_TRUE(platform::startPlayback(data.data(), data.size(), &error)) << error;
+        ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
     }
     // Counted empty tests before the next key shows, up to a limit.
     static int emptyTestsUntilKey(int limit) {
@@ -115,17 +114,20 @@ TEST_F(KeyboardTest, ReadCharWaitsThroughTheRecordedCount) {
     EXPECT_EQ(platform::readChar(), 'w');
 }
 
-TEST_F(KeyboardTest, MalformedRecordingsAreRefusedAndPlayNothing) {
-    for (std::size_t size : {1u, 5u, 7u, 13u}) {
-        std::vector<uint8_t> data(size, 0);
-        std::string error;
-        EXPECT_FALSE(platform::startPlayback(data.data(), data.size(), &error)) << size;
-        EXPECT_NE(error.find("6"), std::string::npos) << error;
-        EXPECT_NE(error.find(std::to_string(size)), std::string::npos) << error;
-        EXPECT_FALSE(platform::playbackActive());
-        EXPECT_FALSE(platform::playbackExhausted());
-        EXPECT_FALSE(platform::keyPressed());
+TEST_F(KeyboardTest, TornLastRecordIsLeftOutAndTheWholeOnesPlay) {
+    for (std::size_t torn : {1u, 4u, 5u}) {
+        std::vector<uint8_t> data = recording({{0, 'a'}, {2, 'b'}});
+        data.insert(data.end(), torn, 0x01);
+        EXPECT_EQ(platform::startPlayback(data.data(), data.size()), torn);
+        EXPECT_EQ(platform::readChar(), 'a');
+        EXPECT_EQ(emptyTestsUntilKey(10), 2);
+        EXPECT_EQ(platform::readChar(), 'b');
+        EXPECT_TRUE(platform::playbackExhausted()) << torn;
     }
+    std::vector<uint8_t> shorter(5, 0x01);
+    EXPECT_EQ(platform::startPlayback(shorter.data(), shorter.size()), 5u);
+    EXPECT_TRUE(platform::playbackExhausted());
+    EXPECT_FALSE(platform::keyPressed());
 }
 
 TEST_F(KeyboardTest, EmptyRecordingIsExhaustedAtOnce) {
