@@ -123,9 +123,12 @@ def one_write_per_record():
     u.write_playback(os.path.join(d, "keys.dem"),
                      [(0, u.KEY_ALT_F5), (3, "a"), (0, u.KEY_TAB), (9, "b"), (0, u.KEY_ESC)])
     log = os.path.join(d, "strace.log")
+    # The leak check of a sanitizer build cannot run under a tracer and would end the run.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     p = subprocess.run(["strace", "-f", "-qq", "-e", "trace=write", "-P", os.path.join(d, "UNKNOWN.DEM"),
                         "-o", log, u.gasbox()], cwd=d, env=u.program_env(
-                            {"GASBOX_PLAYBACK": "keys.dem", "GASBOX_FRAMES": 20}),
+                            {"GASBOX_PLAYBACK": "keys.dem", "GASBOX_FRAMES": 20,
+                             "ASAN_OPTIONS": asan}),
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     u.check(p.returncode == 0, "traced run: exit code 0", p.stderr)
     with open(log) as f:
