@@ -58,8 +58,13 @@ void earliestEvent(const Gas& gas, int16_t n, double& dtMin, int16_t& k) {
 }
 
 // Every disk in one pass: as wide as the processor goes (the same operations in each lane).
-__attribute__((target_clones("avx512f", "avx2", "default"))) void freeFlight(Gas& gas, int16_t n,
-                                                                             double dt) {
+// Only x86 has the clones; WebAssembly has one kind of processor.
+#if defined(__x86_64__) || defined(__i386__)
+#define GASBOX_WIDEST_LANES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define GASBOX_WIDEST_LANES
+#endif
+GASBOX_WIDEST_LANES void freeFlight(Gas& gas, int16_t n, double dt) {
     const double g = gas.gravity;
     DiskState& d = gas.disks;
     DiskReals& time = gas.predictions.time;

@@ -52,6 +52,8 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     }
 }
 
+#ifdef GASBOX_X86_LANES
+
 // The lanes leave a time per partner, +inf where the pair does not meet (or the time is no
 // number): the earliest is the first that equals their minimum, taken if strictly before best.
 void takeEarliest(const double* taus, int count, int first, double minimum, double& best,
@@ -65,8 +67,6 @@ void takeEarliest(const double* taus, int count, int first, double minimum, doub
         }
     }
 }
-
-#ifdef GASBOX_X86_LANES
 
 __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& best,
                                                  int16_t& partner) {
