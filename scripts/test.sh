@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the optimised build with warnings as errors, the whole
 # suite again under AddressSanitizer + UndefinedBehaviorSanitizer, each fuzz target for a short
-# while, and the web page in a headless browser. Prints one summary at the end. The window load
+# while, and the web page in a headless browser; a C++ file that differs from .clang-format fails. Prints one summary at the end. The window load
 # measurement is left out (it wants the machine to itself): ctest --test-dir build/release -L load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +23,8 @@ run() {  # run <name> <command...>: remembers pass/fail under name
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; status=1; fi
 }
 
+echo "== formatting (.clang-format) =="
+run format bash scripts/check-format.sh
 echo "== tests (release) =="
 run release bash -c "cd build/release && ctest --output-on-failure -LE load -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== tests (address + undefined-behaviour sanitizers) =="
@@ -44,7 +46,7 @@ echo "== summary =="
 grep -h 'tests passed' build/release-ctest.log | sed 's/^/release:  /' || true
 grep -h 'tests passed' build/sanitize-ctest.log | sed 's/^/sanitize: /' || true
 grep -h 'number_of_executed_units' build/fuzz.log | sed 's/^/fuzz:     /' || true
-for name in release sanitize fuzz web; do
+for name in format release sanitize fuzz web; do
   echo "$name: ${result[$name]}"
 done
 failed=$(failed_tests release build/release-ctest.log; failed_tests sanitize build/sanitize-ctest.log)
