@@ -16,19 +16,20 @@ import os
 import struct
 import sys
 
-TAB, ENTER, ESC, DOWN, DEL = 9, 13, 27, 0x5000, 0x5300
+TAB, ENTER, ESC, DOWN = 9, 13, 27, 0x5000
 
-# Rows of the table in order, and the width of each cell (Del that many times empties it).
+# Rows of the table in order.
 ROWS = ["R", "t", "g", "n", "Sound", "ih"]
-WIDTHS = {"R": 8, "t": 8, "g": 8, "n": 6, "Sound": 6, "ih": 6}
 
 TYPING = 60        # empty key tests between two keys in the table
 SETTLE = 40        # frames of the new run before ih is set
 
 
 def visit(start_row, values, first_wait):
-    """Tab, then each (row, text) in table order: Down to the row, empty the cell, type the
-    text, Enter; Esc on the row reached. Returns (records, the row the next Tab opens)."""
+    """Tab, then each (row, text) in table order: Down to the row, the text, Enter; Esc on
+    the row reached. Returns (records, the row the next Tab opens). Typing overwrites the
+    cell from its first character, so each text must cover the integer part of the value
+    the cell shows (R 20.00000, g 1.00000, n 5, Sound 0, ih 1 at the program's start)."""
     keys = [(first_wait, TAB)]
     row = start_row
     for name, text in values:
@@ -36,7 +37,6 @@ def visit(start_row, values, first_wait):
         if target < row:
             raise ValueError("values must come in table order from row %s" % ROWS[row])
         keys += [(TYPING, DOWN)] * (target - row)
-        keys += [(TYPING, DEL)] * WIDTHS[name]
         keys += [(TYPING, ord(c)) for c in text]
         keys.append((TYPING, ENTER))
         row = (target + 1) % len(ROWS)
