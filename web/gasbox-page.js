@@ -231,7 +231,8 @@
       if (!this.touchKeys) {
         const ratio = window.devicePixelRatio || 1;
         const { width, tall } = this.screen.picture();
-        const above = [bar, notice, log].reduce((h, el) => h + el.getBoundingClientRect().height, 0);
+        const above = [bar, notice, log]
+          .reduce((h, el) => h + el.getBoundingClientRect().height, 0);
         const down = (window.innerHeight - above) * ratio;
         const whole = fitScale(window.innerWidth * ratio, down, width, tall);
         const beside = fitScale((window.innerWidth - ASIDE_WIDTH) * ratio, down, width, tall);
@@ -290,7 +291,7 @@
     start(options = {}) {
       if (this.run) this.speaker.tone(0);
       const run = {
-        id: ++this.runs, module: null, ended: null, paused: false, resumedAt: 0,
+        id: ++this.runs, module: null, ended: null, paused: false, resumedAt: 0, drawn: false,
         replaying: !!options.playback, playback: options.playback || null,
       };
       this.run = run;
@@ -308,9 +309,11 @@
           if (!live()) return;
           page.screen.draw(rgba, width, height);
           const now = performance.now();
-          page.frames.push({ at: run.frameTime, frames, work: run.resumedAt ? now - run.resumedAt : 0 });
+          const work = run.resumedAt ? now - run.resumedAt : 0;
+          page.frames.push({ at: run.frameTime, frames, work });
           if (page.frames.length > 20000) page.frames.splice(0, 10000);
           run.replaying = !!replaying;
+          run.drawn = true;
           page.showState();
         },
         nextKey() {
@@ -386,15 +389,15 @@
       return !!streams && streams.some((s) => s && s.path === RECORDING_PATH);
     }
 
-    // The status line: ended, paused, replaying, recording or running, in that order.
+    // The status line: ended, loading, paused, replaying, recording or running, in that order.
     showState(force) {
       const run = this.run;
       let state, text;
-      if (!run) {
-        state = 'loading';
-      } else if (run.ended !== null) {
+      if (run && run.ended !== null) {
         state = 'ended';
         text = this.t('ended', { code: run.ended });
+      } else if (!run || !run.drawn) {
+        state = 'loading';
       } else if (run.paused) {
         state = 'paused';
       } else if (run.replaying) {
