@@ -293,6 +293,7 @@
       const run = {
         id: ++this.runs, module: null, ended: null, paused: false, resumedAt: 0, drawn: false,
         replaying: !!options.playback, playback: options.playback || null,
+        fromStart: !!options.record,
       };
       this.run = run;
       this.keys = options.record ? [ALT_F5] : [];
@@ -526,7 +527,10 @@
       const search = query.toString();
       const url = window.location.origin + window.location.pathname + (search ? '?' + search : '') +
         links.demoHash(data);
-      const box = this.notice(this.t('shareReady'), 'info');
+      // A recording begun by Alt-F5 during a run replays from the program's start all the
+      // same, and so may reach other screens than the ones it was made on.
+      const text = this.t('shareReady') + (this.run.fromStart ? '' : ' ' + this.t('shareNotFromStart'));
+      const box = this.notice(text, 'info');
       const field = document.createElement('input');
       field.readOnly = true;
       field.value = url;
@@ -535,7 +539,7 @@
       field.select();
       if (navigator.clipboard && navigator.clipboard.writeText) {
         navigator.clipboard.writeText(url).then(() => {
-          box.firstChild.textContent = this.t('shareReady') + ' ' + this.t('shareCopied');
+          box.querySelector('span').textContent = text + ' ' + this.t('shareCopied');
         }, () => {});
       }
       this.layout();
@@ -549,6 +553,15 @@
       if (text !== null) {
         n.className = kind || '';
         n.dataset.kind = kind || '';
+        const close = n.appendChild(document.createElement('button'));
+        close.type = 'button';
+        close.className = 'close';
+        close.textContent = '\u00d7';
+        close.title = this.t('close');
+        close.addEventListener('click', () => {
+          this.notice(null);
+          this.elements.canvas.focus({ preventScroll: true });
+        });
         n.appendChild(document.createElement('span')).textContent = text;
       }
       this.layout();

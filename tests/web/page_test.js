@@ -558,6 +558,8 @@ test('a link with a malformed recording is refused with the reason; the program 
   assert.equal(await page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_PLAYBACK), undefined,
     'no replay');
   await waitState(page, 'running');
+  await page.click('#notice .close');
+  assert.equal(await page.isVisible('#notice'), false, 'the message can be put away');
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -640,6 +642,9 @@ test('after one visit the page loads and runs without the network', async () => 
   await context.setOffline(true);
   const probe = (file) => page.evaluate((f) => fetch(f, { cache: 'no-store' }).then(() => 'answered', () => 'failed'), file);
   assert.equal(await probe('not-kept-' + Date.now()), 'failed', 'the network is off');
+  // The browser reports that failed fetch on the console; it was the point of the probe.
+  const failed = problems.findIndex((p) => /net::ERR_FAILED/.test(p));
+  if (failed >= 0) problems.splice(failed, 1);
   assert.equal(await probe('keys.js?any'), 'answered', 'the worker answers from what it kept');
   await page.reload();
   await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 30);
