@@ -82,7 +82,7 @@ def maxwell():
     u.check(sum(steps[:20]) > 0.8 * sum(steps[20:]) and sum(steps[20:]) > 0.8 * sum(steps[:20]),
             "maxwell: the histogram is as high left of 0 as right of it", steps)
     # Under the curve: bin by bin, the histogram stays close to it.
-    off = sum(abs(a - b) for a, b in zip(steps, curve)) / sum(curve)
+    off = sum(abs(a - b) for a, b in zip(steps, curve)) / max(sum(curve), 1.0)
     u.check(off < 0.15, "maxwell: the histogram follows the curve (mean deviation %.3f)" % off,
             list(zip(steps, curve)))
 
@@ -106,9 +106,9 @@ def barometric():
     u.check(curve[inside[0]] > 4 * curve[inside[-1]],
             "barometric: the curve falls off over the height of the box",
             (curve[inside[0]], curve[inside[-1]]))
-    ratios = [steps[k] / curve[k] for k in inside if curve[k] > 0]
+    ratios = [steps[k] / curve[k] for k in inside if curve[k] > 0] or [0.0]
     mean = sum(ratios) / len(ratios)
-    spread = max(abs(r / mean - 1) for r in ratios)
+    spread = max(abs(r / mean - 1) for r in ratios) if mean else 1.0
     u.check(0.8 < mean < 2.5 and spread < 0.35,
             "barometric: the histogram falls off as the curve does (ratio %.2f, spread %.2f)"
             % (mean, spread), list(zip(steps, curve)))
