@@ -163,6 +163,11 @@ async function downloadRecording(page, file) {
   return fs.readFileSync(file);
 }
 
+// The language the page gave the program: its replays must speak the same.
+function pageLanguage(page) {
+  return page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_LANG);
+}
+
 // The native program replaying a recording headless, to the screen where the replay ends.
 function replayNatively(recording, picture, env = {}) {
   const run = spawnSync(NATIVE, [], {
@@ -269,7 +274,7 @@ test('a recording from the page replays natively to the screen the page shows', 
   assert.equal(await programFrames(page), waiting, 'no frames while the editor waits');
   assert.deepEqual(differingPixels(shown, await canvasScreen(page)), [], 'the editor\'s screen stays');
 
-  const replayed = replayNatively(saved, path.join(OUT, 'replayed.png'));
+  const replayed = replayNatively(saved, path.join(OUT, 'replayed.png'), { GASBOX_LANG: await pageLanguage(page) });
   const differ = differingPixels(shown, replayed);
   assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
 
@@ -471,7 +476,7 @@ test('at a whole factor of its own choosing the canvas is the native replay\'s s
   const shown = await canvasScreen(page);
   const saved = path.join(OUT, 'fitted.dem');
   fs.writeFileSync(saved, await page.evaluate(() => Array.from(window.gasboxPage.recording())).then(Buffer.from));
-  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'fitted.png')));
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'fitted.png'), { GASBOX_LANG: await pageLanguage(page) }));
   assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
   assert.deepEqual(problems, []);
   await context.close();
@@ -495,7 +500,7 @@ test('on-screen keys tapped on a phone set n = 25, the screen is the native repl
   const saved = path.join(OUT, 'tapped.dem');
   fs.writeFileSync(saved, recording);
   const shown = await programScreen(page);
-  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'tapped.png')));
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'tapped.png'), { GASBOX_LANG: await pageLanguage(page) }));
   assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
   // The run was restarted with 25 disks: far more of the box is drawn than with 5.
   const box = (screen) => litPixels(screen, 4, 4, 228, 228);
@@ -524,8 +529,8 @@ test('a demo link replays its recording from the start to the native screen', as
   const recording = Buffer.concat([demo, recordsBytes([[200, TAB]])]);
   const saved = path.join(OUT, 'linked.dem');
   fs.writeFileSync(saved, recording);
-  const native = replayNatively(saved, path.join(OUT, 'linked.png'));
-  const { page, context, problems } = await openPage(`#demo=${toBase64Url(recording)}`);
+  const native = replayNatively(saved, path.join(OUT, 'linked.png'), { GASBOX_LANG: 'en' });
+  const { page, context, problems } = await openPage(`?lang=en#demo=${toBase64Url(recording)}`);
   await waitState(page, 'replaying');
   await reachesScreen(page, native, 'the linked recording');
   await waitState(page, 'running');
@@ -584,7 +589,7 @@ test('the status line says recording, paused and ended; Pause holds everything a
   assert.deepEqual(records(recording).map((r) => r.key), [KEY_NEUTRAL, TAB], 'neither Pause nor its key recorded');
   const saved = path.join(OUT, 'paused.dem');
   fs.writeFileSync(saved, recording);
-  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'paused.png')));
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'paused.png'), { GASBOX_LANG: await pageLanguage(page) }));
   assert.equal(differ.length, 0, 'a recording with a pause replays to the same screen');
   await page.keyboard.press('Alt+F8');
   await page.keyboard.press('Escape');
