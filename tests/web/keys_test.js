@@ -6,13 +6,17 @@ const fs = require('fs');
 const path = require('path');
 const { keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE } = require('../../web/keys.js');
 
-// The program's own key codes, read from its header: KEY_NAME = value.
+// The program's own key codes, read from its header: KEY_NAME = a number, or scanKey(code)
+// for a scan code in the high byte. The one table of key codes, wherever it stands.
 function programKeys() {
+  const top = path.resolve(__dirname, '..', '..');
   const header = process.env.GASBOX_KEYS_HEADER ||
-    path.resolve(__dirname, '..', '..', 'ui', 'input', 'keys.h');
+    ['platform/machine/key_codes.h', 'ui/input/keys.h'].map((h) => path.join(top, h))
+      .find((h) => fs.existsSync(h));
   const out = {};
-  for (const m of fs.readFileSync(header, 'utf8').matchAll(/\b(KEY_\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)/g))
-    out[m[1]] = Number(m[2]);
+  const text = fs.readFileSync(header, 'utf8');
+  for (const m of text.matchAll(/\b(KEY_\w+)\s*=\s*(?:scanKey\((0x[0-9A-Fa-f]+)\)|(0x[0-9A-Fa-f]+|\d+))/g))
+    out[m[1]] = m[2] !== undefined ? Number(m[2]) << 8 : Number(m[3]);
   return out;
 }
 
