@@ -195,6 +195,7 @@
         link.textContent = this.t(demo.name);
         link.dataset.demo = demo.file;
         item.appendChild(link);
+        item.appendChild(document.createTextNode(' \u2014 ' + this.t(demo.name + 'Note')));
         list.appendChild(item);
         fetch('demos/' + demo.file)
           .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))

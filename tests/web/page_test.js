@@ -654,6 +654,15 @@ test('after one visit the page loads and runs without the network', async () => 
   await page.reload();
   await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 30);
   await page.waitForFunction(() => document.querySelectorAll('#demos a[href]').length === 3);
+  // What installing it needs is kept too: the manifest and its icons, PNGs of their sizes.
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch('manifest.webmanifest')).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const png = new DataView(await (await fetch(icon.src)).arrayBuffer());
+      return [icon.sizes, `${png.getUint32(16)}x${png.getUint32(20)}`, icon.type];
+    }));
+  });
+  assert.deepEqual(icons, [['192x192', '192x192', 'image/png'], ['512x512', '512x512', 'image/png']]);
   await page.keyboard.press('End');
   await waitState(page, 'ended');
   await context.setOffline(false);
