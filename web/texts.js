@@ -39,10 +39,10 @@
       demoMaxwell: 'Maxwell distribution',
       demoBarometric: 'Barometric distribution',
       demoClick: 'Collisions you can hear',
-      demoMaxwellNote: '25 disks without gravity: the vx histogram fills up under the Maxwell curve.',
+      demoMaxwellNote: '25 disks without gravity: the vx histogram fills up under the Maxwell curve',
       demoBarometricNote: '25 smaller disks under strong gravity: the heights fall off with the ' +
-        'barometric curve.',
-      demoClickNote: 'Three disks with Sound = 1: a click at every collision of two of them.',
+        'barometric curve',
+      demoClickNote: 'three disks with Sound = 1: a click at every collision of two of them',
       about: `
 <h2>What this is</h2>
 <p>A box holds 1 to 25 hard disks. They fly under gravity and collide elastically with each
@@ -115,10 +115,10 @@ are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
       demoMaxwell: 'Распределение Максвелла',
       demoBarometric: 'Барометрическое распределение',
       demoClick: 'Столкновения на слух',
-      demoMaxwellNote: '25 дисков без тяжести: гистограмма vx заполняется под кривой Максвелла.',
+      demoMaxwellNote: '25 дисков без тяжести: гистограмма vx заполняется под кривой Максвелла',
       demoBarometricNote: '25 дисков поменьше при сильной тяжести: высоты убывают вместе с ' +
-        'барометрической кривой.',
-      demoClickNote: 'Три диска и Sound = 1: щелчок при каждом столкновении двух из них.',
+        'барометрической кривой',
+      demoClickNote: 'три диска и Sound = 1: щелчок при каждом столкновении двух из них',
       about: `
 <h2>Что это</h2>
 <p>В ящике от 1 до 25 твёрдых дисков. Они летают под действием тяжести и упруго сталкиваются
