@@ -1,4 +1,5 @@
 #include "app/run_loop.h"
+#include "platform/host/host.h"
 #ifdef GASBOX_BROWSER_HOST
 #include "platform/browser/browser_host.h"
 #endif
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
 #ifdef GASBOX_WINDOW_HOST
     platform::registerSdlWindowHost();
 #endif
-    gasbox::programMain(argc, argv);
+    platform::startHost(argc, argv);
+    gasbox::programMain();
 }

@@ -1,9 +1,9 @@
 #include "app/screen_layout.h"
 
 #include "app/command_keys.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/process.h"
 #include "ui/text/font.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/frame_style.h"

@@ -1,22 +1,20 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <sys/stat.h>
-
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/host/settings.h"
+#include "platform/host/typed_text.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/typed_text.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
-#include "platform/settings.h"
 
 namespace platform {
 
@@ -38,7 +36,7 @@ class SdlHost : public Host {
     bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
     void closeDisplay() override;
     void present(const IndexedFrame& frame) override;
-    void pumpEvents() override;
+    bool pumpEvents() override;
     void sleepMs(int ms) override;
     void toneOn(uint16_t hz) override;
     void toneOff() override;
@@ -54,7 +52,6 @@ class SdlHost : public Host {
     void render();
     void toggleFullScreen();
     void saveScreen();
-    [[noreturn]] void closeWindowAndEnd();
     bool openAudio();
     void queueTone(double ms);
     void drainAudio();
@@ -72,6 +69,7 @@ class SdlHost : public Host {
     int windowedHeight_ = 0;
     bool pointerShown_ = false;
     bool textBlocked_ = false;  // the last key event carried Alt or Ctrl
+    bool closed_ = false;       // the user closed the window
     std::vector<KeyCode> typed_;
 
     IndexedFrame pending_;  // the newest screen, shown at the next present that is due
@@ -98,6 +96,9 @@ std::string sdlError() {
 // SDL falls back on drivers that show nothing (offscreen, dummy) when there is no display;
 // a window nobody can see is no window. Asked for by name in SDL_VIDEODRIVER, any will do.
 bool initVideo(std::string& why) {
+    // Ctrl-C and SIGTERM are the program's own (they end it at once), not quit events that
+    // wait for the next key test.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -121,8 +122,8 @@ bool initVideo(std::string& why) {
 
 bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string& error) {
     const auto noWindow = [&error](const std::string& why) {
-        error = "no window can be opened (" + why +
-                "); GASBOX_DISPLAY=headless runs without a display";
+        error =
+            "no window can be opened (" + why + "); GASBOX_DISPLAY=headless runs without a display";
         return false;
     };
     if (!videoUp_) {
@@ -209,8 +210,8 @@ void SdlHost::flush(bool force) {
     if (!force && now - lastPresentMs_ < presentIntervalMs_) return;
     if (pending_.width != textureWidth_ || pending_.height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STREAMING, pending_.width, pending_.height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     pending_.width, pending_.height);
         if (!texture_) return;
         textureWidth_ = pending_.width;
         textureHeight_ = pending_.height;
@@ -239,11 +240,12 @@ void SdlHost::render() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlHost::pumpEvents() {
-    if (!videoUp_) return;
+bool SdlHost::pumpEvents() {
+    if (!videoUp_) return !closed_;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handle(ev);
+    while (!closed_ && SDL_PollEvent(&ev)) handle(ev);
     flush(false);
+    return !closed_;
 }
 
 void SdlHost::handle(const SDL_Event& ev) {
@@ -275,7 +277,9 @@ void SdlHost::handle(const SDL_Event& ev) {
                 render();
             return;
         case SDL_QUIT:
-            closeWindowAndEnd();
+            // The program ends as End ends it; it leaves graphics itself.
+            closed_ = true;
+            return;
         default:
             return;
     }
@@ -301,12 +305,6 @@ void SdlHost::saveScreen() {
         std::fprintf(stderr, "gasbox: the screen is saved in %s\n", name.c_str());
     else
         std::fprintf(stderr, "gasbox: %s: %s\n", name.c_str(), error.c_str());
-}
-
-void SdlHost::closeWindowAndEnd() {
-    // As the End key does: leave graphics, then end with code 0.
-    gfx::closeGraphics();
-    exitProcess(0);
 }
 
 void SdlHost::sleepMs(int ms) {

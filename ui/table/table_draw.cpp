@@ -1,6 +1,6 @@
 #include "ui/table/table_draw.h"
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
 #include "ui/text/font.h"

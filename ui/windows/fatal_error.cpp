@@ -1,8 +1,8 @@
 #include "ui/windows/fatal_error.h"
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/process.h"
 #include "ui/windows/exit_codes.h"
 
 namespace gasbox {

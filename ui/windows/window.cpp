@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/graphics.h"
-#include "platform/heap.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
 #include "ui/windows/fatal_error.h"
 
 namespace gasbox {
