@@ -6,7 +6,7 @@
 const CACHE = 'gasbox-1';
 const FILES = [
   './', 'index.html', 'gasbox-page.js', 'keys.js', 'texts.js', 'links.js', 'gasbox.js',
-  'gasbox.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+  'gasbox.wasm', 'manifest.webmanifest', 'gasbox-64.png', 'gasbox-128.png', 'gasbox-256.png',
   'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
 ];
 

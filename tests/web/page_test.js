@@ -662,7 +662,8 @@ test('after one visit the page loads and runs without the network', async () => 
       return [icon.sizes, `${png.getUint32(16)}x${png.getUint32(20)}`, icon.type];
     }));
   });
-  assert.deepEqual(icons, [['192x192', '192x192', 'image/png'], ['512x512', '512x512', 'image/png']]);
+  assert.deepEqual(icons, [['64x64', '64x64', 'image/png'], ['128x128', '128x128', 'image/png'],
+    ['256x256', '256x256', 'image/png']]);
   await page.keyboard.press('End');
   await waitState(page, 'ended');
   await context.setOffline(false);
