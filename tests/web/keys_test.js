@@ -7,12 +7,9 @@ const path = require('path');
 const { keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE } = require('../../web/keys.js');
 
 // The program's own key codes, read from its header: KEY_NAME = a number, or scanKey(code)
-// for a scan code in the high byte. The one table of key codes, wherever it stands.
+// for a scan code in the high byte: the machine's one table of key codes.
 function programKeys() {
-  const top = path.resolve(__dirname, '..', '..');
-  const header = process.env.GASBOX_KEYS_HEADER ||
-    ['platform/machine/key_codes.h', 'ui/input/keys.h'].map((h) => path.join(top, h))
-      .find((h) => fs.existsSync(h));
+  const header = path.resolve(__dirname, '..', '..', 'platform', 'machine', 'key_codes.h');
   const out = {};
   const text = fs.readFileSync(header, 'utf8');
   for (const m of text.matchAll(/\b(KEY_\w+)\s*=\s*(?:scanKey\((0x[0-9A-Fa-f]+)\)|(0x[0-9A-Fa-f]+|\d+))/g))
