@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The web page's tests: the key mapping in Node, then the built page in Debian's headless
-# Chromium driven through playwright-core, against the native program replaying the page's
-# recording headless.
+# The web page's tests: the key mapping, the links and the page's weight in Node, then the
+# built page in Debian's headless Chromium driven through playwright-core, against the native
+# program replaying the page's recordings headless.
 #
 # Usage: scripts/test-web.sh
 #   GASBOX_WEB_BUILD    the page's build dir (default build/web; built by scripts/build-web.sh)
@@ -35,4 +35,6 @@ mkdir -p "$out"
 export NODE_PATH="$PWD/$modules/node_modules"
 export GASBOX_SITE="$PWD/$web/site" GASBOX_NATIVE="$PWD/$native/app/gasbox" GASBOX_WEB_OUT="$PWD/$out"
 node tests/web/keys_test.js
+node tests/web/links_test.js
+node tests/web/weight_test.js
 node tests/web/page_test.js

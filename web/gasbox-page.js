@@ -1,19 +1,30 @@
-// The page's side of the browser host: the canvas, the keyboard queue, the speaker, and the
-// program's runs (a restart is a fresh instance of the program; the old one is left waiting
-// for a display frame that never comes).
+// The page's side of the browser host: the canvas fitted to the window, the keyboard queue
+// (real keys and the on-screen ones), the speaker, recordings in links, and the program's
+// runs (a restart is a fresh instance of the program; the old one is left waiting for a
+// display frame that never comes).
 (function () {
   'use strict';
 
-  const TYPED = 0x1000000;  // a typed character's code point travels with this bit
   const ALT_F5 = 0x6c00;
   const CLICK_VOLUME = 0.08;
   const PLAYBACK_PATH = '/playback.dem';
   const RECORDING_PATH = '/UNKNOWN.DEM';
+  const ASIDE_WIDTH = 340;  // the intro beside the canvas, when that costs the picture nothing
+  const END_CONFIRM_MS = 4000;
+  const DEMOS = [
+    { file: 'maxwell.dem', name: 'demoMaxwell' },
+    { file: 'barometric.dem', name: 'demoBarometric' },
+    { file: 'click.dem', name: 'demoClick' },
+  ];
+
+  const keys = window.gasboxKeys;
+  const links = window.gasboxLinks;
+  const { TEXTS, chooseLanguage, say } = window.gasboxTexts;
 
   // The query string: a bare word is the display-mode word of the command line (?egalo);
-  // "record" starts with a recording; adapter=, scale= as the settings of the same names.
+  // "record" starts with a recording; adapter=, scale=, lang= and keys=on|off.
   function pageSettings(search) {
-    const out = { args: [], env: {}, record: false, scale: 0 };
+    const out = { args: [], env: {}, record: false, scale: 0, keys: null };
     for (const part of search.replace(/^\?/, '').split('&')) {
       if (!part) continue;
       const eq = part.indexOf('=');
@@ -26,8 +37,12 @@
         out.env.GASBOX_ADAPTER = value;
       } else if (name === 'scale' && /^[1-9][0-9]?$/.test(value)) {
         out.scale = Number(value);
+      } else if (name === 'keys' && (value === 'on' || value === 'off')) {
+        out.keys = value === 'on';
       }
     }
+    out.lang = chooseLanguage(search, navigator.languages || [navigator.language]);
+    out.env.GASBOX_LANG = out.lang;
     return out;
   }
 
@@ -65,18 +80,25 @@
     }
   }
 
-  // The emulated screen on the canvas, one canvas pixel per screen pixel, shown larger by a
-  // whole number of device pixels so that every screen pixel stays a sharp block.
+  // The scale of a picture in a room of device pixels: the largest whole factor when that is
+  // 2 or more (every screen pixel a sharp block of equal size), else the largest that fits.
+  function fitScale(across, down, width, tall) {
+    const s = Math.min(across / width, down / tall);
+    if (!(s > 0)) return 0;
+    return s >= 2 ? Math.floor(s) : s;
+  }
+
+  // The emulated screen on the canvas, one canvas pixel per screen pixel, shown as large as
+  // its room allows. The room is what the page's layout leaves; the canvas never sizes it.
   class Screen {
-    constructor(canvas, fixedScale) {
+    constructor(canvas, room, fixedScale) {
       this.canvas = canvas;
+      this.room = room;
       this.context = canvas.getContext('2d', { alpha: false });
       this.fixedScale = fixedScale;
       this.pixelAspect = 1;
       this.scale = 1;
       this.image = null;
-      window.addEventListener('resize', () => this.fit());
-      this.fit();
     }
     open(width, height, pixelAspect) {
       this.canvas.width = width;
@@ -85,20 +107,21 @@
       this.image = this.context.createImageData(width, height);
       this.fit();
     }
+    // The picture's size on a 4:3 screen, in canvas pixels.
+    picture() {
+      return { width: this.canvas.width, tall: this.canvas.height / this.pixelAspect };
+    }
     fit() {
       const ratio = window.devicePixelRatio || 1;
-      const width = this.canvas.width;
-      const tall = this.canvas.height / this.pixelAspect;  // the picture's height on a 4:3 screen
-      let scale = this.fixedScale;
-      if (!scale) {
-        const room = this.canvas.parentElement.getBoundingClientRect();
-        const across = Math.max(1, room.width) * ratio;
-        const down = Math.max(1, window.innerHeight - room.top - 8) * ratio;
-        scale = Math.max(1, Math.floor(Math.min(across / width, down / tall)));
-      }
+      const { width, tall } = this.picture();
+      const room = this.room.getBoundingClientRect();
+      const scale = this.fixedScale ||
+        fitScale(room.width * ratio, room.height * ratio, width, tall) || 1;
       this.scale = scale;
-      this.canvas.style.width = (width * scale) / ratio + 'px';
-      this.canvas.style.height = Math.round(tall * scale) / ratio + 'px';
+      const cssWidth = (width * scale) / ratio;
+      this.canvas.style.width = cssWidth + 'px';
+      this.canvas.style.height = (tall * scale) / ratio + 'px';
+      this.canvas.style.left = Math.max(0, Math.floor((room.width - cssWidth) / 2)) + 'px';
     }
     draw(rgba, width, height) {
       if (!this.image || width !== this.canvas.width || height !== this.canvas.height)
@@ -112,21 +135,167 @@
     constructor(elements) {
       this.elements = elements;
       this.settings = pageSettings(window.location.search);
-      this.screen = new Screen(elements.canvas, this.settings.scale);
+      this.texts = TEXTS[this.settings.lang];
+      this.screen = new Screen(elements.canvas, elements.room, this.settings.scale);
       this.speaker = new Speaker();
       this.keys = [];
       this.run = null;
       this.runs = 0;
       this.frames = [];  // per presented frame: rAF time, the program's frame count, work time
+      this.demos = {};   // file -> bytes of the recordings offered in the intro
+      this.state = '';
+      this.endArmedUntil = 0;
+      const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      const fine = window.matchMedia && window.matchMedia('(any-pointer: fine)').matches;
+      this.touchKeys = this.settings.keys !== null ? this.settings.keys : coarse && !fine;
+      this.translate();
+      this.buildKeypad();
       this.listen();
+      this.layout();
     }
 
+    // ---- texts ------------------------------------------------------------------------
+    t(name, values) {
+      return say(this.texts, name, values);
+    }
+
+    translate() {
+      const e = this.elements;
+      document.documentElement.lang = this.settings.lang;
+      document.title = this.t('title');
+      e.restart.textContent = this.t('restart');
+      e.record.textContent = this.t('record');
+      e.record.title = this.t('recordTip');
+      e.download.textContent = this.t('download');
+      e.share.textContent = this.t('share');
+      e.play.textContent = this.t('play');
+      e.keysButton.textContent = this.t('keys');
+      e.keysButton.title = this.t('keysTip');
+      e.fullscreen.textContent = this.t('fullscreen');
+      e.lang.title = this.t('language');
+      for (const a of e.lang.querySelectorAll('a')) {
+        const lang = a.getAttribute('hreflang');
+        const query = new URLSearchParams(window.location.search);
+        query.set('lang', lang);
+        a.href = '?' + query.toString() + window.location.hash;
+        a.setAttribute('aria-current', String(lang === this.settings.lang));
+      }
+      e.about.innerHTML = this.texts.about;
+      this.offerDemos();
+    }
+
+    // The intro's demo links: each carries its recording in the link itself, so a teacher
+    // can hand it on as it is.
+    offerDemos() {
+      const list = this.elements.about.querySelector('#demos');
+      if (!list) return;
+      for (const demo of DEMOS) {
+        const item = document.createElement('li');
+        const link = document.createElement('a');
+        link.textContent = this.t(demo.name);
+        link.dataset.demo = demo.file;
+        item.appendChild(link);
+        item.appendChild(document.createTextNode(' \u2014 ' + this.t(demo.name + 'Note')));
+        list.appendChild(item);
+        fetch('demos/' + demo.file)
+          .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))
+          .then((data) => {
+            const bytes = new Uint8Array(data);
+            this.demos[demo.file] = bytes;
+            link.href = window.location.pathname + window.location.search + links.demoHash(bytes);
+            this.showState(true);
+          })
+          .catch(() => item.remove());
+      }
+    }
+
+    demoName(bytes) {
+      for (const demo of DEMOS) {
+        const known = this.demos[demo.file];
+        if (known && known.length === bytes.length && known.every((b, i) => b === bytes[i]))
+          return this.t(demo.name);
+      }
+      return null;
+    }
+
+    // ---- layout -----------------------------------------------------------------------
+    // Where the keypad and the intro go, then the canvas into what is left. In portrait the
+    // keypad lies under the picture, within a thumb's reach; in landscape beside it.
+    layout() {
+      const body = document.body;
+      const { bar, notice, log } = this.elements;
+      const landscape = window.innerWidth > window.innerHeight;
+      body.classList.toggle('keys-below', this.touchKeys && !landscape);
+      body.classList.toggle('keys-side', this.touchKeys && landscape);
+      this.elements.keysButton.setAttribute('aria-pressed', String(this.touchKeys));
+      let aside = false;
+      if (!this.touchKeys) {
+        const ratio = window.devicePixelRatio || 1;
+        const { width, tall } = this.screen.picture();
+        const above = [bar, notice, log]
+          .reduce((h, el) => h + el.getBoundingClientRect().height, 0);
+        const down = (window.innerHeight - above) * ratio;
+        const whole = fitScale(window.innerWidth * ratio, down, width, tall);
+        const beside = fitScale((window.innerWidth - ASIDE_WIDTH) * ratio, down, width, tall);
+        aside = beside >= whole;
+      }
+      body.classList.toggle('about-side', aside);
+      const home = aside ? this.elements.aboutSide : document.body;
+      if (this.elements.about.parentElement !== home) home.appendChild(this.elements.about);
+      this.screen.fit();
+    }
+
+    buildKeypad() {
+      const pad = this.elements.keypad;
+      for (const k of keys.TOUCH_KEYS) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.tabIndex = -1;
+        b.textContent = k.label || k.name;
+        b.dataset.key = k.name;
+        b.setAttribute('aria-label', k.name);
+        if (k.span) b.style.gridColumn = 'span ' + k.span;
+        if (k.confirm) b.title = this.t('endTip');
+        // Focus stays on the canvas, where the real keys go.
+        b.addEventListener('mousedown', (e) => e.preventDefault());
+        b.addEventListener('click', () => this.touchKey(k, b));
+        pad.appendChild(b);
+      }
+    }
+
+    touchKey(k, button) {
+      this.speaker.unlock();
+      if (k.confirm) {
+        const now = performance.now();
+        if (now > this.endArmedUntil) {
+          this.endArmedUntil = now + END_CONFIRM_MS;
+          button.classList.add('armed');
+          button.textContent = this.t('endAsk');
+          setTimeout(() => this.disarmEnd(button), END_CONFIRM_MS);
+          return;
+        }
+        this.disarmEnd(button);
+      }
+      this.keys.push(keys.hostValue(k.key));
+    }
+
+    disarmEnd(button) {
+      this.endArmedUntil = 0;
+      button.classList.remove('armed');
+      button.textContent = 'End';
+    }
+
+    // ---- runs -------------------------------------------------------------------------
     // Starts the program afresh. With record, Alt-F5 is the first key the program reads, at
     // its very first key test: the recording then holds the whole run and a replay from the
     // start reaches the same screens. With playback, the recording is the keyboard.
     start(options = {}) {
       if (this.run) this.speaker.tone(0);
-      const run = { id: ++this.runs, module: null, ended: null, resumedAt: 0 };
+      const run = {
+        id: ++this.runs, module: null, ended: null, paused: false, resumedAt: 0, drawn: false,
+        replaying: !!options.playback, playback: options.playback || null,
+        fromStart: !!options.record,
+      };
       this.run = run;
       this.keys = options.record ? [ALT_F5] : [];
       this.frames = [];
@@ -138,12 +307,16 @@
           if (live()) page.screen.open(width, height, pixelAspect);
         },
         closeDisplay() {},
-        draw(rgba, width, height, frames) {
+        draw(rgba, width, height, frames, replaying) {
           if (!live()) return;
           page.screen.draw(rgba, width, height);
           const now = performance.now();
-          page.frames.push({ at: run.frameTime, frames, work: run.resumedAt ? now - run.resumedAt : 0 });
+          const work = run.resumedAt ? now - run.resumedAt : 0;
+          page.frames.push({ at: run.frameTime, frames, work });
           if (page.frames.length > 20000) page.frames.splice(0, 10000);
+          run.replaying = !!replaying;
+          run.drawn = true;
+          page.showState();
         },
         nextKey() {
           return live() && page.keys.length ? page.keys.shift() : -1;
@@ -151,11 +324,16 @@
         tone(hz) {
           if (live()) page.speaker.tone(hz);
         },
+        paused(on) {
+          if (!live()) return;
+          run.paused = on;
+          page.showState();
+        },
         ended(code) {
           if (!live()) return;
           run.ended = code;
           page.speaker.tone(0);
-          page.say('The program ended (exit code ' + code + '). Restart runs it again.');
+          page.showState();
         },
         // An old run waits here for ever: it is never given another turn.
         nextDisplayFrame() {
@@ -186,35 +364,127 @@
       window.createGasbox(module).catch((error) => {
         if (live()) page.log(String(error));
       });
-      this.say(options.playback ? 'Playing the recording.'
-        : options.record ? 'Recording from the start: Alt-F8 ends it, then download UNKNOWN.DEM.'
-          : 'Running. Tab edits the table, Alt-F5 starts a recording, Alt-F8 ends it.');
-      this.elements.canvas.focus();
+      this.showState(true);
+      this.elements.canvas.focus({ preventScroll: true });
+    }
+
+    // The program from a link's recording, or plainly with the reason the link was refused.
+    startFromHash() {
+      const demo = links.demoFromHash(window.location.hash);
+      if (!demo) {
+        this.start({ record: this.settings.record });
+        return;
+      }
+      if (demo.error) {
+        this.notice(this.t('badLink', { why: this.t(demo.error, demo.values) }), 'error');
+        this.start({ record: this.settings.record });
+        return;
+      }
+      this.notice(null);
+      this.start({ playback: demo.bytes });
+    }
+
+    // Whether the program has its recording file open: it is from Alt-F5 to Alt-F8.
+    recordingNow() {
+      const module = this.run && this.run.module;
+      const streams = module && module.FS && module.FS.streams;
+      return !!streams && streams.some((s) => s && s.path === RECORDING_PATH);
+    }
+
+    // The status line: ended, loading, paused, replaying, recording or running, in that order.
+    showState(force) {
+      const run = this.run;
+      let state, text;
+      if (run && run.ended !== null) {
+        state = 'ended';
+        text = this.t('ended', { code: run.ended });
+      } else if (!run || !run.drawn) {
+        state = 'loading';
+      } else if (run.paused) {
+        state = 'paused';
+      } else if (run.replaying) {
+        state = 'replaying';
+        const demo = run.playback && this.demoName(run.playback);
+        if (demo) text = this.t('replayingDemo', { name: demo });
+      } else if (this.recordingNow()) {
+        state = 'recording';
+      } else {
+        state = 'running';
+      }
+      if (state === this.state && !force) return;
+      this.state = state;
+      this.elements.status.textContent = text || this.t(state);
+      this.elements.status.dataset.state = state;
     }
 
     listen() {
-      const { canvas, download, replay, restart, record } = this.elements;
-      canvas.addEventListener('keydown', (e) => {
+      const e = this.elements;
+      e.canvas.addEventListener('keydown', (ev) => {
         this.speaker.unlock();
-        const key = window.gasboxKeys.keyFromEvent(e);
-        if (key) this.keys.push(key.code !== undefined ? key.code : TYPED | key.text);
-        if (window.gasboxKeys.browserMustNotAct(e)) e.preventDefault();
+        const key = keys.keyFromEvent(ev);
+        if (key) this.keys.push(keys.hostValue(key));
+        if (keys.browserMustNotAct(ev)) ev.preventDefault();
       });
-      canvas.addEventListener('keyup', (e) => {
-        if (window.gasboxKeys.browserMustNotAct(e)) e.preventDefault();
+      e.canvas.addEventListener('keyup', (ev) => {
+        if (keys.browserMustNotAct(ev)) ev.preventDefault();
       });
-      canvas.addEventListener('pointerdown', () => canvas.focus());
-      download.addEventListener('click', () => this.download());
-      restart.addEventListener('click', () => this.start());
-      record.addEventListener('click', () => this.start({ record: true }));
-      replay.addEventListener('change', () => {
-        const file = replay.files && replay.files[0];
+      e.canvas.addEventListener('pointerdown', () => e.canvas.focus({ preventScroll: true }));
+      e.download.addEventListener('click', () => this.download());
+      e.share.addEventListener('click', () => this.share());
+      e.restart.addEventListener('click', () => {
+        this.clearHash();
+        this.start();
+      });
+      e.record.addEventListener('click', () => {
+        this.clearHash();
+        this.start({ record: true });
+      });
+      e.replay.addEventListener('change', () => {
+        const file = e.replay.files && e.replay.files[0];
         if (!file) return;
         file.arrayBuffer().then((data) => {
-          replay.value = '';
+          e.replay.value = '';
           this.start({ playback: new Uint8Array(data) });
         });
       });
+      e.keysButton.addEventListener('click', () => {
+        this.touchKeys = !this.touchKeys;
+        this.layout();
+        e.canvas.focus({ preventScroll: true });
+      });
+      e.fullscreen.addEventListener('click', () => this.toggleFullscreen());
+      e.about.addEventListener('click', (ev) => {
+        const link = ev.target.closest && ev.target.closest('a[data-demo]');
+        if (!link || !link.getAttribute('href')) return;
+        ev.preventDefault();
+        const hash = link.getAttribute('href').replace(/^[^#]*/, '');
+        // The same link again replays it again.
+        if (window.location.hash === hash) this.startFromHash();
+        else window.location.hash = hash;
+        window.scrollTo(0, 0);
+      });
+      window.addEventListener('hashchange', () => this.startFromHash());
+      const relayout = () => this.layout();
+      window.addEventListener('resize', relayout);
+      window.addEventListener('orientationchange', relayout);
+      document.addEventListener('fullscreenchange', relayout);
+      if (window.ResizeObserver) new ResizeObserver(() => this.screen.fit()).observe(e.room);
+    }
+
+    toggleFullscreen() {
+      const stage = this.elements.stage;
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (stage.requestFullscreen) {
+        stage.requestFullscreen().catch(() => {});
+      }
+      this.elements.canvas.focus({ preventScroll: true });
+    }
+
+    clearHash() {
+      if (window.location.hash)
+        history.replaceState(null, '', window.location.pathname + window.location.search);
+      this.notice(null);
     }
 
     recording() {
@@ -230,8 +500,8 @@
     download() {
       const data = this.recording();
       if (!data) {
-        this.say('No recording in this run yet: Alt-F5 starts one, Alt-F8 ends it.');
-        this.elements.canvas.focus();
+        this.notice(this.t('noRecording'), 'info');
+        this.elements.canvas.focus({ preventScroll: true });
         return;
       }
       const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
@@ -242,11 +512,61 @@
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(url), 60000);
-      this.elements.canvas.focus();
+      this.elements.canvas.focus({ preventScroll: true });
     }
 
-    say(text) {
-      this.elements.status.textContent = text;
+    // The recording as a link that replays it from the start (without ?record, which would
+    // put a new recording in front of it).
+    share() {
+      const data = this.recording();
+      if (!data || data.length === 0) {
+        this.notice(this.t('noRecording'), 'info');
+        return;
+      }
+      const query = new URLSearchParams(window.location.search);
+      query.delete('record');
+      const search = query.toString();
+      const url = window.location.origin + window.location.pathname + (search ? '?' + search : '') +
+        links.demoHash(data);
+      // A recording begun by Alt-F5 during a run replays from the program's start all the
+      // same, and so may reach other screens than the ones it was made on.
+      const text = this.t('shareReady') + (this.run.fromStart ? '' : ' ' + this.t('shareNotFromStart'));
+      const box = this.notice(text, 'info');
+      const field = document.createElement('input');
+      field.readOnly = true;
+      field.value = url;
+      field.id = 'share-link';
+      box.appendChild(field);
+      field.select();
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(url).then(() => {
+          box.querySelector('span').textContent = text + ' ' + this.t('shareCopied');
+        }, () => {});
+      }
+      this.layout();
+    }
+
+    // A message above the canvas (null takes it away). Returns its element.
+    notice(text, kind) {
+      const n = this.elements.notice;
+      n.textContent = '';
+      n.hidden = text === null;
+      if (text !== null) {
+        n.className = kind || '';
+        n.dataset.kind = kind || '';
+        const close = n.appendChild(document.createElement('button'));
+        close.type = 'button';
+        close.className = 'close';
+        close.textContent = '\u00d7';
+        close.title = this.t('close');
+        close.addEventListener('click', () => {
+          this.notice(null);
+          this.elements.canvas.focus({ preventScroll: true });
+        });
+        n.appendChild(document.createElement('span')).textContent = text;
+      }
+      this.layout();
+      return n;
     }
 
     log(text) {
@@ -264,18 +584,34 @@
     if (programExit(e.reason)) e.preventDefault();
   });
 
+  // Kept for use without the network once the page has been here.
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+
   window.addEventListener('load', () => {
     const byId = (id) => document.getElementById(id);
     const page = new Page({
       canvas: byId('screen'),
+      room: byId('room'),
+      stage: byId('stage'),
+      bar: byId('bar'),
       status: byId('status'),
+      notice: byId('notice'),
       log: byId('log'),
       download: byId('download'),
+      share: byId('share'),
       replay: byId('replay'),
+      play: byId('play'),
       restart: byId('restart'),
       record: byId('record'),
+      keysButton: byId('keys'),
+      keypad: byId('keypad'),
+      fullscreen: byId('fullscreen'),
+      lang: byId('lang'),
+      about: byId('about'),
+      aboutSide: byId('about-side'),
     });
     window.gasboxPage = page;
-    page.start({ record: page.settings.record });
+    page.startFromHash();
   });
 })();

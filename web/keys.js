@@ -6,6 +6,12 @@
 
   const scan = (code) => code << 8;
 
+  // What the page hands the program's host: a key code as it is, a typed character's code
+  // point with TYPED set, or PAUSE (the old keyboard's Pause has no code: it halts the
+  // machine until the next key).
+  const TYPED = 0x1000000;
+  const PAUSE = 0x2000000;
+
   const EXTENDED = {
     Home: scan(0x47),
     ArrowUp: scan(0x48),
@@ -32,6 +38,7 @@
       return { code: alt ? scan(0x68 + i) : scan(0x3b + i) };
     }
     if (key === 'Escape') return { code: 27 };
+    if (key === 'Pause') return ctrl ? null : { pause: true };
     // With Alt or Ctrl the old keyboard gave these keys other codes, which the program has no
     // use for; Alt and Ctrl with a letter type nothing either.
     if (alt || ctrl || e.metaKey) return null;
@@ -58,7 +65,39 @@
     return keyFromEvent(e) !== null;
   }
 
-  const api = { keyFromEvent, browserMustNotAct };
+  // A key as the host takes it from the page.
+  function hostValue(key) {
+    if (key.pause) return PAUSE;
+    return key.code !== undefined ? key.code : TYPED | key.text;
+  }
+
+  const text = (c) => ({ text: c.codePointAt(0) });
+
+  // The on-screen keys, in the keypad's order (six to a row). End asks first: it ends the
+  // program. The digits, '.', '-', 'E' and Space type their characters, as real keys do.
+  const TOUCH_KEYS = [
+    { name: 'Esc', key: { code: 27 } },
+    { name: 'Tab', key: { code: 9 } },
+    { name: 'Ins', key: { code: EXTENDED.Insert } },
+    { name: 'Del', key: { code: EXTENDED.Delete } },
+    { name: 'Backspace', label: '\u232b', key: { code: 8 } },
+    { name: 'Pause', key: { pause: true } },
+    { name: '7', key: text('7') }, { name: '8', key: text('8') }, { name: '9', key: text('9') },
+    { name: 'Home', key: { code: EXTENDED.Home } },
+    { name: 'Up', label: '\u2191', key: { code: EXTENDED.ArrowUp } },
+    { name: 'End', key: { code: EXTENDED.End }, confirm: true },
+    { name: '4', key: text('4') }, { name: '5', key: text('5') }, { name: '6', key: text('6') },
+    { name: 'Left', label: '\u2190', key: { code: EXTENDED.ArrowLeft } },
+    { name: 'Down', label: '\u2193', key: { code: EXTENDED.ArrowDown } },
+    { name: 'Right', label: '\u2192', key: { code: EXTENDED.ArrowRight } },
+    { name: '1', key: text('1') }, { name: '2', key: text('2') }, { name: '3', key: text('3') },
+    { name: '.', key: text('.') }, { name: '-', key: text('-') }, { name: 'E', key: text('E') },
+    { name: '0', key: text('0') },
+    { name: 'Space', label: '\u2423', key: text(' '), span: 2 },
+    { name: 'Enter', label: 'Enter \u21b5', key: { code: 13 }, span: 3 },
+  ];
+
+  const api = { keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.gasboxKeys = api;
 })(typeof self !== 'undefined' ? self : this);

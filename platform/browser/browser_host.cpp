@@ -23,17 +23,21 @@ EM_JS(void, pageOpenDisplay, (int width, int height, double pixelAspect), {
 EM_JS(void, pageCloseDisplay, (), {
     Module.gasboxPage.closeDisplay();
 });
-EM_JS(void, pageDraw, (const uint8_t* rgba, int width, int height, double frames), {
+EM_JS(void, pageDraw,
+      (const uint8_t* rgba, int width, int height, double frames, int replaying), {
     Module.gasboxPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                           frames);
+                           frames, !!replaying);
 });
 // The next key from the page, or -1 when it has none: a key code, or a typed character's
-// code point with TYPED_CHAR set.
+// code point with TYPED_CHAR set, or PAUSE_KEY.
 EM_JS(int, pageNextKey, (), {
     return Module.gasboxPage.nextKey();
 });
 EM_JS(void, pageTone, (int hz), {
     Module.gasboxPage.tone(hz);
+});
+EM_JS(void, pagePaused, (int on), {
+    Module.gasboxPage.paused(!!on);
 });
 EM_JS(void, pageEnded, (int code), {
     Module.gasboxPage.ended(code);
@@ -49,6 +53,7 @@ namespace platform {
 namespace {
 
 constexpr int TYPED_CHAR = 0x1000000;
+constexpr int PAUSE_KEY = 0x2000000;
 
 class BrowserHost : public Host {
   public:
@@ -63,7 +68,7 @@ class BrowserHost : public Host {
     void present(const IndexedFrame& frame) override {
         toRgba(frame, rgba_);
         pageDraw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height,
-                 static_cast<double>(framesDone()));
+                 static_cast<double>(framesDone()), playbackActive() ? 1 : 0);
         nextDisplayFrame();
     }
 
@@ -73,6 +78,11 @@ class BrowserHost : public Host {
         // its turn once a frame, or it would freeze and the run would race.
         if (framesDone() != yieldedAtFrame_) nextDisplayFrame();
         for (int k = pageNextKey(); k >= 0; k = pageNextKey()) {
+            // Pausing changes nothing in a replay's course, so it works during one too.
+            if (k == PAUSE_KEY) {
+                pause();
+                continue;
+            }
             // A replay is the keyboard while it lasts; typing into it would change its course.
             if (playbackActive()) continue;
             if (k & TYPED_CHAR) {
@@ -99,6 +109,17 @@ class BrowserHost : public Host {
     }
 
   private:
+    // The old keyboard's Pause: everything halts until the next key, which goes nowhere.
+    // Nothing runs meanwhile, so no empty key test is counted and a replay keeps its course.
+    void pause() {
+        pagePaused(1);
+        for (;;) {
+            nextDisplayFrame();
+            if (pageNextKey() >= 0) break;
+        }
+        pagePaused(0);
+    }
+
     void nextDisplayFrame() {
         pageNextDisplayFrame();
         yieldedAtFrame_ = framesDone();

@@ -1,6 +1,9 @@
 // The web page in a headless Chromium: it runs the program, its keys reach the program as the
 // window host's do, a recording made on the page replays natively to the very screen the page
-// shows, the click sounds, and the page keeps up with the display at 25 disks.
+// shows, the click sounds, and the page keeps up with the display at 25 disks. The page for a
+// classroom: the canvas fits the window at every size, the on-screen keys work by touch, a
+// recording travels in a link, the status line follows the program, and the page runs
+// without the network once it has been loaded.
 //
 // Usage: node tests/web/page_test.js   with GASBOX_SITE (the built page folder), GASBOX_NATIVE
 // (a native gasbox that can run headless), CHROMIUM (default /usr/bin/chromium) and
@@ -26,7 +29,10 @@ const KEY_NEUTRAL = 0x4400, TAB = 9, ENTER = 13, ESC = 27, DOWN = 0x5000;
 let server, base, browser;
 
 function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  };
   return http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
     if (name === '/') name = '/index.html';
@@ -56,10 +62,13 @@ after(async () => {
   if (server) server.close();
 });
 
-async function openPage(query) {
-  const context = await browser.newContext({
-    viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1, acceptDownloads: true,
-  });
+const DESKTOP = { viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 };
+const PHONE = {
+  viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+};
+
+async function openPage(query, options = DESKTOP) {
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -154,13 +163,18 @@ async function downloadRecording(page, file) {
   return fs.readFileSync(file);
 }
 
+// The language the page gave the program: its replays must speak the same.
+function pageLanguage(page) {
+  return page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_LANG);
+}
+
 // The native program replaying a recording headless, to the screen where the replay ends.
-function replayNatively(recording, picture) {
+function replayNatively(recording, picture, env = {}) {
   const run = spawnSync(NATIVE, [], {
     cwd: OUT, encoding: 'utf8', timeout: 60000,
     env: Object.assign({}, process.env, {
       GASBOX_DISPLAY: 'headless', GASBOX_PLAYBACK: recording, GASBOX_SNAPSHOT: picture,
-    }),
+    }, env),
   });
   assert.equal(run.status, 0, `native replay: ${run.stderr}`);
   return readPng(fs.readFileSync(picture));
@@ -260,7 +274,7 @@ test('a recording from the page replays natively to the screen the page shows', 
   assert.equal(await programFrames(page), waiting, 'no frames while the editor waits');
   assert.deepEqual(differingPixels(shown, await canvasScreen(page)), [], 'the editor\'s screen stays');
 
-  const replayed = replayNatively(saved, path.join(OUT, 'replayed.png'));
+  const replayed = replayNatively(saved, path.join(OUT, 'replayed.png'), { GASBOX_LANG: await pageLanguage(page) });
   const differ = differingPixels(shown, replayed);
   assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
 
@@ -328,6 +342,331 @@ test('a collision sounds the 860 Hz square wave for 30 ms', async () => {
   assert.ok(on >= 0 && log[on + 1][1] === 0, 'a tone of 860 Hz, then off');
   const length = log[on + 1][0] - log[on][0];
   assert.ok(length >= 29 && length < 200, `the click lasted ${length} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// ---- the page for a classroom -----------------------------------------------------------
+
+const DATA = path.resolve(__dirname, '..', '..', 'data');
+const { toBase64Url } = require('../../web/links.js');
+
+// The program's screen as the canvas holds it, one canvas pixel per screen pixel.
+async function programScreen(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return { width: c.width, height: c.height, data: Array.from(d) };
+  });
+  return { width, height, rgba: Buffer.from(data) };
+}
+
+// Waits until the program's screen equals a picture (a replay reaching its end).
+async function reachesScreen(page, picture, what) {
+  let differ = -1;
+  for (let tries = 0; tries < 120 && differ !== 0; ++tries) {
+    await page.waitForTimeout(250);
+    differ = differingPixels(await programScreen(page), picture).length;
+  }
+  assert.equal(differ, 0, `${what}: pixels that differ from the native replay`);
+}
+
+function rect(page, selector) {
+  return page.evaluate((s) => {
+    const e = document.querySelector(s);
+    if (!e) return null;
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+  }, selector);
+}
+
+async function waitState(page, state) {
+  await page.waitForFunction((s) => document.getElementById('status').dataset.state === s, state);
+}
+
+function recordsBytes(records) {
+  const out = Buffer.alloc(records.length * 6);
+  records.forEach(([idle, key], i) => {
+    out.writeUInt32LE(idle, i * 6);
+    out.writeUInt16LE(key, i * 6 + 4);
+  });
+  return out;
+}
+
+test('the canvas takes the largest 4:3 size that fits, by a whole factor from 2 up', async () => {
+  // [viewport, context, the scale in device pixels (0: fractional), the intro beside it]
+  const cases = [
+    ['800 x 600', DESKTOP, { width: 800, height: 600 }, 0, false],
+    ['1400 x 1000', DESKTOP, { width: 1400, height: 1000 }, 2, false],
+    ['1920 x 1080', DESKTOP, { width: 1920, height: 1080 }, 2, true],
+    ['390 x 844 phone', PHONE, { width: 390, height: 844 }, 0, false],
+  ];
+  for (const [name, options, viewport, whole, aside] of cases) {
+    const { page, context, problems } = await openPage('', Object.assign({}, options, { viewport }));
+    const dpr = options.deviceScaleFactor;
+    const canvas = await rect(page, '#screen');
+    const room = await rect(page, '#room');
+    assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 0.01, `${name}: 4:3, ${canvas.width} x ${canvas.height}`);
+    assert.ok(canvas.left >= room.left - 0.5 && canvas.right <= room.right + 0.5 &&
+              canvas.top >= room.top - 0.5 && canvas.bottom <= room.bottom + 0.5, `${name}: inside its room`);
+    assert.ok(canvas.bottom <= viewport.height + 0.5 && canvas.right <= viewport.width + 0.5,
+      `${name}: the whole canvas in view`);
+    const fits = Math.min((room.width * dpr) / 640, (room.height * dpr) / 480);
+    const scale = (canvas.width * dpr) / 640;
+    if (whole) {
+      assert.equal(scale, whole, `${name}: the whole factor`);
+      assert.ok(fits < whole + 1, `${name}: the next factor would not fit`);
+    } else {
+      assert.ok(fits < 2, `${name}: no whole factor of 2 fits`);
+      assert.ok(Math.abs(scale - fits) < 0.01, `${name}: scaled ${scale}, room for ${fits}`);
+    }
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).imageRendering),
+      'pixelated', `${name}: crisp pixels`);
+    const about = await rect(page, '#about');
+    if (aside) {
+      assert.ok(about.left >= canvas.right && about.top < canvas.bottom, `${name}: the intro beside`);
+    } else {
+      assert.ok(about.top >= canvas.bottom, `${name}: the intro under the canvas`);
+    }
+    const keypad = await rect(page, '#keypad');
+    if (options.hasTouch) {
+      assert.ok(keypad.height > 0 && canvas.bottom <= keypad.top, `${name}: the keys under the canvas`);
+      assert.ok(keypad.bottom <= viewport.height + 0.5, `${name}: the keys in view`);
+    } else {
+      assert.equal(keypad.height, 0, `${name}: no on-screen keys with a keyboard`);
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('the canvas follows the window as it is resized and turned, and goes full screen', async () => {
+  const { page, context, problems } = await openPage('', Object.assign({}, PHONE));
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(200);
+  const canvas = await rect(page, '#screen');
+  const keypad = await rect(page, '#keypad');
+  assert.ok(keypad.width > 0 && canvas.right <= keypad.left, 'turned: the keys beside the canvas');
+  assert.ok(canvas.bottom <= 390.5 && canvas.height > 250, `turned: the canvas ${canvas.width} x ${canvas.height} in view`);
+  await context.close();
+
+  const desk = await openPage('', Object.assign({}, DESKTOP, { viewport: { width: 800, height: 600 } }));
+  const small = await rect(desk.page, '#screen');
+  await desk.page.setViewportSize({ width: 1400, height: 1000 });
+  await desk.page.waitForTimeout(200);
+  assert.equal((await rect(desk.page, '#screen')).width, 1280, `from ${small.width} to twice the picture`);
+  await desk.page.click('#fullscreen');
+  await desk.page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+  await desk.page.waitForTimeout(200);
+  const full = await rect(desk.page, '#screen');
+  const screen = await desk.page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  const fits = Math.min(screen[0] / 640, screen[1] / 480);
+  const expect = fits >= 2 ? Math.floor(fits) : fits;
+  assert.ok(Math.abs(full.width / 640 - expect) < 0.01, `full screen ${screen}: the canvas ${full.width} wide`);
+  assert.deepEqual(problems.concat(desk.problems), []);
+  await desk.context.close();
+});
+
+test('at a whole factor of its own choosing the canvas is the native replay\'s screen', async () => {
+  const { page, context, problems } = await openPage('?record', Object.assign({}, DESKTOP, { viewport: { width: 1920, height: 1080 } }));
+  assert.equal(await page.evaluate(() => window.gasboxPage.screen.scale), SCALE);
+  await waitFrames(page, 20);
+  await page.keyboard.press('Tab');
+  await keysTaken(page);
+  const shown = await canvasScreen(page);
+  const saved = path.join(OUT, 'fitted.dem');
+  fs.writeFileSync(saved, await page.evaluate(() => Array.from(window.gasboxPage.recording())).then(Buffer.from));
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'fitted.png'), { GASBOX_LANG: await pageLanguage(page) }));
+  assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('on-screen keys tapped on a phone set n = 25, the screen is the native replay\'s', async () => {
+  const { page, context, problems } = await openPage('?record', PHONE);
+  await waitFrames(page, 10);
+  const before = await programScreen(page);
+  const tap = async (...names) => {
+    for (const n of names) await page.tap(`#keypad button[data-key="${n}"]`);
+  };
+  await tap('Tab', 'Down', 'Down', 'Down', '2', '5', 'Enter', 'Esc');
+  await keysTaken(page);
+  await waitFrames(page, 10);
+  await tap('Tab');
+  await keysTaken(page);
+  const recording = Buffer.from(await page.evaluate(() => Array.from(window.gasboxPage.recording())));
+  assert.deepEqual(records(recording).map((r) => r.key),
+    [KEY_NEUTRAL, TAB, DOWN, DOWN, DOWN, 0x32, 0x35, ENTER, ESC, TAB], 'the tapped keys');
+  const saved = path.join(OUT, 'tapped.dem');
+  fs.writeFileSync(saved, recording);
+  const shown = await programScreen(page);
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'tapped.png'), { GASBOX_LANG: await pageLanguage(page) }));
+  assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
+  // The run was restarted with 25 disks: far more of the box is drawn than with 5.
+  const box = (screen) => litPixels(screen, 4, 4, 228, 228);
+  assert.ok(box(shown) > 3 * box(before), `box pixels lit: ${box(before)} then ${box(shown)}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the on-screen End asks first: one tap does nothing, a second ends the program', async () => {
+  const { page, context, problems } = await openPage('', PHONE);
+  await page.tap('#keypad button[data-key="End"]');
+  assert.equal(await page.textContent('#keypad button[data-key="End"]'), 'End?');
+  await waitFrames(page, 10);
+  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), null, 'still running');
+  await page.tap('#keypad button[data-key="End"]');
+  await waitState(page, 'ended');
+  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), 0, 'exit code');
+  assert.match(await page.textContent('#status'), /exit code 0/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a demo link replays its recording from the start to the native screen', async () => {
+  // The Maxwell demo, then Tab a while later: the editor holds the screen still to compare.
+  const demo = fs.readFileSync(path.join(DATA, 'maxwell.dem'));
+  const recording = Buffer.concat([demo, recordsBytes([[200, TAB]])]);
+  const saved = path.join(OUT, 'linked.dem');
+  fs.writeFileSync(saved, recording);
+  const native = replayNatively(saved, path.join(OUT, 'linked.png'), { GASBOX_LANG: 'en' });
+  const { page, context, problems } = await openPage(`?lang=en#demo=${toBase64Url(recording)}`);
+  await waitState(page, 'replaying');
+  await reachesScreen(page, native, 'the linked recording');
+  await waitState(page, 'running');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the intro offers the three demos as links that carry their recordings', async () => {
+  const { page, context, problems } = await openPage('?lang=en');
+  await page.waitForFunction(() => document.querySelectorAll('#demos a[href]').length === 3);
+  const offered = await page.$$eval('#demos a', (a) => a.map((l) => [l.dataset.demo, l.getAttribute('href'), l.textContent]));
+  for (const [file, href] of offered) {
+    const hash = href.slice(href.indexOf('#'));
+    assert.equal(hash, '#demo=' + toBase64Url(fs.readFileSync(path.join(DATA, file))), file);
+  }
+  await page.click('#demos a[data-demo="barometric.dem"]');
+  await page.waitForFunction(() => window.gasboxPage.runs === 2);
+  await waitState(page, 'replaying');
+  assert.match(await page.textContent('#status'), /Barometric distribution/);
+  assert.ok((await page.evaluate(() => window.location.hash)).startsWith('#demo='), 'the address is the demo\'s link');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a link with a malformed recording is refused with the reason; the program starts plainly', async () => {
+  const { page, context, problems } = await openPage('#demo=AAAAAAA');
+  await waitFrames(page, 10);
+  assert.equal(await page.isVisible('#notice'), true, 'the message is shown');
+  assert.match(await page.textContent('#notice'), /cannot be played \(its 5 bytes are not whole 6-byte key records\)/);
+  assert.equal(await page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_PLAYBACK), undefined,
+    'no replay');
+  await waitState(page, 'running');
+  await page.click('#notice .close');
+  assert.equal(await page.isVisible('#notice'), false, 'the message can be put away');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the status line says recording, paused and ended; Pause holds everything and swallows its key', async () => {
+  const { page, context, problems } = await openPage(`?record&scale=${SCALE}`);
+  await waitState(page, 'recording');
+  await waitFrames(page, 10);
+  await page.keyboard.press('Pause');
+  await waitState(page, 'paused');
+  const frames = await programFrames(page);
+  await page.waitForTimeout(1000);
+  assert.equal(await programFrames(page), frames, 'no frame while paused');
+  // The key that ends the pause goes nowhere: Tab would open the table and stop the frames.
+  await page.keyboard.press('Tab');
+  await waitState(page, 'recording');
+  await waitFrames(page, 10);
+  await page.keyboard.press('Tab');
+  await keysTaken(page);
+  const shown = await programScreen(page);
+  const recording = Buffer.from(await page.evaluate(() => Array.from(window.gasboxPage.recording())));
+  assert.deepEqual(records(recording).map((r) => r.key), [KEY_NEUTRAL, TAB], 'neither Pause nor its key recorded');
+  const saved = path.join(OUT, 'paused.dem');
+  fs.writeFileSync(saved, recording);
+  const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'paused.png'), { GASBOX_LANG: await pageLanguage(page) }));
+  assert.equal(differ.length, 0, 'a recording with a pause replays to the same screen');
+  await page.keyboard.press('Alt+F8');
+  await page.keyboard.press('Escape');
+  await waitState(page, 'running');
+  await page.keyboard.press('End');
+  await waitState(page, 'ended');
+  assert.match(await page.textContent('#status'), /\(exit code 0\)/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the page speaks the browser\'s language or the one asked for, and tells the program', async () => {
+  const cases = [
+    ['', 'ru-RU', 'ru', 'Сначала', 'Что это'],
+    ['', 'de-DE', 'en', 'Restart', 'What this is'],
+    ['?lang=en', 'ru-RU', 'en', 'Restart', 'What this is'],
+    ['?lang=ru', 'en-US', 'ru', 'Сначала', 'Что это'],
+  ];
+  for (const [query, locale, lang, restart, heading] of cases) {
+    const { page, context, problems } = await openPage(query, Object.assign({}, DESKTOP, { locale }));
+    const seen = await page.evaluate(() => [
+      document.documentElement.lang, document.getElementById('restart').textContent,
+      document.querySelector('#about h2').textContent,
+      window.gasboxPage.run.module.gasboxEnv.GASBOX_LANG,
+    ]);
+    assert.deepEqual(seen, [lang, restart, heading, lang], `${query} in ${locale}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('"Share this recording" gives a link that replays it', async () => {
+  const { page, context, problems } = await openPage(`?record&scale=${SCALE}`);
+  await waitFrames(page, 10);
+  await page.keyboard.press('Tab');
+  await keysTaken(page);
+  const shown = await programScreen(page);
+  await page.click('#share');
+  const link = await page.inputValue('#share-link');
+  assert.ok(!/[?&]record\b/.test(link), 'the link does not record anew');
+  await page.goto(link);
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.runs === 1);
+  await reachesScreen(page, shown, 'the shared link');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('after one visit the page loads and runs without the network', async () => {
+  const { page, context, problems } = await openPage('?lang=en');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+  });
+  await context.setOffline(true);
+  const probe = (file) => page.evaluate((f) => fetch(f, { cache: 'no-store' }).then(() => 'answered', () => 'failed'), file);
+  assert.equal(await probe('not-kept-' + Date.now()), 'failed', 'the network is off');
+  // The browser reports that failed fetch on the console; it was the point of the probe.
+  const failed = problems.findIndex((p) => /net::ERR_FAILED/.test(p));
+  if (failed >= 0) problems.splice(failed, 1);
+  assert.equal(await probe('keys.js?any'), 'answered', 'the worker answers from what it kept');
+  await page.reload();
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 30);
+  await page.waitForFunction(() => document.querySelectorAll('#demos a[href]').length === 3);
+  // What installing it needs is kept too: the manifest and its icons, PNGs of their sizes.
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch('manifest.webmanifest')).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const png = new DataView(await (await fetch(icon.src)).arrayBuffer());
+      return [icon.sizes, `${png.getUint32(16)}x${png.getUint32(20)}`, icon.type];
+    }));
+  });
+  assert.deepEqual(icons, [['64x64', '64x64', 'image/png'], ['128x128', '128x128', 'image/png'],
+    ['256x256', '256x256', 'image/png']]);
+  await page.keyboard.press('End');
+  await waitState(page, 'ended');
+  await context.setOffline(false);
   assert.deepEqual(problems, []);
   await context.close();
 });

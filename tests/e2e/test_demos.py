@@ -1,0 +1,150 @@
+"""The demonstration recordings of data/, replayed headless from the start of the program: each
+sets the table as its experiment needs, and the charts then show what the demo is named for.
+The Maxwell demo fills the vx histogram under its curve, the barometric demo's heights fall
+off as the barometric curve does, and the click demo starts its run with Sound = 1. The
+recordings are also exactly what scripts/make-demos.py writes."""
+
+import math
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import app_model as am  # noqa: E402
+import e2e_util as u  # noqa: E402
+import screen_model as sm  # noqa: E402
+import table_model as t  # noqa: E402
+
+W, H = 640, 480
+GEO = t.Geometry(W, H)
+WINDOWS = am.layout(W, H)[0]
+FRAMES = 400
+
+
+def replay(name, frames=FRAMES):
+    d = u.work_dir("demos_" + name)
+    png = os.path.join(d, "screen.png")
+    demo = os.path.join(u.source_dir(), "data", name + ".dem")
+    r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": demo, "GASBOX_FRAMES": frames,
+                               "GASBOX_SNAPSHOT": png}, cwd=d)
+    u.check(r.code == 0, "%s: exit code 0" % name, r)
+    if not os.path.isfile(png):
+        u.fail("%s: no snapshot" % name)
+    return u.read_png(png)
+
+
+def texts(**values):
+    out = list(t.RUN_TEXTS)
+    for k, v in values.items():
+        out[t.LABELS.index(k + "=")] = v
+    return out
+
+
+def bins_on_screen(png, rect, bins, step_colour, curve_colour):
+    """Per bin of a histogram chart: (count of its step line, value of the newest curve over
+    it), read off the screen in the counts of the chart (0 at the bottom row, 1000 at the
+    top). None where the screen shows no step or no curve in the bin's middle columns."""
+    s = am.Scale(rect, 0.0, 1.0, 0.0, 1000.0)
+    count = lambda row: (s.by - row) / -s.ky
+    out = []
+    for k in range(bins):
+        left = math.trunc(s.kx * (k / bins) + s.bx)
+        right = math.trunc(s.kx * ((k + 1) / bins) + s.bx)
+        middle = range(left + 2, right - 1)
+        steps, curve = [], []
+        for x in middle:
+            column = [u.index_at(png, rect.inner[0] + x, rect.inner[2] + y)
+                      for y in range(rect.h + 1)]
+            steps += [y for y, c in enumerate(column) if c == step_colour]
+            # Each frame draws the curve anew over the older, lower copies: the newest is the
+            # highest one.
+            curve += [min(y for y, c in enumerate(column) if c == curve_colour)] \
+                if curve_colour in column else []
+        # The step's level row is the one most of its middle columns share.
+        step = max(set(steps), key=steps.count) if steps else None
+        out.append((None if step is None else count(step),
+                    None if not curve else count(sum(curve) / len(curve))))
+    return out
+
+
+def maxwell():
+    png = replay("maxwell")
+    t.check_table(png, GEO, texts(g="0.00000", n="25", ih="3"), "colour", "maxwell")
+    bins = bins_on_screen(png, WINDOWS["vxhist"], 40, sm.VX_STEP, sm.MAXWELL)
+    u.check(all(c is not None for _, c in bins), "maxwell: the curve is drawn over every bin",
+            bins)
+    steps = [s or 0.0 for s, _ in bins]
+    curve = [c or 0.0 for _, c in bins]
+    peak = max(range(40), key=lambda k: curve[k])
+    # Filled: the accumulated counts stand tall, peaked in the middle like the curve.
+    u.check(max(steps) > 250, "maxwell: the accumulated histogram stands tall", max(steps))
+    u.check(peak in (19, 20), "maxwell: the curve peaks at vx = 0", peak)
+    u.check(sum(steps[:20]) > 0.8 * sum(steps[20:]) and sum(steps[20:]) > 0.8 * sum(steps[:20]),
+            "maxwell: the histogram is as high left of 0 as right of it", steps)
+    # Under the curve: bin by bin, the histogram stays close to it.
+    off = sum(abs(a - b) for a, b in zip(steps, curve)) / max(sum(curve), 1.0)
+    u.check(off < 0.15, "maxwell: the histogram follows the curve (mean deviation %.3f)" % off,
+            list(zip(steps, curve)))
+
+
+def barometric():
+    png = replay("barometric", 300)
+    t.check_table(png, GEO, texts(R="14.00000", g="3.00000", n="25", ih="3"), "colour",
+                  "barometric")
+    bins = bins_on_screen(png, WINDOWS["yhist"], 30, sm.Y_STEP, sm.BAROMETRIC)
+    steps = [s or 0.0 for s, _ in bins]
+    curve = [c or 0.0 for _, c in bins]
+    # Near the floor the disks lie in layers, and no centre comes within R of the lid: the
+    # bins from four radii above the floor to two below the lid show the gas itself. There
+    # the histogram must fall off as the curve does, keeping a steady ratio to it, while the
+    # curve itself falls to a fraction.
+    radius = 14.0
+    inside = [k for k in range(30) if k * 256 / 30 >= 4 * radius and
+              (k + 1) * 256 / 30 <= 256 - 2 * radius]
+    u.check(all(bins[k][0] is not None and curve[k] > 0 for k in inside),
+            "barometric: a step and the curve over every bin inside the gas", bins)
+    u.check(curve[inside[0]] > 4 * curve[inside[-1]],
+            "barometric: the curve falls off over the height of the box",
+            (curve[inside[0]], curve[inside[-1]]))
+    ratios = [steps[k] / curve[k] for k in inside if curve[k] > 0] or [0.0]
+    mean = sum(ratios) / len(ratios)
+    spread = max(abs(r / mean - 1) for r in ratios) if mean else 1.0
+    u.check(0.8 < mean < 2.5 and spread < 0.35,
+            "barometric: the histogram falls off as the curve does (ratio %.2f, spread %.2f)"
+            % (mean, spread), list(zip(steps, curve)))
+    low, high = sum(steps[:15]), sum(steps[15:])
+    u.check(low > 2 * high, "barometric: the lower half of the box holds most of the gas",
+            (low, high))
+
+
+def click():
+    # Right after the start-up poll the table has taken n = 3 and Sound = 1, and the first run
+    # starts with them (a run takes Sound over at its start).
+    png = replay("click", 1)
+    t.check_table(png, GEO, texts(n="3", Sound="1", ih="0"), "colour", "click at its start")
+    t.check_fresh_run(png, W, H, 3, 20.0, "click")
+    png = replay("click")
+    t.check_table(png, GEO, texts(n="3", Sound="1", ih="0"), "colour", "click")
+
+
+def regenerated():
+    d = u.work_dir("demos_regenerated")
+    r = subprocess.run([sys.executable, os.path.join(u.source_dir(), "scripts", "make-demos.py"),
+                        d], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    u.check(r.returncode == 0, "make-demos.py runs", r.stdout)
+    for name in ("maxwell.dem", "barometric.dem", "click.dem"):
+        with open(os.path.join(d, name), "rb") as a, \
+                open(os.path.join(u.source_dir(), "data", name), "rb") as b:
+            u.check(a.read() == b.read(), "data/%s is what make-demos.py writes" % name)
+
+
+def main():
+    maxwell()
+    barometric()
+    click()
+    regenerated()
+    u.finish()
+
+
+if __name__ == "__main__":
+    main()
