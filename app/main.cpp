@@ -1,4 +1,6 @@
 #include "app/run_loop.h"
+#include "app/usage.h"
+#include "platform/settings.h"
 #ifdef GASBOX_BROWSER_HOST
 #include "platform/browser/browser_host.h"
 #endif
@@ -7,6 +9,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The usage and the version need no display: printed before any host is made.
+    if (gasbox::printInformation(argc, argv, platform::languageFromEnvironment())) return 0;
 #ifdef GASBOX_BROWSER_HOST
     platform::registerBrowserHost();
 #endif

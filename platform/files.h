@@ -19,30 +19,34 @@ inline constexpr uint16_t RT_FILE_NOT_OPEN = 103;
 inline constexpr uint16_t RT_HEAP_OVERFLOW = 203;
 
 // Writes "Runtime error N at P." on the console and ends the process with exit code N.
-// P says where: the operation and the file.
-[[noreturn]] void runtimeError(uint16_t number, std::string_view where);
+// P says where: the operation and the file. A hint, when given, follows on stderr: what the
+// user can do about it (see hintLine).
+[[noreturn]] void runtimeError(uint16_t number, std::string_view where, std::string_view hint = {});
 
 bool fileExists(const std::string& path);
 // Reads exactly size bytes from the start of the file (a longer file is fine).
 // Missing or unopenable: error 2 (or the matching number); shorter: error 100.
-void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size);
+void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
+                   std::string_view hint = {});
 
 // A binary file opened for writing, truncated. Writes go straight to the operating system.
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // closes quietly if still open (the process is ending)
 
-    void create(const std::string& path);        // failure: run-time error
+    // Failure: run-time error; the hint goes with it and with every later failure of the file.
+    void create(const std::string& path, std::string_view hint = {});
     void write(const void* data, std::size_t n);  // failure: run-time error
     void close();                                 // failure: run-time error
     bool isOpen() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
+    std::string hint_;
 };
 
 // Directory of the running executable ("" when unknown).

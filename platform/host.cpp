@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/settings.h"
@@ -103,7 +104,17 @@ void endOfFrame() {
     if (!h.headless()) presentScreen();
     if (s.frames && state.frames >= *s.frames) exitProcess(0);
     // A headless run with no keys left to come could only run on for ever.
-    if (h.headless() && !s.frames && !playbackActive() && hostInstalled()) exitProcess(0);
+    if (h.headless() && !s.frames && !playbackActive() && hostInstalled()) {
+        if (s.playback.empty())
+            hintLine(
+                "без окна, без GASBOX_FRAMES и без GASBOX_PLAYBACK прогон кончается после "
+                "первого кадра: задайте GASBOX_FRAMES=600 (и GASBOX_SNAPSHOT=run.png для "
+                "снимка экрана) или запись клавиш",
+                "headless with neither GASBOX_FRAMES nor GASBOX_PLAYBACK, the run ends after "
+                "its first frame: set GASBOX_FRAMES=600 (and GASBOX_SNAPSHOT=run.png for a "
+                "picture of the screen) or give a key recording");
+        exitProcess(0);
+    }
 
     int fps = s.fps ? *s.fps : (h.headless() ? 0 : 60);
     if (fps <= 0) return;

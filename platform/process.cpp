@@ -8,6 +8,7 @@
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/settings.h"
 #include "platform/video.h"
 
@@ -39,6 +40,7 @@ void startMachine(int argc, char** argv) {
     std::string error;
     if (!readSettings(s, error)) startFailure(error);
     setSettings(s);
+    setLanguage(s.language);
     setHeapSize(s.heap);
     resetMachine(s.adapter);
     clearKeyboard();

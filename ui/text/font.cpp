@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/language.h"
 #include "platform/video.h"
 
 #ifndef GASBOX_DATA_DIR
@@ -52,7 +53,13 @@ void loadFont() {
     for (int i = 0; i < 3; ++i) {
         if ((i == 1 && !haveExeDir) || (i == 2 && !haveDataDir)) continue;
         if (platform::fileExists(places[i])) {
-            platform::readFileStart(places[i], fontGlyphs.data(), FONT_BYTES);
+            platform::readFileStart(
+                places[i], fontGlyphs.data(), FONT_BYTES,
+                platform::localText(
+                    "FONTS.FNT короче шрифта (3584 байта: 256 знаков по 14 строк) или не "
+                    "читается: замените его файлом data/FONTS.FNT из исходных текстов",
+                    "FONTS.FNT is shorter than a font (3584 bytes: 256 characters of 14 rows) "
+                    "or cannot be read: replace it with data/FONTS.FNT of the sources"));
             return;
         }
     }
@@ -60,7 +67,14 @@ void loadFont() {
     if (haveExeDir) where += ", " + platform::executableDirectory();
     if (haveDataDir) where += ", " GASBOX_DATA_DIR;
     where += ")";
-    platform::runtimeError(platform::RT_FILE_NOT_FOUND, where);
+    platform::runtimeError(
+        platform::RT_FILE_NOT_FOUND, where,
+        platform::localText("без шрифта FONTS.FNT программа не может писать: положите "
+                            "data/FONTS.FNT из исходных текстов в текущий каталог или рядом с "
+                            "программой",
+                            "the program cannot write without its font FONTS.FNT: put "
+                            "data/FONTS.FNT of the sources in the current directory or beside "
+                            "the program"));
 }
 
 void drawText(int16_t x, int16_t y, const platform::PString& text) {
