@@ -47,7 +47,26 @@ uint16_t errorNumber(int err, Op op) {
     }
 }
 
+struct WritingState {
+    const OutputFile* file = nullptr;
+    std::string path;
+};
+
+WritingState writing;
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char buf[PATH_MAX + 1];
+    if (!::getcwd(buf, sizeof buf)) return path;
+    std::string dir(buf);
+    return dir == "/" ? "/" + path : dir + "/" + path;
+}
+
 }  // namespace
+
+const std::string& fileBeingWritten() {
+    return writing.path;
+}
 
 void runtimeError(uint16_t number, std::string_view where, std::string_view hint) {
     consoleWriteUtf8Line("Runtime error " + std::to_string(number) + " at " + std::string(where) +
@@ -88,6 +107,7 @@ void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
+    if (writing.file == this) writing = WritingState{};
 }
 
 void OutputFile::create(const std::string& path, std::string_view hint) {
@@ -98,6 +118,7 @@ void OutputFile::create(const std::string& path, std::string_view hint) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) runtimeError(errorNumber(errno, Op::Create), "create " + path, hint_);
     fd_ = fd;
+    writing = {this, absolutePath(path)};
 }
 
 void OutputFile::write(const void* data, std::size_t n) {
@@ -119,6 +140,7 @@ void OutputFile::close() {
         runtimeError(RT_FILE_NOT_OPEN, "close " + (path_.empty() ? "(no file)" : path_), hint_);
     int fd = fd_;
     fd_ = -1;
+    if (writing.file == this) writing = WritingState{};
     if (::close(fd) != 0 && errno != EINTR)
         runtimeError(errorNumber(errno, Op::Close), "close " + path_, hint_);
 }

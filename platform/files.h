@@ -49,6 +49,10 @@ class OutputFile {
     std::string hint_;
 };
 
+// The file an OutputFile is writing now, as an absolute path ("" when none is open): the
+// window's title shows a running recording.
+const std::string& fileBeingWritten();
+
 // Directory of the running executable ("" when unknown).
 std::string executableDirectory();
 // Read a whole file for the host's own use (playback); false when it cannot be read.

@@ -34,6 +34,11 @@ EM_JS(int, pageNextKey, (), {
 EM_JS(void, pageTone, (int hz), {
     Module.gasboxPage.tone(hz);
 });
+// The page learns that the program halts for its Pause key, and that it goes on; a page that
+// does not listen is fine.
+EM_JS(void, pagePaused, (int on), {
+    if (typeof Module.gasboxPage.paused === 'function') Module.gasboxPage.paused(!!on);
+});
 EM_JS(void, pageEnded, (int code), {
     Module.gasboxPage.ended(code);
 });
@@ -48,6 +53,8 @@ namespace platform {
 namespace {
 
 constexpr int TYPED_CHAR = 0x1000000;
+// The page's Pause key: the old keyboard's Pause had no code, it halted the machine.
+constexpr int PAUSE = 0x2000000;
 
 class BrowserHost : public Host {
   public:
@@ -72,6 +79,10 @@ class BrowserHost : public Host {
         // its turn once a frame, or it would freeze and the run would race.
         if (framesDone() != yieldedAtFrame_) nextDisplayFrame();
         for (int k = pageNextKey(); k >= 0; k = pageNextKey()) {
+            if (k == PAUSE) {
+                pauseUntilKey();
+                continue;
+            }
             // A replay is the keyboard while it lasts; typing into it would change its course.
             if (playbackActive()) continue;
             if (k & TYPED_CHAR) {
@@ -97,6 +108,16 @@ class BrowserHost : public Host {
     }
 
   private:
+    // Nothing runs until the next key, which is swallowed; the browser keeps its turns.
+    void pauseUntilKey() {
+        pagePaused(1);
+        for (;;) {
+            nextDisplayFrame();
+            if (pageNextKey() >= 0) break;
+        }
+        pagePaused(0);
+    }
+
     void nextDisplayFrame() {
         pageNextDisplayFrame();
         yieldedAtFrame_ = framesDone();
