@@ -1,8 +1,8 @@
 """The line on stderr that tells a user what to do, where the program's own line does not: the
-refused adapter, a missing or short FONTS.FNT, an UNKNOWN.DEM that cannot be created, the
-emulated heap exhausted, and a headless run with neither a frame limit nor a recording. The
-program's own line stays as it was, on stdout; the hint is one line after "gasbox: ", in the
-language of GASBOX_LANG. Runs that end well, or say what to do already, get no hint."""
+refused adapter, a mode the emulated adapter cannot show, a missing or short FONTS.FNT, an
+UNKNOWN.DEM that cannot be created, the emulated heap exhausted, and a headless run with neither
+a frame limit nor a recording. The program's own line stays as it was, on stdout; the hint is
+one line after "gasbox: ", in the language of GASBOX_LANG. Runs that end well get no hint."""
 import os
 import re
 import shutil
@@ -43,6 +43,9 @@ CASES = [
      lambda out, lang: out == REFUSAL[lang] + "\n", ["GASBOX_ADAPTER", "egalo"]),
     ("detection finds CGA", ["x"], {"GASBOX_ADAPTER": "cga", "GASBOX_FRAMES": 1}, None, 2,
      lambda out, lang: out == REFUSAL[lang] + "\n", ["GASBOX_ADAPTER", "vga"]),
+    ("a mode the adapter cannot show", [], {"GASBOX_ADAPTER": "ega", "GASBOX_FRAMES": 1}, None,
+     1, lambda out, lang: out == "The display adapter cannot show the display mode asked for\n",
+     ["GASBOX_ADAPTER", "egalo"]),
     ("missing font", [], {"GASBOX_FRAMES": 1}, "no font", 2,
      runtime_line(2, "FONTS.FNT"), ["data/FONTS.FNT"]),
     ("short font", [], {"GASBOX_FRAMES": 1}, short_font, 100,
