@@ -52,7 +52,12 @@ struct WritingState {
     std::string path;
 };
 
-WritingState writing;
+// Never destroyed: an OutputFile held by another module's static closes at exit, after this
+// file's own statics are gone.
+WritingState& writingState() {
+    static auto* state = new WritingState;
+    return *state;
+}
 
 std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -65,7 +70,7 @@ std::string absolutePath(const std::string& path) {
 }  // namespace
 
 const std::string& fileBeingWritten() {
-    return writing.path;
+    return writingState().path;
 }
 
 void runtimeError(uint16_t number, std::string_view where, std::string_view hint) {
@@ -107,7 +112,7 @@ void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (writing.file == this) writing = WritingState{};
+    if (writingState().file == this) writingState() = WritingState{};
 }
 
 void OutputFile::create(const std::string& path, std::string_view hint) {
@@ -118,7 +123,7 @@ void OutputFile::create(const std::string& path, std::string_view hint) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) runtimeError(errorNumber(errno, Op::Create), "create " + path, hint_);
     fd_ = fd;
-    writing = {this, absolutePath(path)};
+    writingState() = {this, absolutePath(path)};
 }
 
 void OutputFile::write(const void* data, std::size_t n) {
@@ -140,7 +145,7 @@ void OutputFile::close() {
         runtimeError(RT_FILE_NOT_OPEN, "close " + (path_.empty() ? "(no file)" : path_), hint_);
     int fd = fd_;
     fd_ = -1;
-    if (writing.file == this) writing = WritingState{};
+    if (writingState().file == this) writingState() = WritingState{};
     if (::close(fd) != 0 && errno != EINTR)
         runtimeError(errorNumber(errno, Op::Close), "close " + path_, hint_);
 }

@@ -210,7 +210,11 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
     return true;
 }
 
+// A graphics processor the GL could run on: a kernel graphics device, or one of the driver
+// that keeps its own device files.
 bool graphicsDeviceThere() {
+    struct stat st {};
+    if (::stat("/dev/nvidiactl", &st) == 0) return true;
     DIR* dir = ::opendir("/dev/dri");
     if (!dir) return false;
     bool found = false;
