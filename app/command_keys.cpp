@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/experiment.h"
 #include "app/screen_layout.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
-#include "sim/sim_state.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/process.h"
 #include "ui/input/key_source.h"
 #include "ui/table/table_draw.h"
 #include "ui/table/table_edit.h"
@@ -25,20 +25,8 @@ void addRealParam(const platform::PString& label, double& variable) {
     addRealEntry(&variable, label, 8, 5, true, 0);
 }
 
-double radiusLimit(int16_t n) {
-    n = std::clamp(n, PARTICLE_COUNT_MIN, PARTICLE_COUNT_MAX);
-    // Disk i sits in column (i mod 5) + 1 and row (i div 5) + 1.
-    const int rows = n / 5 + 1;
-    const int columns = n >= 4 ? 5 : n + 1;
-    const int cells = std::max(rows, columns);
-    // (256 / cells - 1) / 2, cut to the five decimals the table shows: the value on the screen
-    // is then the value in effect, and Enter on it keeps it (and does not restart the run).
-    const int64_t hundredThousandths = int64_t{256 - cells} * 100000 / (2 * cells);
-    return static_cast<double>(hundredThousandths) / 100000.0;
-}
-
 bool enforceParameterBounds() {
-    SimState& s = sim;
+    ExperimentParams& s = experiment.params;
     bool changed = false;
     const auto keep = [&changed](auto& value, auto lo, auto hi) {
         // A NaN compares false everywhere: it goes to the lower bound.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pstring.h"
+#include "sim/start_limits.h"
 
 namespace gasbox {
 
@@ -35,9 +36,7 @@ inline constexpr double FRAME_TIME_MIN = 0.0;
 // Weak, zero and upward pulls are the simulation's own business.
 inline constexpr double GRAVITY_LIMIT = 1000.0;
 
-// The largest R whose starting grid for n disks stays inside the box ((2R + 1) times the
-// number of rows and of columns the grid uses is at most 256), in whole 10^-5.
-double radiusLimit(int16_t n);
+// R is bounded by radiusLimit (sim/start_limits.h): the starting grid of n disks must fit.
 
 // Brings n, R, t and g into the ranges above (n first: R's bound depends on it).
 // True when a value was changed.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/experiment.h"
 #include "app/screen_layout.h"
-#include "sim/sim_state.h"
 
 namespace gasbox {
 
@@ -20,7 +20,7 @@ constexpr int16_t Y_HIST_COLOUR = 6;
 constexpr int16_t BAROMETRIC_COLOUR = 4;
 
 int16_t diskCount() {
-    return activeDiskCount(sim.particleCount);
+    return experiment.gas.n;
 }
 
 }  // namespace
@@ -28,7 +28,8 @@ int16_t diskCount() {
 void setUpCharts() {
     DistributionCharts& c = distCharts;
     selectWindow(*boxWindow);
-    setChartScale(sim.boxXMin, sim.boxXMax, sim.boxYMin, sim.boxYMax, c.boxScale);
+    const Box& box = experiment.gas.box;
+    setChartScale(box.xMin, box.xMax, box.yMin, box.yMax, c.boxScale);
     selectWindow(*scatterWindow);
     setChartScale(-20, 20, -20, 20, c.scatterScale);
     drawAxes(platform::cp866("Vx"), platform::cp866("Vy"), AXIS_COLOUR, c.scatterScale);
@@ -42,25 +43,28 @@ void setUpCharts() {
 
 void updateHeightHistogram() {
     DistributionCharts& c = distCharts;
-    binHistogram(diskCount(), sim.posY, 0, 256, Y_BINS, c.yCounts, sim.histMode);
+    binHistogram(diskCount(), experiment.gas.disks.posY, 0, 256, Y_BINS, c.yCounts,
+                 experiment.params.histMode);
     drawHistogram(Y_BINS, c.yCounts, COUNT_MAX, -Y_HIST_COLOUR, charts().yTrace);
 }
 
 void plotVelocities() {
     const int16_t n = diskCount();
+    const DiskState& d = experiment.gas.disks;
     for (int16_t i = 1; i <= n; ++i)
-        plotPoint(sim.velX[i], sim.velY[i], SCATTER_COLOUR, distCharts.scatterScale);
+        plotPoint(d.velX[i], d.velY[i], SCATTER_COLOUR, distCharts.scatterScale);
 }
 
 void updateVxHistogram() {
     DistributionCharts& c = distCharts;
-    binHistogram(diskCount(), sim.velX, -30, 30, VX_BINS, c.vxCounts, sim.histMode);
+    binHistogram(diskCount(), experiment.gas.disks.velX, -30, 30, VX_BINS, c.vxCounts,
+                 experiment.params.histMode);
     drawHistogram(VX_BINS, c.vxCounts, COUNT_MAX, -VX_HIST_COLOUR, charts().vxTrace);
 }
 
 void drawMaxwellCurve() {
     DistributionCharts& c = distCharts;
-    const double m = sim.meanSquareSpeed;
+    const double m = c.meanSquareSpeed;
     c.vxSampleTotal = c.vxSampleTotal + diskCount();
     for (int k = 0; k < 200; ++k) {
         const double v = -30 + 0.3 * k;
@@ -72,8 +76,8 @@ void drawMaxwellCurve() {
 
 void drawBarometricCurve() {
     DistributionCharts& c = distCharts;
-    const double m = sim.meanSquareSpeed;
-    const double g = sim.gravity;
+    const double m = c.meanSquareSpeed;
+    const double g = experiment.gas.gravity;
     c.ySampleTotal = c.ySampleTotal + diskCount();
     for (int h = 0; h < 256; ++h) {
         const double e = std::exp((-g / m) * h);

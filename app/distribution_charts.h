@@ -15,6 +15,8 @@ struct DistributionCharts {
     // 32767 / n frames (frame 1311 with 25 disks) and throw the curves below the window.
     int32_t vxSampleTotal = 0;
     int32_t ySampleTotal = 0;
+    // The mean square speed of the starting grid, which sets the width of both curves.
+    double meanSquareSpeed = 0.0;
 };
 extern DistributionCharts distCharts;
 

@@ -1,6 +1,7 @@
 #include "app/run_loop.h"
 #include "app/usage.h"
-#include "platform/settings.h"
+#include "platform/host/host.h"
+#include "platform/host/settings.h"
 #ifdef GASBOX_BROWSER_HOST
 #include "platform/browser/browser_host.h"
 #endif
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
 #ifdef GASBOX_WINDOW_HOST
     platform::registerSdlWindowHost();
 #endif
-    gasbox::programMain(argc, argv);
+    platform::startHost(argc, argv);
+    gasbox::programMain();
 }

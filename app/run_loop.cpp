@@ -2,14 +2,14 @@
 
 #include "app/command_keys.h"
 #include "app/distribution_charts.h"
+#include "app/experiment.h"
 #include "app/screen_layout.h"
 #include "charts/charts.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "sim/advance.h"
-#include "sim/particle_view.h"
-#include "sim/sim_state.h"
+#include "sim/gas.h"
+#include "sim/view/particle_view.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/table/param_table.h"
@@ -19,6 +19,7 @@
 namespace gasbox {
 
 RunLoopState runLoop;
+Experiment experiment;
 
 void startUp() {
     runLoop = RunLoopState{};
@@ -30,75 +31,82 @@ void startUp() {
     layoutScreen();
     initCharts();
     distCharts = DistributionCharts{};
-    initSimulation();
+    // The defaults: R = 20, t = 1.5, g = 1, n = 5, Sound = 0, and ih = 0 (the table shows 0
+    // until the first run sets it).
+    experiment = Experiment{};
     probeMouse();
 
     resetMouse(mouseStatus);
     showMousePointer();
     tableRedrawPeriod = 10000;
-    sim.particleCount = 5;
-    sim.soundOn = 0;
-    sim.frameTime = 1.5;
-    // ih is 0 until the first run sets it: the table shows 0 before then.
-    sim.histMode = 0;
 
-    addRealParam(platform::cp866("R="), sim.radius);
-    addRealParam(platform::cp866("t="), sim.frameTime);
-    addRealParam(platform::cp866("g="), sim.gravity);
-    addIntParam(platform::cp866("n="), sim.particleCount);
-    addIntParam(platform::cp866("Sound="), sim.soundOn);
-    addIntParam(platform::cp866("ih="), sim.histMode);
+    ExperimentParams& p = experiment.params;
+    addRealParam(platform::cp866("R="), p.radius);
+    addRealParam(platform::cp866("t="), p.frameTime);
+    addRealParam(platform::cp866("g="), p.gravity);
+    addIntParam(platform::cp866("n="), p.particleCount);
+    addIntParam(platform::cp866("Sound="), p.soundOn);
+    addIntParam(platform::cp866("ih="), p.histMode);
 
     pollCommandKeys(true);
 }
 
 void startRun() {
-    SimState& s = sim;
-    DistributionCharts& c = distCharts;
-    s.predictedCount = 0;
-    s.drawnFlag = 0;
-    s.histMode = 1;
-    runLoop.savedRadius = s.radius;
-    runLoop.savedCount = s.particleCount;
+    Experiment& e = experiment;
+    ExperimentParams& p = e.params;
+    GasDef def;
+    def.n = p.particleCount;
+    def.radius = p.radius;
+    def.gravity = p.gravity;
+    def.frameTime = p.frameTime;
+    def.observer = p.soundOn == 1 ? &e.click : nullptr;
+    startGas(e.gas, def);
+    e.view.drawnFlag = 0;
+    p.histMode = 1;
+    runLoop.savedRadius = p.radius;
+    runLoop.savedCount = p.particleCount;
     runLoop.runActive = true;
     setUpCharts();
-    s.clickEnabled = s.soundOn == 1;
     selectWindow(*vxHistWindow);
-    placeParticles();
 
     // n is kept within 1..25 by the command keys; the guard only keeps the division sound.
-    const int16_t n = activeDiskCount(s.particleCount);
-    s.meanSquareSpeed = 0;
+    const int16_t n = e.gas.n;
+    const DiskState& d = e.gas.disks;
+    DistributionCharts& c = distCharts;
+    c.meanSquareSpeed = 0;
     for (int16_t i = 1; i <= n; ++i)
-        s.meanSquareSpeed = (s.velX[i] * s.velX[i] + s.meanSquareSpeed) + s.velY[i] * s.velY[i];
-    if (n > 0) s.meanSquareSpeed = s.meanSquareSpeed / n;
+        c.meanSquareSpeed = (d.velX[i] * d.velX[i] + c.meanSquareSpeed) + d.velY[i] * d.velY[i];
+    if (n > 0) c.meanSquareSpeed = c.meanSquareSpeed / n;
 
     c.vxSampleTotal = 0;
     c.ySampleTotal = 0;
 }
 
 void runFrame() {
-    SimState& s = sim;
+    Experiment& e = experiment;
     selectWindow(*yHistWindow);
     updateHeightHistogram();
 
     selectWindow(*boxWindow);
-    drawParticles(s.particleCount, s.posX, s.posY, s.drawnFlag, distCharts.boxScale);
-    advanceFrame(s.particleCount, s.posX, s.posY, s.velX, s.velY, s.frameTime, s.predictedCount);
+    drawParticles(e.view, e.gas, distCharts.boxScale, boxWindow->fillColour);
+    // t and g as the table holds them now.
+    e.gas.frameTime = e.params.frameTime;
+    e.gas.gravity = e.params.gravity;
+    advanceFrame(e.gas);
 
     selectWindow(*scatterWindow);
     plotVelocities();
 
     selectWindow(*vxHistWindow);
     updateVxHistogram();
-    if (s.histMode > 1) drawMaxwellCurve();
+    if (e.params.histMode > 1) drawMaxwellCurve();
 
     selectWindow(*yHistWindow);
     drawBarometricCurve();
 
     pollCommandKeys(platform::keyWaiting());
 
-    if (s.radius != runLoop.savedRadius || s.particleCount != runLoop.savedCount)
+    if (e.params.radius != runLoop.savedRadius || e.params.particleCount != runLoop.savedCount)
         runLoop.runActive = false;
 }
 
@@ -112,8 +120,7 @@ void runExperiment() {
     }
 }
 
-void programMain(int argc, char** argv) {
-    platform::startMachine(argc, argv);
+void programMain() {
     startUp();
     runExperiment();
 }

@@ -23,7 +23,7 @@ void runFrame();
 // Runs for ever; the process ends inside the command-key poll or the frame limit.
 [[noreturn]] void runExperiment();
 
-// The process entry: the machine first, then the program.
-[[noreturn]] void programMain(int argc, char** argv);
+// The program on a machine that main has connected to its host.
+[[noreturn]] void programMain();
 
 }  // namespace gasbox

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/machine/console.h"
 
 #ifndef GASBOX_VERSION
 #define GASBOX_VERSION "unknown"

@@ -2,7 +2,7 @@
 // What `gasbox --help` and `gasbox --version` print: the only first words that are not a
 // display-mode word.
 
-#include "platform/language.h"
+#include "platform/machine/language.h"
 
 namespace gasbox {
 

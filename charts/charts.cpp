@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {

@@ -2,7 +2,8 @@
 # Installs the Debian packages a task needs, when they are missing.
 # Usage: scripts/deps.sh [build|test|web-build|web-test]
 #   build      the program (and its unit tests and benchmarks)
-#   test       build + what the test suite uses (clang's fuzzer, Xvfb and X tools, Python)
+#   test       build + what the test suite uses (clang's fuzzer, Xvfb and X tools, Python,
+#              and the package checks: dpkg-dev, lintian, appstream, man-db, desktop-file-utils)
 #   web-build  the WebAssembly compiler
 #   web-test   web-build + the headless browser and Node.js for the page's tests
 set -euo pipefail
@@ -11,7 +12,9 @@ pkgs=()
 case "$what" in
   build | test)
     pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev)
-    [ "$what" = test ] && pkgs+=(python3 clang libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick)
+    [ "$what" = test ] && pkgs+=(python3 clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick
+      strace dpkg-dev lintian appstream man-db desktop-file-utils
+      python3-matplotlib)
     ;;
   web-build | web-test)
     pkgs=(emscripten)

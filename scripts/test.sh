@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the optimised build with warnings as errors, the whole
 # suite again under AddressSanitizer + UndefinedBehaviorSanitizer, each fuzz target for a short
-# while, and the web page in a headless browser. Prints one summary at the end.
+# while, and the web page in a headless browser; a C++ file that differs from .clang-format fails. Prints one summary at the end. The window load
+# measurement is left out (it wants the machine to itself): ctest --test-dir build/release -L load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -22,21 +23,35 @@ run() {  # run <name> <command...>: remembers pass/fail under name
   if "$@"; then result[$name]=passed; else result[$name]=FAILED; status=1; fi
 }
 
+echo "== formatting (.clang-format) =="
+run format bash scripts/check-format.sh
 echo "== tests (release) =="
-run release bash -c "cd build/release && ctest --output-on-failure -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
+run release bash -c "cd build/release && ctest --output-on-failure -LE load -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== tests (address + undefined-behaviour sanitizers) =="
 run sanitize bash -c "cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
+  ctest --output-on-failure -LE load -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== fuzz targets (30 s each) =="
 run fuzz bash -c "bash scripts/fuzz.sh 30 | tee build/fuzz.log; exit \${PIPESTATUS[0]}"
 echo "== web page (headless browser) =="
 run web bash -c "bash scripts/test-web.sh 2>&1 | tee build/web-test.log; exit \${PIPESTATUS[0]}"
 
+# The tests CTest lists as failed, one line each: "<build>: <name> (<how>)".
+failed_tests() {
+  [ -f "$2" ] || return 0
+  sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$2" |
+    sed -nE "s/^[[:space:]]+[0-9]+ - (.*)$/$1: \\1/p"
+}
+
 echo "== summary =="
 grep -h 'tests passed' build/release-ctest.log | sed 's/^/release:  /' || true
 grep -h 'tests passed' build/sanitize-ctest.log | sed 's/^/sanitize: /' || true
 grep -h 'number_of_executed_units' build/fuzz.log | sed 's/^/fuzz:     /' || true
-for name in release sanitize fuzz web; do
+for name in format release sanitize fuzz web; do
   echo "$name: ${result[$name]}"
 done
+failed=$(failed_tests release build/release-ctest.log; failed_tests sanitize build/sanitize-ctest.log)
+if [ -n "$failed" ]; then
+  echo "failed tests:"
+  echo "$failed" | sed 's/^/  /'
+fi
 exit $status

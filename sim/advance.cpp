@@ -1,55 +1,23 @@
 #include "sim/advance.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-#include "platform/speaker.h"
 #include "sim/prediction.h"
 
 namespace gasbox {
 
 namespace {
 
-bool validDisk(int16_t i) { return i >= 1 && i <= MAX_PARTICLES; }
-
-// Points the predictions and flights at the caller's arrays for one call.
-class FlightBinding {
-public:
-    FlightBinding(DiskReals& x, DiskReals& y, DiskReals& vx, DiskReals& vy) {
-        sim.flightPosX = &x;
-        sim.flightPosY = &y;
-        sim.flightVelX = &vx;
-        sim.flightVelY = &vy;
-    }
-    ~FlightBinding() {
-        sim.flightPosX = &sim.posX;
-        sim.flightPosY = &sim.posY;
-        sim.flightVelX = &sim.velX;
-        sim.flightVelY = &sim.velY;
-        sim.eventClamped = false;
-    }
-    FlightBinding(const FlightBinding&) = delete;
-    FlightBinding& operator=(const FlightBinding&) = delete;
-};
-
-void deriveRunValues() {
-    // Radii of zero or less make point disks: centres reflect at the walls themselves and
-    // never touch one another (no division by a zero contact distance).
-    const double r = sim.radius > 0 ? sim.radius : 0.0;
-    sim.contactDistSq = r * r * 4;
-    sim.centreXMin = sim.boxXMin + r;
-    sim.centreXMax = sim.boxXMax - r;
-    sim.centreYMin = sim.boxYMin + r;
-    sim.centreYMax = sim.boxYMax - r;
-    sim.invContactDistSq = sim.contactDistSq > 0 ? 1 / sim.contactDistSq : 0.0;
-}
-
 // A floor reflection that does not send the disk clearly up again: it was lying on the floor
 // line (or below it) with no speed into the floor, and reflecting again and again at zero time
 // would never end. It is set on the line and given a tiny bounce instead. floorSide is +1 for
 // the bottom line under g > 0 and -1 for the top line under g < 0.
-void settleOnFloor(int16_t k, double floorLine, double g, double floorSide) {
-    double& y = (*sim.flightPosY)[k];
-    double& vy = (*sim.flightVelY)[k];
+void settleOnFloor(Gas& gas, int16_t k, double floorLine, double g, double floorSide) {
+    double& y = gas.disks.posY[k];
+    double& vy = gas.disks.velY[k];
     const double height = floorSide * (y - floorLine);  // above the floor, in the pull's frame
     const double up = floorSide * vy;                   // speed away from the floor
     const double pull = std::fabs(g);
@@ -63,8 +31,8 @@ void settleOnFloor(int16_t k, double floorLine, double g, double floorSide) {
 // The earliest stored event and its disk, the lowest disk number on equal times: the same
 // choice as one pass keeping the first strictly smaller time, found with four independent
 // minima instead of one long chain of comparisons.
-void earliestEvent(int16_t n, double& dtMin, int16_t& k) {
-    const double* times = sim.eventTime.data();
+void earliestEvent(const Gas& gas, int16_t n, double& dtMin, int16_t& k) {
+    const double* times = gas.predictions.time.data();
     double m0 = times[0], m1 = times[0], m2 = times[0], m3 = times[0];
     int16_t i = 1;
     for (; i + 4 <= n; i += 4) {
@@ -89,110 +57,132 @@ void earliestEvent(int16_t n, double& dtMin, int16_t& k) {
     }
 }
 
-}  // namespace
-
-void freeFlight(int16_t n, double dt) {
-    n = activeDiskCount(n);
-    const double g = sim.gravity;
-    DiskReals& x = *sim.flightPosX;
-    DiskReals& y = *sim.flightPosY;
-    DiskReals& vx = *sim.flightVelX;
-    DiskReals& vy = *sim.flightVelY;
+// Every disk in one pass: as wide as the processor goes (the same operations in each lane).
+// Only x86 has the clones; WebAssembly has one kind of processor.
+#if defined(__x86_64__) || defined(__i386__)
+#define GASBOX_WIDEST_LANES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define GASBOX_WIDEST_LANES
+#endif
+GASBOX_WIDEST_LANES void freeFlight(Gas& gas, int16_t n, double dt) {
+    const double g = gas.gravity;
+    DiskState& d = gas.disks;
+    DiskReals& time = gas.predictions.time;
     for (int16_t i = 1; i <= n; ++i) {
-        x[i] = x[i] + vx[i] * dt;
-        y[i] = y[i] + vy[i] * dt - (dt * dt * g) / 2;
-        vy[i] = vy[i] - g * dt;
-        sim.eventTime[i] = sim.eventTime[i] - dt;
+        d.posX[i] = d.posX[i] + d.velX[i] * dt;
+        d.posY[i] = d.posY[i] + d.velY[i] * dt - (dt * dt * g) / 2;
+        d.velY[i] = d.velY[i] - g * dt;
+        time[i] = time[i] - dt;
     }
 }
 
-void reflectFromWall(int16_t n, int16_t k, int16_t code) {
-    n = activeDiskCount(n);
-    if (!validDisk(k)) return;
-    sim.eventPartner[k] = k;
-    if (code > n + 2) {
-        (*sim.flightVelY)[k] = -(*sim.flightVelY)[k];
-    } else {
-        (*sim.flightVelX)[k] = -(*sim.flightVelX)[k];
+// Disks 1..n (bit i - 1) whose predicted partner is a or b: their predictions no longer hold.
+// Re-predicting a disk changes only its own partner, so the set can be found before the first.
+uint32_t staleDisks(const int16_t* partner, int16_t n, int16_t a, int16_t b) {
+    uint32_t bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(a), vb = _mm_set1_epi16(b);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(partner + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(p, va), _mm_cmpeq_epi16(p, vb));
+        bits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hit, hit)) & 0xFF) << i;
     }
-    if (sim.eventClamped) {
+#endif
+    for (; i < n; ++i) bits |= static_cast<uint32_t>(partner[i] == a || partner[i] == b) << i;
+    return bits;
+}
+
+// The velocity component of disk k along the outward normal of the wall of `code`.
+double towardWall(const Gas& gas, int16_t n, int16_t k, int16_t code) {
+    if (code > n + 2) return code == n + WALL_BOTTOM ? -gas.disks.velY[k] : gas.disks.velY[k];
+    return code == n + WALL_LEFT ? -gas.disks.velX[k] : gas.disks.velX[k];
+}
+
+// clamped: the event was due in the past and is carried out where the disks are.
+void reflectFromWall(Gas& gas, int16_t n, int16_t k, int16_t code, bool clamped) {
+    if (!validDisk(k)) return;
+    GasObserver* const observer = gas.observer;
+    const double before = observer != nullptr ? towardWall(gas, n, k, code) : 0.0;
+    DiskState& d = gas.disks;
+    gas.predictions.partner[k] = k;
+    if (code > n + 2) {
+        d.velY[k] = -d.velY[k];
+    } else {
+        d.velX[k] = -d.velX[k];
+    }
+    if (clamped) {
         // Reflected where it is, not flown back to the line: put it back on the line it crossed,
         // or it would creep back in from beyond at whatever speed it has left.
-        double& x = (*sim.flightPosX)[k];
-        double& y = (*sim.flightPosY)[k];
-        if (code == n + WALL_LEFT && x < sim.centreXMin) x = sim.centreXMin;
-        if (code == n + WALL_RIGHT && x > sim.centreXMax) x = sim.centreXMax;
-        if (code == n + WALL_BOTTOM && y < sim.centreYMin) y = sim.centreYMin;
-        if (code == n + WALL_TOP && y > sim.centreYMax) y = sim.centreYMax;
+        double& x = d.posX[k];
+        double& y = d.posY[k];
+        if (code == n + WALL_LEFT && x < gas.centreXMin) x = gas.centreXMin;
+        if (code == n + WALL_RIGHT && x > gas.centreXMax) x = gas.centreXMax;
+        if (code == n + WALL_BOTTOM && y < gas.centreYMin) y = gas.centreYMin;
+        if (code == n + WALL_TOP && y > gas.centreYMax) y = gas.centreYMax;
     }
-    const double g = sim.gravity;
-    if (g > 0 && code == n + WALL_BOTTOM) settleOnFloor(k, sim.centreYMin, g, 1.0);
-    if (g < 0 && code == n + WALL_TOP) settleOnFloor(k, sim.centreYMax, g, -1.0);
+    const double g = gas.gravity;
+    if (g > 0 && code == n + WALL_BOTTOM) settleOnFloor(gas, k, gas.centreYMin, g, 1.0);
+    if (g < 0 && code == n + WALL_TOP) settleOnFloor(gas, k, gas.centreYMax, g, -1.0);
+    if (observer != nullptr)
+        observer->wallHit(k, static_cast<int16_t>(code - n), before, towardWall(gas, n, k, code));
 }
 
-void collidePair(int16_t n, int16_t a, int16_t b) {
-    (void)n;
+void collidePair(Gas& gas, int16_t a, int16_t b, bool clamped) {
     if (!validDisk(a) || !validDisk(b) || a == b) return;
-    DiskReals& x = *sim.flightPosX;
-    DiskReals& y = *sim.flightPosY;
-    DiskReals& vx = *sim.flightVelX;
-    DiskReals& vy = *sim.flightVelY;
-    sim.eventPartner[a] = a;
-    sim.eventPartner[b] = b;
+    DiskReals& x = gas.disks.posX;
+    DiskReals& y = gas.disks.posY;
+    DiskReals& vx = gas.disks.velX;
+    DiskReals& vy = gas.disks.velY;
+    const DiskReals& mass = gas.disks.mass;
+    gas.predictions.partner[a] = a;
+    gas.predictions.partner[b] = b;
     const double dx = x[b] - x[a];
     const double dy = y[b] - y[a];
     const double dvx = vx[a] - vx[b];
     const double dvy = vy[a] - vy[b];
     const double p = dx * dvx + dy * dvy;
-    double inv = sim.invContactDistSq;
-    if (sim.eventClamped) {
+    double inv = gas.invContactDistSq;
+    if (clamped) {
         // Carried out where the disks are, not at their contact: reflect the relative velocity
         // about the actual line of centres, which keeps the energy and parts the pair.
         const double distSq = dx * dx + dy * dy;
         inv = distSq > 0 ? 1 / distSq : 0.0;
     }
-    const double q = ((2 * inv) * p) / (sim.mass[a] + sim.mass[b]);
+    const double q = ((2 * inv) * p) / (mass[a] + mass[b]);
     const double jx = q * dx;
     const double jy = q * dy;
-    vx[a] = vx[a] - sim.mass[b] * jx;
-    vx[b] = vx[b] + sim.mass[a] * jx;
-    vy[a] = vy[a] - sim.mass[b] * jy;
-    vy[b] = vy[b] + sim.mass[a] * jy;
-    if (sim.clickEnabled) {
-        platform::sound(860);
-        platform::delayMs(30);
-        platform::noSound();
-    }
+    vx[a] = vx[a] - mass[b] * jx;
+    vx[b] = vx[b] + mass[a] * jx;
+    vy[a] = vy[a] - mass[b] * jy;
+    vy[b] = vy[b] + mass[a] * jy;
+    if (gas.observer != nullptr) gas.observer->pairCollision(a, b);
 }
 
-void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, DiskReals& velY,
-                  double t, int16_t& predictedCount) {
-    n = activeDiskCount(n);
-    if (n < 1) return;  // no disks, nothing to advance
-    FlightBinding binding(posX, posY, velX, velY);
+}  // namespace
 
-    if (predictedCount == 0) {
-        deriveRunValues();
-        sim.eventCount = 0;
-        sim.elapsedTime = 0.0;
-        sim.framesCutShort = 0;
-        sim.clampNegativeTimes = false;
-        sim.overlapsPassThrough = false;
-        sim.predictionGravity = sim.gravity;
-    }
+void advanceFrame(Gas& gas) {
+    const int16_t n = activeDiskCount(gas.n);
+    if (n < 1) return;  // no disks, nothing to advance
+    const double t = gas.frameTime;
+    Predictions& pred = gas.predictions;
+    RunGuards& guards = gas.guards;
+    RunStats& stats = gas.stats;
+
     // Values the dynamics cannot run with: the disks stay where they are.
-    if (!std::isfinite(sim.radius) || !std::isfinite(sim.gravity)) return;
-    if (!(sim.centreXMin < sim.centreXMax) || !(sim.centreYMin < sim.centreYMax)) return;
+    if (!std::isfinite(gas.radius) || !std::isfinite(gas.gravity)) return;
+    if (!(gas.centreXMin < gas.centreXMax) || !(gas.centreYMin < gas.centreYMax)) return;
     if (!(t >= 0)) return;  // a negative (or NaN) frame time moves nothing
 
     // Stored predictions assumed the gravity they were made with: after a change every disk
     // is predicted again, or a disk whose old prediction lies far ahead would fall through
     // the floor until then.
-    if (sim.gravity != sim.predictionGravity) {
-        predictedCount = 0;
-        sim.predictionGravity = sim.gravity;
+    if (gas.gravity != pred.gravity) {
+        pred.count = 0;
+        pred.gravity = gas.gravity;
     }
 
+    const GuardLimits limits = guards.limits;
     double remaining = t;
     double dtMin = 0.0;
     double advanced = 0.0;
@@ -205,14 +195,19 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
     // Disks whose stored prediction no longer holds after the last event, and at a run start
     // all of them.
     auto rePredict = [&] {
-        for (int16_t i = 1; i <= n; ++i) {
-            if (predictedCount != n) {
-                predictDisk(n, i);
-                predictedCount = i;
-            } else if (haveEvent &&
-                       (sim.eventPartner[i] == k || (code <= n && sim.eventPartner[i] == code))) {
-                predictDisk(n, i);
+        if (pred.count != n) {
+            for (int16_t i = 1; i <= n; ++i) {
+                predictDisk(gas, i);
+                pred.count = i;
             }
+            return;
+        }
+        if (!haveEvent) return;
+        uint32_t due = staleDisks(pred.partner.data(), n, k, code <= n ? code : k);
+        while (due != 0) {
+            const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
+            due &= due - 1;
+            predictDisk(gas, i);
         }
     };
 
@@ -222,8 +217,8 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
 
         rePredict();
 
-        earliestEvent(n, dtMin, k);
-        code = sim.eventPartner[k];
+        earliestEvent(gas, n, dtMin, k);
+        code = pred.partner[k];
         haveEvent = true;
 
         // A negative time flies every disk back to the moment of the event. A real fly-back
@@ -232,42 +227,42 @@ void advanceFrame(int16_t n, DiskReals& posX, DiskReals& posY, DiskReals& velX, 
         // for the rest of the run, such events are carried out at once. So is an absurdly long
         // fly-back. Round-off fly-backs, as at a contact that meets a wall, are flown.
         const bool noTimePassed = dtMin <= GUARD_STALL_TIME;
-        sim.eventClamped = false;
+        bool clamped = false;
         if (dtMin < 0) {
-            if (stalled > 0 && dtMin < -GUARD_STALL_TIME) sim.clampNegativeTimes = true;
-            if (sim.clampNegativeTimes || dtMin < -GUARD_MAX_FLY_BACK) {
+            if (stalled > 0 && dtMin < -GUARD_STALL_TIME) guards.clampNegativeTimes = true;
+            if (guards.clampNegativeTimes || dtMin < -GUARD_MAX_FLY_BACK) {
                 dtMin = 0.0;
-                sim.eventClamped = true;
+                clamped = true;
             }
         }
 
         const double step = remaining < dtMin ? remaining : dtMin;
-        freeFlight(n, step);
+        freeFlight(gas, n, step);
         advanced += step;
 
         if (dtMin <= step) {
             if (code > n) {
-                reflectFromWall(n, k, code);
+                reflectFromWall(gas, n, k, code, clamped);
             } else {
-                collidePair(n, k, code);
+                collidePair(gas, k, code, clamped);
             }
             ++events;
-            ++sim.eventCount;
-            sim.afterEvent();
+            ++stats.eventCount;
+            if (gas.observer != nullptr) gas.observer->afterEvent();
             stalled = noTimePassed ? stalled + 1 : 0;
-            if (stalled >= GUARD_JAM_EVENTS) sim.overlapsPassThrough = true;
-            if (events >= GUARD_MAX_EVENTS_PER_FRAME || stalled >= GUARD_MAX_STALLED_EVENTS) {
+            if (stalled >= limits.jamEvents) guards.overlapsPassThrough = true;
+            if (events >= limits.maxEventsPerFrame || stalled >= limits.maxStalledEvents) {
                 // Bounded work per frame: the frame ends at this event, the rest of its time
                 // is dropped. Stored times stay measured from this moment; the disks of this
                 // event get their new predictions now, as the next pass would have given them.
                 rePredict();
-                ++sim.framesCutShort;
-                sim.elapsedTime += advanced;
+                ++stats.framesCutShort;
+                stats.elapsedTime += advanced;
                 return;
             }
         }
     }
-    sim.elapsedTime += t;
+    stats.elapsedTime += t;
 }
 
 }  // namespace gasbox

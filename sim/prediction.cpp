@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "sim/contact_lanes.h"
+
 namespace gasbox {
 
 namespace {
-
-bool validDisk(int16_t i) { return i >= 1 && i <= MAX_PARTICLES; }
 
 // The closed-form roots u -+ sqrt(u^2 + 2(y - line)/g) lose about 1e-16 vy^2 / g of the
 // crossing point to cancellation. Up to this ratio vy^2 / g that stays within about 1e-4 of the
@@ -52,50 +52,46 @@ double verticalTime(double y, double vy, double g, double floorLine, double ceil
     return ty < NO_EVENT ? ty : NO_EVENT;
 }
 
-// Earlier root of |d + dv tau|^2 = contactDistSq for the disks at zero-based slots i and j,
-// or NO_EVENT. passThrough: the run has jammed (a box too full for its disks, collisions of
-// overlapping disks going round without time passing); disks that overlap by more than
-// round-off then pass through each other.
-inline double pairTime(const double* x, const double* y, const double* vx, const double* vy,
-                       int i, int j, double contactDistSq, bool passThrough) {
-    const double dx = x[i] - x[j];
-    const double dy = y[i] - y[j];
-    const double dvx = vx[i] - vx[j];
-    const double dvy = vy[i] - vy[j];
-    const double b = dx * dvx + dy * dvy;
-    if (b >= 0) return NO_EVENT;  // not approaching
-    const double a = dvx * dvx + dvy * dvy;
-    if (a <= EPS) return NO_EVENT;  // no relative motion
-    // Point disks (R <= 0) never touch.
-    if (!(contactDistSq > 0)) return NO_EVENT;
-    const double d = b * b + a * (contactDistSq - dx * dx - dy * dy);
-    // Misses, grazes, or (with absurd coordinates) no number at all.
-    if (!(d > 0)) return NO_EVENT;
-    const double tau = -(b + std::sqrt(d)) / a;
-    if (tau < 0 && passThrough &&
-        contactDistSq - dx * dx - dy * dy > GUARD_DEEP_OVERLAP * contactDistSq)
-        return NO_EVENT;
-    return tau;
+// The earliest contact of disk i with one of the disks first..last that comes strictly before
+// `best`: best and partner are replaced by it. Every pair time of the program is found here.
+// Several partners at a time where the processor can (contact_lanes.h), with the same bits.
+// A disk never meets itself: its b is 0. Point disks (R <= 0) never touch. Once the run has
+// jammed (a box too full for its disks, collisions of overlapping disks going round without
+// time passing) disks that overlap by more than round-off pass through each other.
+inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last, double& best,
+                            int16_t& partner) {
+    const double contact = gas.contactDistSq;
+    if (!(contact > 0)) return;
+    const ContactQuery query{gas.disks.posX.data(),
+                             gas.disks.posY.data(),
+                             gas.disks.velX.data(),
+                             gas.disks.velY.data(),
+                             i - 1,
+                             first - 1,
+                             last - 1,
+                             contact,
+                             gas.guards.overlapsPassThrough};
+    earliestContactLanes(query, best, partner);
 }
 
 }  // namespace
 
-void predictWallEvent(int16_t n, int16_t i) {
-    n = activeDiskCount(n);
+void predictWallEvent(Gas& gas, int16_t i) {
+    const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
-    const double x = (*sim.flightPosX)[i];
-    const double y = (*sim.flightPosY)[i];
-    const double vx = (*sim.flightVelX)[i];
-    const double vy = (*sim.flightVelY)[i];
-    const double g = sim.gravity;
+    const double x = gas.disks.posX[i];
+    const double y = gas.disks.posY[i];
+    const double vx = gas.disks.velX[i];
+    const double vy = gas.disks.velY[i];
+    const double g = gas.gravity;
 
     double tx;
     int16_t hWall;
     if (vx < -EPS) {
-        tx = (sim.centreXMin - x) / vx;
+        tx = (gas.centreXMin - x) / vx;
         hWall = WALL_LEFT;
     } else if (vx > EPS) {
-        tx = (sim.centreXMax - x) / vx;
+        tx = (gas.centreXMax - x) / vx;
         hWall = WALL_RIGHT;
     } else {
         tx = NO_EVENT;
@@ -106,19 +102,19 @@ void predictWallEvent(int16_t n, int16_t i) {
     int16_t vWall;
     bool hitsCeiling = false;
     if (g > 0) {
-        ty = verticalTime(y, vy, g, sim.centreYMin, sim.centreYMax, hitsCeiling);
+        ty = verticalTime(y, vy, g, gas.centreYMin, gas.centreYMax, hitsCeiling);
         vWall = hitsCeiling ? WALL_TOP : WALL_BOTTOM;
     } else if (g < 0) {
         // Pulled upward: the same problem mirrored, the top line being the floor.
-        ty = verticalTime(-y, -vy, -g, -sim.centreYMax, -sim.centreYMin, hitsCeiling);
+        ty = verticalTime(-y, -vy, -g, -gas.centreYMax, -gas.centreYMin, hitsCeiling);
         vWall = hitsCeiling ? WALL_BOTTOM : WALL_TOP;
     } else {
         // No gravity: straight flight, found like the horizontal event.
         if (vy > EPS) {
-            ty = (sim.centreYMax - y) / vy;
+            ty = (gas.centreYMax - y) / vy;
             vWall = WALL_TOP;
         } else if (vy < -EPS) {
-            ty = (sim.centreYMin - y) / vy;
+            ty = (gas.centreYMin - y) / vy;
             vWall = WALL_BOTTOM;
         } else {
             ty = NO_EVENT;
@@ -138,70 +134,27 @@ void predictWallEvent(int16_t n, int16_t i) {
     // A wall further away than "no event" is no event: it must never lose to a pair slot that
     // holds NO_EVENT. This also keeps a NaN out of the stored times.
     if (!(time < NO_EVENT)) time = NO_EVENT;
-    sim.eventTime[i] = time;
-    sim.eventPartner[i] = static_cast<int16_t>(n + wall);
+    gas.predictions.time[i] = time;
+    gas.predictions.partner[i] = static_cast<int16_t>(n + wall);
 }
 
-double predictPairEvent(int16_t n, int16_t i, int16_t j) {
-    (void)n;
-    if (i == j || !validDisk(i) || !validDisk(j)) return NO_EVENT;
-    return pairTime(sim.flightPosX->data(), sim.flightPosY->data(), sim.flightVelX->data(),
-                    sim.flightVelY->data(), i - 1, j - 1, sim.contactDistSq,
-                    sim.overlapsPassThrough);
+double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
+    if (!validDisk(i) || !validDisk(j)) return NO_EVENT;
+    double time = NO_EVENT;
+    int16_t partner = 0;
+    earliestContact(gas, i, j, j, time, partner);
+    return time;
 }
 
-void predictDisk(int16_t n, int16_t i) {
-    n = activeDiskCount(n);
+void predictDisk(Gas& gas, int16_t i) {
+    const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
-    predictWallEvent(n, i);
-    const double* x = sim.flightPosX->data();
-    const double* y = sim.flightPosY->data();
-    const double* vx = sim.flightVelX->data();
-    const double* vy = sim.flightVelY->data();
-    const double contact = sim.contactDistSq;
-    const bool passThrough = sim.overlapsPassThrough;
-    double best = sim.eventTime[i];
-    int16_t partner = sim.eventPartner[i];
-    // Point disks (R <= 0) never touch.
-    if (!(contact > 0)) return;
-
-    // The same terms as pairTime, first for every partner at once, without branches, then the
-    // roots only for the few pairs that approach and meet. A disk never meets itself: its b is 0.
-    const int self = i - 1;
-    const double xi = x[self], yi = y[self], vxi = vx[self], vyi = vy[self];
-    double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
-    for (int j = 0; j < n; ++j) {
-        const double dx = xi - x[j];
-        const double dy = yi - y[j];
-        const double dvx = vxi - vx[j];
-        const double dvy = vyi - vy[j];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
-        const double rest = contact - dx * dx - dy * dy;
-        bs[j] = b;
-        as[j] = a;
-        rests[j] = rest;
-        ds[j] = b * b + a * rest;
-    }
-    // Approaching, moving relative to each other, and paths that meet (NaN fails all); the
-    // list keeps the order of the partners, so that equal times still go to the lowest.
-    int meet[MAX_PARTICLES];
-    int count = 0;
-    for (int j = 0; j < n; ++j) {
-        meet[count] = j;
-        count += (bs[j] < 0) & (as[j] > EPS) & (ds[j] > 0);
-    }
-    for (int m = 0; m < count; ++m) {
-        const int j = meet[m];
-        const double tau = -(bs[j] + std::sqrt(ds[j])) / as[j];
-        if (tau < 0 && passThrough && rests[j] > GUARD_DEEP_OVERLAP * contact) continue;
-        if (best > tau) {
-            best = tau;
-            partner = static_cast<int16_t>(j + 1);
-        }
-    }
-    sim.eventTime[i] = best;
-    sim.eventPartner[i] = partner;
+    predictWallEvent(gas, i);
+    double best = gas.predictions.time[i];
+    int16_t partner = gas.predictions.partner[i];
+    earliestContact(gas, i, 1, n, best, partner);
+    gas.predictions.time[i] = best;
+    gas.predictions.partner[i] = partner;
 }
 
 }  // namespace gasbox

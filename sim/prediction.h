@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
-#include "sim/sim_state.h"
+#include "sim/gas.h"
 
 namespace gasbox {
 
-// Time until disk i reaches a wall line, and which wall; stored in eventTime[i] and
-// eventPartner[i] (code n + WALL_...).
-void predictWallEvent(int16_t n, int16_t i);
-// Time until disks i and j touch, or NO_EVENT.
-double predictPairEvent(int16_t n, int16_t i, int16_t j);
+// Time until disk i reaches a wall line, and which wall; stored in its prediction slot
+// (partner n + WALL_...).
+void predictWallEvent(Gas& gas, int16_t i);
+// Time until disks i and j touch, or NO_EVENT: the same routine the full prediction runs.
+double pairContactTime(const Gas& gas, int16_t i, int16_t j);
 // The full prediction of disk i: its wall event, replaced by a strictly earlier pair event.
-void predictDisk(int16_t n, int16_t i);
+void predictDisk(Gas& gas, int16_t i);
 
 }  // namespace gasbox

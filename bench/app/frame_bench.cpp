@@ -8,24 +8,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/experiment.h"
 #include "app/run_loop.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/video.h"
-#include "sim/sim_state.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 
 namespace {
-
-using gasbox::sim;
 
 // Start-up as main does it, then a run of n disks in histogram mode ih.
 void startExperiment(int16_t n, int16_t ih) {
     platform::resetMachine(platform::Adapter::VGA);
     platform::clearKeyboard();
     gasbox::startUp();
-    sim.particleCount = n;
+    gasbox::experiment.params.particleCount = n;
     gasbox::startRun();
-    sim.histMode = ih;
+    gasbox::experiment.params.histMode = ih;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -37,8 +35,9 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     // Pixel writes (and other changes of video memory) per frame.
-    state.counters["writes"] = benchmark::Counter(
-        static_cast<double>(platform::videoGeneration() - before), benchmark::Counter::kAvgIterations);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(platform::videoGeneration() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 // n = 25 in the mode every run starts in, and accumulating with the Maxwell curve drawn.
 BENCHMARK(BM_WholeFrame)->Args({25, 1})->Args({25, 3})->Args({5, 1})->Unit(benchmark::kMicrosecond);
@@ -62,12 +61,13 @@ BENCHMARK(BM_WholeFrameAfterLongAccumulation)->Unit(benchmark::kMicrosecond);
 // The same with the screen turned into the picture a window host shows, once per frame.
 void BM_WholeFrameAndPicture(benchmark::State& state) {
     startExperiment(25, 3);
+    platform::IndexedFrame frame;
     std::vector<uint32_t> rgba;
-    int w = 0, h = 0;
     for (auto _ : state) {
         gasbox::runFrame();
         platform::endOfFrame();
-        platform::scanOutRgba(rgba, w, h);
+        platform::scanOut(frame);
+        platform::toRgba(frame, rgba);
         benchmark::DoNotOptimize(rgba.data());
     }
     state.SetItemsProcessed(state.iterations());

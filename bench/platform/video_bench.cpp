@@ -1,13 +1,14 @@
 // The per-frame costs of the emulated screen: turning planar memory into the picture a
-// window shows, and drawing the disks.
+// host shows, and drawing the disks.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void BM_ScanOutIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanOutIndexed)->Unit(benchmark::kMicrosecond);
 
+// What a window or a page shows each presented frame: the picture, then its colours.
 void BM_ScanOutThenRgba(benchmark::State& state) {
     startVga();
     platform::IndexedFrame frame;
@@ -47,19 +49,6 @@ void BM_ScanOutThenRgba(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
 BENCHMARK(BM_ScanOutThenRgba)->Unit(benchmark::kMicrosecond);
-
-// The window host's path: planar memory straight to RGBA.
-void BM_PlanarToRgbaDirect(benchmark::State& state) {
-    startVga();
-    std::vector<uint32_t> rgba;
-    int w = 0, h = 0;
-    for (auto _ : state) {
-        platform::scanOutRgba(rgba, w, h);
-        benchmark::DoNotOptimize(rgba.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 640 * 480);
-}
-BENCHMARK(BM_PlanarToRgbaDirect)->Unit(benchmark::kMicrosecond);
 
 // One frame's disks: 25 circles of radius 20 in a 233-pixel box viewport.
 void BM_Circles25(benchmark::State& state) {

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/settings.h"
-#include "platform/typed_text.h"
-#include "platform/video.h"
+#include "platform/host/host.h"
+#include "platform/host/settings.h"
+#include "platform/host/typed_text.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 
 // The page's side: Module.gasboxPage, handed over by web/gasbox-page.js when it makes the
 // program's instance.
@@ -74,7 +75,7 @@ class BrowserHost : public Host {
     }
 
     // Called at every key test, so it stays cheap: the page queues keys while it has its turn.
-    void pumpEvents() override {
+    bool pumpEvents() override {
         // A frame that changed nothing on the screen is not presented; the page still gets
         // its turn once a frame, or it would freeze and the run would race.
         if (framesDone() != yieldedAtFrame_) nextDisplayFrame();
@@ -93,6 +94,7 @@ class BrowserHost : public Host {
                 pushKey(static_cast<KeyCode>(k));
             }
         }
+        return true;  // the page has no window to close
     }
 
     void sleepMs(int ms) override { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }

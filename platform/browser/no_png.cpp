@@ -1,5 +1,5 @@
 // The browser build has no PNG library: the page saves its canvas itself when it wants to.
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/scan_out.h"
 #include "platform/sdl/window_fit.h"
-#include "platform/video.h"
 
 namespace platform {
 

@@ -12,16 +12,15 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
+#include "platform/host/settings.h"
+#include "platform/host/typed_text.h"
+#include "platform/machine/files.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video.h"
 #include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
-#include "platform/settings.h"
-#include "platform/typed_text.h"
 
 namespace platform {
 
@@ -45,7 +44,7 @@ class SdlHost : public Host {
     bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
     void closeDisplay() override;
     void present(const IndexedFrame& frame) override;
-    void pumpEvents() override;
+    bool pumpEvents() override;
     void sleepMs(int ms) override;
     void toneOn(uint16_t hz) override;
     void toneOff() override;
@@ -66,7 +65,6 @@ class SdlHost : public Host {
     void updateTitle();
     void toggleFullScreen();
     void saveScreen();
-    [[noreturn]] void closeWindowAndEnd();
     bool openAudio();
     void queueTone(double ms);
     void drainAudio();
@@ -90,6 +88,7 @@ class SdlHost : public Host {
     int windowedHeight_ = 0;
     bool pointerShown_ = false;
     bool textBlocked_ = false;  // the last key event carried Alt or Ctrl
+    bool closed_ = false;       // the user closed the window
     std::vector<KeyCode> typed_;
 
     IndexedFrame pending_;  // the newest screen, shown at the next present that is due
@@ -123,6 +122,9 @@ std::string sdlError() {
 // SDL falls back on drivers that show nothing (offscreen, dummy) when there is no display;
 // a window nobody can see is no window. Asked for by name in SDL_VIDEODRIVER, any will do.
 bool initVideo(std::string& why) {
+    // Ctrl-C and SIGTERM are the program's own (they end it at once), not quit events that
+    // wait for the next key test.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -382,12 +384,13 @@ void SdlHost::render() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlHost::pumpEvents() {
-    if (!videoUp_) return;
+bool SdlHost::pumpEvents() {
+    if (!videoUp_) return !closed_;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handle(ev);
+    while (!closed_ && SDL_PollEvent(&ev)) handle(ev);
     flush(false);
     if (!savedName_.empty() || recording_ != fileBeingWritten()) updateTitle();
+    return !closed_;
 }
 
 // The display's library converts a title through the C library's character type, which in
@@ -446,7 +449,10 @@ void SdlHost::pauseUntilKey() {
     SDL_Event ev;
     for (;;) {
         if (!SDL_WaitEventTimeout(&ev, 250)) continue;
-        if (ev.type == SDL_QUIT) closeWindowAndEnd();
+        if (ev.type == SDL_QUIT) {
+            closed_ = true;  // the program ends as End ends it, at the key test
+            break;
+        }
         if (ev.type == SDL_WINDOWEVENT) {
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale_ = true;
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -457,7 +463,7 @@ void SdlHost::pauseUntilKey() {
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !modifierOnly(ev.key.keysym.sym)) break;
     }
     // The character the resuming key typed comes right behind it: it goes nowhere either.
-    SDL_PumpEvents();
+    if (!closed_) SDL_PumpEvents();
     SDL_Event next;
     while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
            (next.type == SDL_TEXTINPUT || next.type == SDL_TEXTEDITING))
@@ -518,7 +524,9 @@ void SdlHost::handle(const SDL_Event& ev) {
                 render();
             return;
         case SDL_QUIT:
-            closeWindowAndEnd();
+            // The program ends as End ends it; it leaves graphics itself.
+            closed_ = true;
+            return;
         default:
             return;
     }
@@ -548,12 +556,6 @@ void SdlHost::saveScreen() {
     } else {
         std::fprintf(stderr, "gasbox: %s: %s\n", name.c_str(), error.c_str());
     }
-}
-
-void SdlHost::closeWindowAndEnd() {
-    // As the End key does: leave graphics, then end with code 0.
-    gfx::closeGraphics();
-    exitProcess(0);
 }
 
 void SdlHost::sleepMs(int ms) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

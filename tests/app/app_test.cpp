@@ -7,15 +7,17 @@
 
 #include "app/command_keys.h"
 #include "app/distribution_charts.h"
+#include "app/experiment.h"
 #include "app/run_loop.h"
 #include "app/screen_layout.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
-#include "sim/sim_state.h"
-#include "ui/input/keys.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/key_codes.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
+#include "sim/gas.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
 #include "ui/windows/graphics_startup.h"
@@ -24,27 +26,19 @@
 namespace gasbox {
 namespace {
 
+using platform::KeyCode;
 using platform::readScreenPixel;
+using namespace platform::keys;
 
-struct ProcessEnded {
-    int code;
-};
+using test::ProcessExit;
 
 // The program started up as main starts it, on a fresh VGA machine, with the process end
 // turned into an exception. FONTS.FNT lies beside the test.
-class Program : public ::testing::Test {
+class Program : public test::FreshMachine {
   protected:
     void SetUp() override {
-        platform::setExitHandler([](int code) { throw ProcessEnded{code}; });
-        platform::setConsoleSink([this](std::string_view s) { console += s; });
-        platform::resetMachine(platform::Adapter::VGA);
-        platform::clearKeyboard();
+        FreshMachine::SetUp();
         startUp();
-    }
-    void TearDown() override {
-        platform::setExitHandler(nullptr);
-        platform::setConsoleSink(nullptr);
-        platform::clearKeyboard();
     }
     static void keys(std::initializer_list<KeyCode> ks) {
         for (KeyCode k : ks) platform::pushKey(k);
@@ -65,8 +59,6 @@ class Program : public ::testing::Test {
         const int x = w.innerLeft + t.valueX, y = w.innerTop + e->y;
         return area(x, x + 8 * e->width + 9, y, y + 15);
     }
-
-    std::string console;
 };
 
 TEST_F(Program, RegistersTheSixParametersInOrder) {
@@ -84,9 +76,12 @@ TEST_F(Program, RegistersTheSixParametersInOrder) {
         uint8_t type, width, decimals;
     };
     const Row rows[] = {
-        {"R=", &sim.radius, VT_REAL, 8, 5},       {"t=", &sim.frameTime, VT_REAL, 8, 5},
-        {"g=", &sim.gravity, VT_REAL, 8, 5},      {"n=", &sim.particleCount, VT_INT16, 6, 0},
-        {"Sound=", &sim.soundOn, VT_INT16, 6, 0}, {"ih=", &sim.histMode, VT_INT16, 6, 0},
+        {"R=", &experiment.params.radius, VT_REAL, 8, 5},
+        {"t=", &experiment.params.frameTime, VT_REAL, 8, 5},
+        {"g=", &experiment.params.gravity, VT_REAL, 8, 5},
+        {"n=", &experiment.params.particleCount, VT_INT16, 6, 0},
+        {"Sound=", &experiment.params.soundOn, VT_INT16, 6, 0},
+        {"ih=", &experiment.params.histMode, VT_INT16, 6, 0},
     };
     const ParamEntry* e = t.first;
     for (const Row& r : rows) {
@@ -106,12 +101,12 @@ TEST_F(Program, StartUpLeavesTheTableShownAndTheDefaultsSet) {
     EXPECT_EQ(currentWindow, mainWindow);
     EXPECT_EQ(tableRedrawPeriod, 10000);
     EXPECT_EQ(pollCount, 1);
-    EXPECT_EQ(sim.particleCount, 5);
-    EXPECT_EQ(sim.soundOn, 0);
-    EXPECT_EQ(sim.frameTime, 1.5);
-    EXPECT_EQ(sim.radius, 20);
-    EXPECT_EQ(sim.gravity, 1);
-    EXPECT_EQ(sim.histMode, 0);
+    EXPECT_EQ(experiment.params.particleCount, 5);
+    EXPECT_EQ(experiment.params.soundOn, 0);
+    EXPECT_EQ(experiment.params.frameTime, 1.5);
+    EXPECT_EQ(experiment.params.radius, 20);
+    EXPECT_EQ(experiment.params.gravity, 1);
+    EXPECT_EQ(experiment.params.histMode, 0);
     for (Window* w : {boxWindow, scatterWindow, vxHistWindow, yHistWindow})
         EXPECT_FALSE(w->flags & WF_OPEN);
     for (Window* w : {mainWindow, tableWindow, helpWindow}) EXPECT_TRUE(w->flags & WF_OPEN);
@@ -158,7 +153,7 @@ TEST_F(Program, OtherAdaptersAreRefused) {
         try {
             layoutScreen();
             FAIL() << "driver " << driver << " accepted";
-        } catch (const ProcessEnded& e) {
+        } catch (const ProcessExit& e) {
             EXPECT_EQ(e.code, 2);
         }
         EXPECT_FALSE(gfx::graphicsActive());
@@ -167,19 +162,19 @@ TEST_F(Program, OtherAdaptersAreRefused) {
 }
 
 TEST_F(Program, RunStart) {
-    sim.histMode = 3;
+    experiment.params.histMode = 3;
     startRun();
-    EXPECT_EQ(sim.histMode, 1);
-    EXPECT_DOUBLE_EQ(sim.meanSquareSpeed, 13.75);
-    EXPECT_EQ(sim.predictedCount, 0);
-    EXPECT_EQ(sim.drawnFlag, 0);
+    EXPECT_EQ(experiment.params.histMode, 1);
+    EXPECT_DOUBLE_EQ(distCharts.meanSquareSpeed, 13.75);
+    EXPECT_EQ(experiment.gas.predictions.count, 0);
+    EXPECT_EQ(experiment.view.drawnFlag, 0);
     EXPECT_TRUE(runLoop.runActive);
     EXPECT_EQ(runLoop.savedRadius, 20);
     EXPECT_EQ(runLoop.savedCount, 5);
-    EXPECT_FALSE(sim.clickEnabled);
+    EXPECT_EQ(experiment.gas.observer, nullptr);
     EXPECT_EQ(currentWindow, vxHistWindow);
-    EXPECT_EQ(sim.posX[1], 62);
-    EXPECT_EQ(sim.posY[5], 62);
+    EXPECT_EQ(experiment.gas.disks.posX[1], 62);
+    EXPECT_EQ(experiment.gas.disks.posY[5], 62);
     const ChartScale& y = distCharts.yScale;
     EXPECT_DOUBLE_EQ(y.kx, 0.8984375);
     EXPECT_DOUBLE_EQ(y.ky, -0.23);
@@ -190,47 +185,51 @@ TEST_F(Program, RunStart) {
     EXPECT_EQ(distCharts.ySampleTotal, 0);
 
     // Sound set during a run waits for the next run start.
-    sim.soundOn = 1;
+    experiment.params.soundOn = 1;
     runFrame();
-    EXPECT_FALSE(sim.clickEnabled);
+    EXPECT_EQ(experiment.gas.observer, nullptr);
     startRun();
-    EXPECT_TRUE(sim.clickEnabled);
+    EXPECT_EQ(experiment.gas.observer, &experiment.click);
 }
 
 TEST_F(Program, FramesAndTheRestartTest) {
     startRun();
     runFrame();
     EXPECT_TRUE(runLoop.runActive);
-    EXPECT_EQ(sim.drawnFlag, 1);
-    EXPECT_EQ(sim.predictedCount, 5);
+    EXPECT_EQ(experiment.view.drawnFlag, 1);
+    EXPECT_EQ(experiment.gas.predictions.count, 5);
     EXPECT_EQ(distCharts.ySampleTotal, 5);
     EXPECT_EQ(distCharts.vxSampleTotal, 0);  // mode 1: no Maxwell curve
     EXPECT_EQ(currentWindow, mainWindow);
 
-    sim.histMode = 2;
+    experiment.params.histMode = 2;
     runFrame();
-    EXPECT_EQ(sim.histMode, 3);  // consumed by the height histogram
+    EXPECT_EQ(experiment.params.histMode, 3);  // consumed by the height histogram
     EXPECT_EQ(distCharts.vxSampleTotal, 5);
     EXPECT_EQ(distCharts.ySampleTotal, 10);
 
-    // Same values again: no restart; a new R or n: restart after this frame.
-    sim.radius = 20;
-    sim.frameTime = 0.5;
-    sim.gravity = 2;
+    // Same values again: no restart; a new R or n: restart after this frame. New t and g
+    // drive the next frame of the same run.
+    experiment.params.radius = 20;
+    experiment.params.frameTime = 0.5;
+    experiment.params.gravity = 2;
+    const double elapsed = experiment.gas.stats.elapsedTime;
     runFrame();
     EXPECT_TRUE(runLoop.runActive);
-    sim.particleCount = 6;
+    EXPECT_EQ(experiment.gas.stats.elapsedTime, elapsed + 0.5);
+    EXPECT_EQ(experiment.gas.gravity, 2);
+    experiment.params.particleCount = 6;
     runFrame();
     EXPECT_FALSE(runLoop.runActive);
     startRun();
-    sim.radius = 19.5;
+    experiment.params.radius = 19.5;
     runFrame();
     EXPECT_FALSE(runLoop.runActive);
 }
 
 TEST_F(Program, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
     const auto shown = valueCell(2);
-    sim.frameTime = 2.5;  // not on the screen until the next redraw
+    experiment.params.frameTime = 2.5;  // not on the screen until the next redraw
 
     pollCount = 9999;
     pollCommandKeys(false);
@@ -240,7 +239,7 @@ TEST_F(Program, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
     EXPECT_NE(valueCell(2), shown);
     const auto redrawn = valueCell(2);
 
-    sim.frameTime = 1.5;
+    experiment.params.frameTime = 1.5;
     pollCount = 65535;
     pollCommandKeys(false);  // 65535 is no multiple of 10000
     EXPECT_EQ(pollCount, 0);
@@ -250,7 +249,7 @@ TEST_F(Program, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
     EXPECT_EQ(currentWindow, mainWindow);
 
     // Forced: drawn whatever the count.
-    sim.frameTime = 2.5;
+    experiment.params.frameTime = 2.5;
     pollCount = 17;
     pollCommandKeys(true);
     EXPECT_EQ(valueCell(2), redrawn);
@@ -258,7 +257,7 @@ TEST_F(Program, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
 
 TEST_F(Program, SpaceRedrawsAndOtherKeysAreUsedUp) {
     const auto shown = valueCell(2);
-    sim.frameTime = 2.5;
+    experiment.params.frameTime = 2.5;
     // A letter at a redraw count: read and dropped, and the redraw of this poll is skipped.
     pollCount = 0;
     keys({'a'});
@@ -305,7 +304,7 @@ TEST_F(Program, EndClosesGraphicsAndExitsWithZero) {
     try {
         pollCommandKeys(false);
         FAIL() << "End returned";
-    } catch (const ProcessEnded& e) {
+    } catch (const ProcessExit& e) {
         EXPECT_EQ(e.code, 0);
     }
     EXPECT_FALSE(gfx::graphicsActive());
@@ -316,7 +315,7 @@ TEST_F(Program, TabEditsTheTableAndTheValueInEffectIsShown) {
     // R, t, g kept with Enter; n overwritten with "0" and Enter; Esc on Sound.
     keys({KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, '0', KEY_ENTER, KEY_ESC});
     pollCommandKeys(false);
-    EXPECT_EQ(sim.particleCount, 1);  // brought up to the smallest count
+    EXPECT_EQ(experiment.params.particleCount, 1);  // brought up to the smallest count
     EXPECT_EQ(currentWindow, mainWindow);
     EXPECT_FALSE(platform::keyWaiting());
     // The cell shows 1, as a redraw with n = 1 would.
@@ -324,7 +323,7 @@ TEST_F(Program, TabEditsTheTableAndTheValueInEffectIsShown) {
     pollCommandKeys(true);
     EXPECT_EQ(valueCell(4), cell);
     // The restart test sees the change.
-    EXPECT_NE(sim.particleCount, runLoop.savedCount);
+    EXPECT_NE(experiment.params.particleCount, runLoop.savedCount);
 
     // Editing goes on at ih, the row after the one left with Esc. Up twice to n: 70000 is
     // stored as its low 16 bits (4464) and brought down to 25; then up to R: 25 does not fit
@@ -332,8 +331,8 @@ TEST_F(Program, TabEditsTheTableAndTheValueInEffectIsShown) {
     keys({KEY_TAB, KEY_UP, KEY_UP, '7', '0', '0', '0', '0', KEY_ENTER, KEY_UP, KEY_UP, KEY_UP,
           KEY_UP, '2', '5', KEY_ENTER, KEY_ESC});
     pollCommandKeys(false);
-    EXPECT_EQ(sim.particleCount, 25);
-    EXPECT_DOUBLE_EQ(sim.radius, radiusLimit(25));
+    EXPECT_EQ(experiment.params.particleCount, 25);
+    EXPECT_DOUBLE_EQ(experiment.params.radius, radiusLimit(25));
 }
 
 TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
@@ -342,18 +341,20 @@ TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
         double limit;
     };
     // (256 / cells - 1) / 2 cut to five decimals: 42.1666.. and 20.8333.. lose their tails.
-    const Case cases[] = {{1, 63.5}, {2, 42.16666}, {3, 31.5}, {4, 25.1},
+    const Case cases[] = {{1, 63.5}, {2, 42.16666}, {3, 31.5},     {4, 25.1},
                           {5, 25.1}, {24, 25.1},    {25, 20.83333}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(radiusLimit(c.n), c.limit) << c.n;
         // The disk furthest up and right touches its wall lines at most by a rounding error.
         const double r = radiusLimit(c.n);
-        sim.radius = r;
-        sim.particleCount = c.n;
-        placeParticles();
+        GasDef def;
+        def.radius = r;
+        def.n = c.n;
+        Gas gas;
+        startGas(gas, def);
         for (int16_t i = 1; i <= c.n; ++i) {
-            EXPECT_LE(sim.posX[i], 256 - r + 1e-9) << c.n << " " << i;
-            EXPECT_LE(sim.posY[i], 256 - r + 1e-9) << c.n << " " << i;
+            EXPECT_LE(gas.disks.posX[i], 256 - r + 1e-9) << c.n << " " << i;
+            EXPECT_LE(gas.disks.posY[i], 256 - r + 1e-9) << c.n << " " << i;
         }
     }
     EXPECT_NEAR(radiusLimit(25), 20.83, 0.01);
@@ -403,15 +404,15 @@ TEST(ParameterBounds, ValuesOutsideTheRangesAreBroughtToTheNearestBound) {
         {"NaN", 5, nan, nan, nan, 5, RADIUS_MIN, 0, 0, true},
     };
     for (const Case& c : cases) {
-        sim.particleCount = c.n;
-        sim.radius = c.r;
-        sim.frameTime = c.t;
-        sim.gravity = c.g;
+        experiment.params.particleCount = c.n;
+        experiment.params.radius = c.r;
+        experiment.params.frameTime = c.t;
+        experiment.params.gravity = c.g;
         EXPECT_EQ(enforceParameterBounds(), c.changed) << c.what;
-        EXPECT_EQ(sim.particleCount, c.nAfter) << c.what;
-        EXPECT_DOUBLE_EQ(sim.radius, c.rAfter) << c.what;
-        EXPECT_DOUBLE_EQ(sim.frameTime, c.tAfter) << c.what;
-        EXPECT_DOUBLE_EQ(sim.gravity, c.gAfter) << c.what;
+        EXPECT_EQ(experiment.params.particleCount, c.nAfter) << c.what;
+        EXPECT_DOUBLE_EQ(experiment.params.radius, c.rAfter) << c.what;
+        EXPECT_DOUBLE_EQ(experiment.params.frameTime, c.tAfter) << c.what;
+        EXPECT_DOUBLE_EQ(experiment.params.gravity, c.gAfter) << c.what;
     }
 }
 

@@ -6,8 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/windows/frame_style.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
@@ -20,7 +22,7 @@ using platform::readScreenPixel;
 
 // A fresh VGA screen with one unframed chart window whose inner rectangle is
 // (left..left+w, top..top+h), so that setChartScale sees exactly w and h.
-class ChartWindow : public ::testing::Test {
+class ChartWindow : public test::FreshMachine {
   protected:
     static constexpr int16_t LEFT = 40, TOP = 30;
 

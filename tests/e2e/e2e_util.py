@@ -147,10 +147,9 @@ class Result:
             self.code, self.args, self.stdout[-2000:], self.stderr[-2000:])
 
 
-def run(binary, args=(), env=None, display="headless", cwd=None, timeout=120, clean_env=True):
-    """Runs binary with args. The environment is the caller's without any GASBOX_* setting
-    (clean_env), plus GASBOX_DISPLAY=display (None: left unset) and env. Returns a Result;
-    a run that outlasts timeout seconds fails the test."""
+def program_env(env=None, display="headless", clean_env=True):
+    """The caller's environment without any GASBOX_* setting (clean_env), plus
+    GASBOX_DISPLAY=display (None: left unset) and env (a None value removes the name)."""
     e = dict(os.environ)
     if clean_env:
         for k in list(e):
@@ -164,10 +163,19 @@ def run(binary, args=(), env=None, display="headless", cwd=None, timeout=120, cl
             e.pop(k, None)
         else:
             e[k] = str(v)
+    return e
+
+
+def run(binary, args=(), env=None, display="headless", cwd=None, timeout=120, clean_env=True,
+        preexec_fn=None):
+    """Runs binary with args in program_env(env, display, clean_env). Returns a Result;
+    a run that outlasts timeout seconds fails the test."""
+    e = program_env(env, display, clean_env)
     argv = [binary] + [str(a) for a in args]
     try:
         p = subprocess.run(argv, env=e, cwd=cwd, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                           preexec_fn=preexec_fn)
     except subprocess.TimeoutExpired as t:
         fail("%s did not end within %s s\nstdout: %r\nstderr: %r" % (
             argv, timeout, (t.stdout or b"")[-2000:], (t.stderr or b"")[-2000:]))

@@ -20,6 +20,19 @@ LABELS = ["R=", "t=", "g=", "n=", "Sound=", "ih="]
 WIDTHS = [8, 8, 8, 6, 6, 6]
 R, T, G, N, SOUND, IH = range(6)
 
+
+def edit_keys(edits, tab_at=0, leave=u.KEY_ESC):
+    """Keys that edit the table: Tab after tab_at empty key tests, then for each (row, text) in
+    row order: Down to the row, Del until the cell is empty, the text, Enter; finally the
+    leaving key on the row reached."""
+    keys = [(tab_at, u.KEY_TAB)]
+    row = 0
+    for target, text in edits:
+        keys += [u.KEY_DOWN] * (target - row)
+        keys += [u.KEY_DEL] * WIDTHS[target] + u.typed(text) + [u.KEY_ENTER]
+        row = (target + 1) % 6
+    return keys + ([leave] if leave else [])
+
 # What the layout gives the table on each kind of display.
 SCHEMES = {
     "colour": {"panel": 1, "label": 14, "cell": (1, 14), "edit": (5, 11)},  # EGA and VGA

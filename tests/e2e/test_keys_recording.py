@@ -1,7 +1,7 @@
 """Keystroke recording into UNKNOWN.DEM on the real program, headless, driven by playback
 files: the records written byte for byte (Alt-F5 as the neutral key, every key with the empty
 key tests before it, Alt-F8 and Alt-F10 never written), End while recording, and the I/O
-errors of a file that cannot be created or written."""
+errors of a file that cannot be created."""
 import os
 import struct
 import sys
@@ -91,16 +91,9 @@ def io_errors():
     def directory(d):
         os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
 
-    def full_disk(d):
-        os.symlink("/dev/full", os.path.join(d, "UNKNOWN.DEM"))
-
-    def no_path(d):
-        os.symlink(os.path.join(d, "missing", "UNKNOWN.DEM"), os.path.join(d, "UNKNOWN.DEM"))
-
+    # A full disk, and links (never followed), are in test_faults_input.py.
     cases = [
         ("a directory named UNKNOWN.DEM", directory, 5),
-        ("a disk that is full", full_disk, 101),
-        ("a path that does not exist", no_path, 3),
     ]
     if os.geteuid() != 0:
         cases.append(("a directory without write permission",

@@ -19,15 +19,7 @@ FIRST_NEW_FRAME = 3
 
 
 def edit_keys(edits, leave=u.KEY_ESC):
-    """Tab, then for each (row, text) in row order: Down to the row, Del until the cell is
-    empty, the text, Enter; finally the leaving key on the row reached."""
-    keys = [(TAB_AT, u.KEY_TAB)]
-    row = 0
-    for target, text in edits:
-        keys += [u.KEY_DOWN] * (target - row)
-        keys += [u.KEY_DEL] * t.WIDTHS[target] + u.typed(text) + [u.KEY_ENTER]
-        row = (target + 1) % 6
-    return keys + ([leave] if leave else [])
+    return t.edit_keys(edits, TAB_AT, leave)
 
 
 def run(name, keys, frames):

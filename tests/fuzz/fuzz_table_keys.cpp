@@ -11,13 +11,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/host.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
@@ -35,10 +36,10 @@ using namespace gasbox;
 
 // Keys a user can reach in the table. The recording start is left out: it would write files.
 constexpr KeyCode ALPHABET[32] = {
-    '0',      '1',       '5',      '9',       '-',      '.',     'E',     'e',
-    '+',      'a',       ' ',      0xE0,      KEY_ENTER, KEY_ESC, KEY_BACKSPACE, KEY_TAB,
-    KEY_HOME, KEY_END,   KEY_LEFT, KEY_RIGHT, KEY_UP,   KEY_DOWN, KEY_INS, KEY_DEL,
-    KEY_F1,   KEY_F10,   KEY_ALT_F10, KEY_ALT_F8, '7',  '3',     KEY_ENTER, KEY_DEL,
+    '0',      '1',     '5',         '9',        '-',       '.',      'E',           'e',
+    '+',      'a',     ' ',         0xE0,       KEY_ENTER, KEY_ESC,  KEY_BACKSPACE, KEY_TAB,
+    KEY_HOME, KEY_END, KEY_LEFT,    KEY_RIGHT,  KEY_UP,    KEY_DOWN, KEY_INS,       KEY_DEL,
+    KEY_F1,   KEY_F10, KEY_ALT_F10, KEY_ALT_F8, '7',       '3',      KEY_ENTER,     KEY_DEL,
 };
 
 struct Variables {
@@ -75,7 +76,8 @@ std::vector<uint8_t> withoutValueCells(const platform::IndexedFrame& f) {
         const int right = std::min(left + 8 * e->width + 2 * TEXT_MARGIN_X, f.width);
         const int top = tableWindow->innerTop + e->y;
         for (int y = top; y < top + FONT_HEIGHT + 2 * TEXT_MARGIN_Y && y < f.height; ++y)
-            std::memset(p.data() + y * f.width + left, 0xFF, static_cast<std::size_t>(right - left));
+            std::memset(p.data() + y * f.width + left, 0xFF,
+                        static_cast<std::size_t>(right - left));
         e = e->next;
     } while (e != table->first);
     return p;
@@ -150,7 +152,9 @@ void checkShown(const ParamEntry& e) {
     }
 }
 
-bool finiteReal(double v) { return std::isfinite(v) && std::fabs(v) <= REAL_MAX; }
+bool finiteReal(double v) {
+    return std::isfinite(v) && std::fabs(v) <= REAL_MAX;
+}
 
 }  // namespace
 

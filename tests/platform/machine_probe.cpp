@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/host/host.h"
+#include "platform/machine/console.h"
+#include "platform/machine/files.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void writeRaw(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::startMachine(argc, argv);
+    platform::startHost(argc, argv);
     std::string what = platform::argument(1);
     if (what == "draw") {
         if (!startGraphics()) platform::exitProcess(1);

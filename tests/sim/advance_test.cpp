@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
-#include "platform/speaker.h"
 #include "reference_gas.h"
 #include "sim_fixture.h"
 
@@ -13,46 +16,47 @@ namespace gasbox {
 namespace {
 
 using testing::DiskSpec;
+using testing::gas;
 
 TEST(AdvanceFrame, ZeroTimePredictsEveryDiskAndMovesNothing) {
     testing::startRun(5, 20, 1);
-    const DiskReals x0 = sim.posX, y0 = sim.posY;
+    const DiskReals x0 = gas.disks.posX, y0 = gas.disks.posY;
     testing::advance(0);
-    EXPECT_EQ(sim.predictedCount, 5);
-    EXPECT_EQ(sim.eventCount, 0u);
+    EXPECT_EQ(gas.predictions.count, 5);
+    EXPECT_EQ(gas.stats.eventCount, 0u);
     for (int16_t i = 1; i <= 5; ++i) {
-        EXPECT_EQ(sim.posX[i], x0[i]);
-        EXPECT_EQ(sim.posY[i], y0[i]);
-        EXPECT_GT(sim.eventPartner[i], 0);
+        EXPECT_EQ(gas.disks.posX[i], x0[i]);
+        EXPECT_EQ(gas.disks.posY[i], y0[i]);
+        EXPECT_GT(gas.predictions.partner[i], 0);
     }
-    EXPECT_EQ(sim.contactDistSq, 1600);
-    EXPECT_EQ(sim.invContactDistSq, 1.0 / 1600);
-    EXPECT_EQ(sim.centreXMin, 20);
-    EXPECT_EQ(sim.centreYMax, 236);
+    EXPECT_EQ(gas.contactDistSq, 1600);
+    EXPECT_EQ(gas.invContactDistSq, 1.0 / 1600);
+    EXPECT_EQ(gas.centreXMin, 20);
+    EXPECT_EQ(gas.centreYMax, 236);
 }
 
 TEST(AdvanceFrame, NegativeTimeDoesNothing) {
     testing::startRun(5, 20, 1);
-    const DiskReals x0 = sim.posX;
+    const DiskReals x0 = gas.disks.posX;
     testing::advance(-1);
-    EXPECT_EQ(sim.predictedCount, 0);
-    EXPECT_EQ(sim.posX[3], x0[3]);
+    EXPECT_EQ(gas.predictions.count, 0);
+    EXPECT_EQ(gas.disks.posX[3], x0[3]);
     testing::advance(std::nan(""));
-    EXPECT_EQ(sim.predictedCount, 0);
-    EXPECT_EQ(sim.posX[3], x0[3]);
+    EXPECT_EQ(gas.predictions.count, 0);
+    EXPECT_EQ(gas.disks.posX[3], x0[3]);
 }
 
 TEST(AdvanceFrame, HeadOnCollisionEndingExactlyAtTheFrame) {
     testing::startCustomRun(20, 0, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
     testing::advance(30);
-    EXPECT_EQ(sim.eventCount, 1u);
-    EXPECT_EQ(sim.posX[1], 80);
-    EXPECT_EQ(sim.posX[2], 120);
-    EXPECT_EQ(sim.velX[1], -1);
-    EXPECT_EQ(sim.velX[2], 1);
-    EXPECT_EQ(sim.velY[1], 0);
-    EXPECT_EQ(sim.velY[2], 0);
-    EXPECT_EQ(sim.elapsedTime, 30);
+    EXPECT_EQ(gas.stats.eventCount, 1u);
+    EXPECT_EQ(gas.disks.posX[1], 80);
+    EXPECT_EQ(gas.disks.posX[2], 120);
+    EXPECT_EQ(gas.disks.velX[1], -1);
+    EXPECT_EQ(gas.disks.velX[2], 1);
+    EXPECT_EQ(gas.disks.velY[1], 0);
+    EXPECT_EQ(gas.disks.velY[2], 0);
+    EXPECT_EQ(gas.stats.elapsedTime, 30);
 }
 
 TEST(AdvanceFrame, GlancingCollisionChangesOnlyTheNormalComponents) {
@@ -60,36 +64,36 @@ TEST(AdvanceFrame, GlancingCollisionChangesOnlyTheNormalComponents) {
     const double cx = 20, cy = 20 * std::sqrt(3.0);
     testing::startCustomRun(20, 0, DiskSpec{98, 100, 1, 0}, DiskSpec{100 + cx, 100 + cy, 0, 0});
     testing::advance(2.5);
-    ASSERT_EQ(sim.eventCount, 1u);
+    ASSERT_EQ(gas.stats.eventCount, 1u);
     // Tangential components unchanged, normal ones exchanged (equal masses).
     const double tx = -cy, ty = cx;
-    EXPECT_NEAR(sim.velX[1] * tx + sim.velY[1] * ty, 1 * tx, 1e-12);
-    EXPECT_NEAR(sim.velX[2] * tx + sim.velY[2] * ty, 0, 1e-12);
-    EXPECT_NEAR(sim.velX[1] * cx + sim.velY[1] * cy, 0, 1e-12);
-    EXPECT_NEAR(sim.velX[2] * cx + sim.velY[2] * cy, cx, 1e-12);
-    EXPECT_NEAR(sim.velX[1] + sim.velX[2], 1, 1e-15);
-    EXPECT_NEAR(sim.velY[1] + sim.velY[2], 0, 1e-15);
+    EXPECT_NEAR(gas.disks.velX[1] * tx + gas.disks.velY[1] * ty, 1 * tx, 1e-12);
+    EXPECT_NEAR(gas.disks.velX[2] * tx + gas.disks.velY[2] * ty, 0, 1e-12);
+    EXPECT_NEAR(gas.disks.velX[1] * cx + gas.disks.velY[1] * cy, 0, 1e-12);
+    EXPECT_NEAR(gas.disks.velX[2] * cx + gas.disks.velY[2] * cy, cx, 1e-12);
+    EXPECT_NEAR(gas.disks.velX[1] + gas.disks.velX[2], 1, 1e-15);
+    EXPECT_NEAR(gas.disks.velY[1] + gas.disks.velY[2], 0, 1e-15);
 }
 
 TEST(AdvanceFrame, CornerHitReflectsHorizontallyThenVertically) {
     testing::startCustomRun(20, 0, DiskSpec{100, 100, 2, 2});
     testing::advance(68);
-    EXPECT_EQ(sim.eventCount, 2u);
-    EXPECT_EQ(sim.posX[1], 236);
-    EXPECT_EQ(sim.posY[1], 236);
-    EXPECT_EQ(sim.velX[1], -2);
-    EXPECT_EQ(sim.velY[1], -2);
+    EXPECT_EQ(gas.stats.eventCount, 2u);
+    EXPECT_EQ(gas.disks.posX[1], 236);
+    EXPECT_EQ(gas.disks.posY[1], 236);
+    EXPECT_EQ(gas.disks.velX[1], -2);
+    EXPECT_EQ(gas.disks.velY[1], -2);
 }
 
 TEST(AdvanceFrame, SimultaneousEventsBothHappen) {
     // Both disks meet their walls after 10: disk 1's slot first, then disk 2 with a step of 0.
     testing::startCustomRun(20, 0, DiskSpec{30, 100, -1, 0}, DiskSpec{226, 200, 1, 0});
     testing::advance(10);
-    EXPECT_EQ(sim.eventCount, 2u);
-    EXPECT_EQ(sim.velX[1], 1);
-    EXPECT_EQ(sim.velX[2], -1);
-    EXPECT_EQ(sim.posX[1], 20);
-    EXPECT_EQ(sim.posX[2], 236);
+    EXPECT_EQ(gas.stats.eventCount, 2u);
+    EXPECT_EQ(gas.disks.velX[1], 1);
+    EXPECT_EQ(gas.disks.velX[2], -1);
+    EXPECT_EQ(gas.disks.posX[1], 20);
+    EXPECT_EQ(gas.disks.posX[2], 236);
 }
 
 TEST(AdvanceFrame, DiskBeyondItsLineFliesBack) {
@@ -97,20 +101,20 @@ TEST(AdvanceFrame, DiskBeyondItsLineFliesBack) {
     // is reflected on the line, and the frame lasts 2 longer.
     testing::startCustomRun(20, 0, DiskSpec{240, 100, 2, 0}, DiskSpec{100, 150, 0, 1});
     testing::advance(1);
-    EXPECT_EQ(sim.eventCount, 1u);
-    EXPECT_EQ(sim.velX[1], -2);
-    EXPECT_EQ(sim.posX[1], 236 - 2 * 3);
-    EXPECT_EQ(sim.posY[2], 151);  // flew back 2 and forward 3
-    EXPECT_EQ(sim.elapsedTime, 1);
+    EXPECT_EQ(gas.stats.eventCount, 1u);
+    EXPECT_EQ(gas.disks.velX[1], -2);
+    EXPECT_EQ(gas.disks.posX[1], 236 - 2 * 3);
+    EXPECT_EQ(gas.disks.posY[2], 151);  // flew back 2 and forward 3
+    EXPECT_EQ(gas.stats.elapsedTime, 1);
 }
 
 TEST(AdvanceFrame, OverlappingApproachingPairFliesBackToContact) {
     testing::startCustomRun(20, 0, DiskSpec{100, 100, 1, 0}, DiskSpec{130, 100, -1, 0});
     testing::advance(1);
-    EXPECT_EQ(sim.eventCount, 1u);
+    EXPECT_EQ(gas.stats.eventCount, 1u);
     // Contact 5 ago at x = 95 and 135, then 6 of flight apart.
-    EXPECT_EQ(sim.posX[1], 89);
-    EXPECT_EQ(sim.posX[2], 141);
+    EXPECT_EQ(gas.disks.posX[1], 89);
+    EXPECT_EQ(gas.disks.posX[2], 141);
 }
 
 TEST(AdvanceFrame, ContactAtAWallRightAfterItFliesBackByRoundOff) {
@@ -129,66 +133,115 @@ TEST(AdvanceFrame, ContactAtAWallRightAfterItFliesBackByRoundOff) {
         testing::advance(1.5);
         ref.frame(1.5);
         for (int16_t i = 1; i <= 2; ++i) {
-            ASSERT_EQ(sim.posX[i], ref.x[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.posY[i], ref.y[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.velX[i], ref.vx[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.velY[i], ref.vy[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.posX[i], ref.x[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.posY[i], ref.y[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.velX[i], ref.vx[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.velY[i], ref.vy[i - 1]) << "frame " << f << " disk " << i;
         }
     }
     EXPECT_GE(ref.collisions, 1);
-    EXPECT_EQ(sim.eventCount, static_cast<uint64_t>(ref.events));
+    EXPECT_EQ(gas.stats.eventCount, static_cast<uint64_t>(ref.events));
 }
 
-TEST(AdvanceFrame, ClicksOncePerDiskCollisionAndNeverForWalls) {
-    platform::RecordingSpeaker speaker;
-    platform::setSpeakerSink(&speaker);
-    using R = platform::RecordingSpeaker::Request;
-    using K = platform::RecordingSpeaker::Kind;
-    const std::vector<R> click = {{K::Tone, 860}, {K::Wait, 30}, {K::Off, 0}};
+// Writes down what the gas reports.
+struct Recorder : GasObserver {
+    struct Wall {
+        int16_t disk, wall;
+        double before, after;
+    };
+    std::vector<Wall> walls;
+    std::vector<std::pair<int16_t, int16_t>> pairs;
+    uint64_t events = 0;
+    uint64_t eventsSeen = 0;  // the gas's own count at the last afterEvent
 
-    // Walls only: floor bounces every 25.6 after the first at 14.8, side walls every 72.
-    testing::startCustomRun(20, 1, DiskSpec{100, 100, 3, 2});
-    sim.clickEnabled = true;
-    for (int f = 0; f < 200; ++f) testing::advance(1.5);
-    EXPECT_GT(sim.eventCount, 3u);
-    EXPECT_TRUE(speaker.requests.empty());
+    void wallHit(int16_t disk, int16_t wall, double before, double after) override {
+        walls.push_back({disk, wall, before, after});
+    }
+    void pairCollision(int16_t a, int16_t b) override { pairs.emplace_back(a, b); }
+    void afterEvent() override {
+        ++events;
+        eventsSeen = gas.stats.eventCount;
+    }
+};
 
-    // One collision, then walls.
-    testing::startCustomRun(20, 0, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
-    sim.clickEnabled = true;
+TEST(Observer, WallHitsGiveTheWallAndTheNormalVelocity) {
+    struct Case {
+        const char* name;
+        double g;
+        DiskSpec disk;
+        double t;
+        int16_t wall;
+        double before, after;
+    };
+    const double kick = std::sqrt(2 * 1.0 * GUARD_FLOOR_KICK_RISE);
+    const Case cases[] = {
+        {"left", 0, {100, 100, -2, 0}, 40, WALL_LEFT, 2, -2},
+        {"right", 0, {100, 100, 3, 0}, 136.0 / 3, WALL_RIGHT, 3, -3},
+        {"bottom", 0, {100, 100, 0, -4}, 20, WALL_BOTTOM, 4, -4},
+        {"top", 0, {100, 100, 0, 5}, 136.0 / 5, WALL_TOP, 5, -5},
+        // Lying on the floor: no speed into it, and the small bounce away from it.
+        {"at rest on the floor", 1, {100, 20, 0, 0}, 0, WALL_BOTTOM, 0, -kick},
+    };
+    for (const Case& c : cases) {
+        Recorder rec;
+        testing::startRun(1, 20, c.g, {}, &rec);
+        gas.disks.posX[1] = c.disk.x;
+        gas.disks.posY[1] = c.disk.y;
+        gas.disks.velX[1] = c.disk.vx;
+        gas.disks.velY[1] = c.disk.vy;
+        testing::advance(c.t);
+        ASSERT_EQ(rec.walls.size(), 1u) << c.name;
+        EXPECT_EQ(rec.walls[0].disk, 1) << c.name;
+        EXPECT_EQ(rec.walls[0].wall, c.wall) << c.name;
+        EXPECT_DOUBLE_EQ(rec.walls[0].before, c.before) << c.name;
+        EXPECT_DOUBLE_EQ(rec.walls[0].after, c.after) << c.name;
+        EXPECT_TRUE(rec.pairs.empty()) << c.name;
+    }
+}
+
+TEST(Observer, EveryEventIsReportedOnceAndInOrder) {
+    // One collision of disks 1 and 2 after 30, then walls only.
+    Recorder rec;
+    testing::startRun(2, 20, 0, {}, &rec);
+    gas.disks.posX[1] = 50, gas.disks.posY[1] = 100, gas.disks.velX[1] = 1, gas.disks.velY[1] = 0;
+    gas.disks.posX[2] = 150, gas.disks.posY[2] = 100, gas.disks.velX[2] = -1;
+    gas.disks.velY[2] = 0;
+    testing::advance(30);
+    ASSERT_EQ(rec.pairs.size(), 1u);
+    EXPECT_EQ(rec.pairs[0], std::make_pair(int16_t{1}, int16_t{2}));
+    EXPECT_EQ(rec.eventsSeen, 1u);  // told once the event is counted
     testing::advance(100);
-    EXPECT_EQ(speaker.requests, click);
+    EXPECT_EQ(rec.pairs.size(), 1u);
+    EXPECT_FALSE(rec.walls.empty());
 
-    // The same without the flag: silence.
-    speaker.requests.clear();
-    testing::startCustomRun(20, 0, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
-    testing::advance(100);
-    EXPECT_TRUE(speaker.requests.empty());
-
-    // A default run: one click per collision, counted by the plain transcription.
-    speaker.requests.clear();
-    testing::startRun(5, 20, 1);
-    sim.clickEnabled = true;
+    // A default run: as many collisions as the plain transcription has, and every event
+    // either a wall hit or a collision.
+    rec = Recorder{};
+    testing::startRun(5, 20, 1, {}, &rec);
     testing::ReferenceGas ref(5, 20, 1);
     for (int f = 0; f < 30; ++f) {
         testing::advance(1.5);
         ref.frame(1.5);
     }
     ASSERT_GT(ref.collisions, 0);
-    ASSERT_EQ(speaker.requests.size(), 3u * static_cast<std::size_t>(ref.collisions));
-    for (std::size_t r = 0; r < speaker.requests.size(); r += 3)
-        EXPECT_EQ(std::vector<R>(speaker.requests.begin() + r, speaker.requests.begin() + r + 3),
-                  click);
-    platform::setSpeakerSink(nullptr);
+    EXPECT_EQ(rec.pairs.size(), static_cast<std::size_t>(ref.collisions));
+    EXPECT_EQ(rec.walls.size() + rec.pairs.size(), gas.stats.eventCount);
+    EXPECT_EQ(rec.events, gas.stats.eventCount);
+    for (const auto& w : rec.walls) {
+        EXPECT_GE(w.wall, WALL_LEFT);
+        EXPECT_LE(w.wall, WALL_TOP);
+        EXPECT_GT(w.before, 0);  // toward the wall
+        EXPECT_EQ(w.after, -w.before);
+    }
 }
 
 TEST(AdvanceFrame, EnergyIsConservedOverADefaultRun) {
     testing::startRun(5, 20, 1);
     const double e0 = testing::energy();
     for (int f = 0; f < 1000; ++f) testing::advance(1.5);
-    EXPECT_GT(sim.eventCount, 1000u);
+    EXPECT_GT(gas.stats.eventCount, 1000u);
     EXPECT_NEAR(testing::energy() / e0, 1.0, 1e-12);
-    EXPECT_EQ(sim.elapsedTime, 1500);
+    EXPECT_EQ(gas.stats.elapsedTime, 1500);
 }
 
 // The core against a plain transcription of the same algorithm: bit for bit.
@@ -203,30 +256,51 @@ TEST_P(AgreesWithReference, BitForBitOverManyFrames) {
         testing::advance(t);
         ref.frame(t);
         for (int16_t i = 1; i <= n; ++i) {
-            ASSERT_EQ(sim.posX[i], ref.x[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.posY[i], ref.y[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.velX[i], ref.vx[i - 1]) << "frame " << f << " disk " << i;
-            ASSERT_EQ(sim.velY[i], ref.vy[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.posX[i], ref.x[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.posY[i], ref.y[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.velX[i], ref.vx[i - 1]) << "frame " << f << " disk " << i;
+            ASSERT_EQ(gas.disks.velY[i], ref.vy[i - 1]) << "frame " << f << " disk " << i;
         }
     }
-    EXPECT_EQ(sim.eventCount, static_cast<uint64_t>(ref.events));
+    EXPECT_EQ(gas.stats.eventCount, static_cast<uint64_t>(ref.events));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AgreesWithReference,
-                         ::testing::Values(std::make_tuple(int16_t{5}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{1}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{2}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 20.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 5.0, 1.0, 1.5),
-                                           std::make_tuple(int16_t{12}, 10.0, 0.0, 1.5),
-                                           std::make_tuple(int16_t{25}, 5.0, 0.0, 3.0),
-                                           std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7),
-                                           // Weak pulls, where vy^2 / g runs into the
-                                           // billions: the closed-form roots still hold.
-                                           std::make_tuple(int16_t{20}, 20.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{20}, 10.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{25}, 2.0, 1e-6, 1.5),
-                                           std::make_tuple(int16_t{5}, 20.0, 1e-9, 1.5)));
+// n5_R20_g1_t1p5, n20_R10_g1em06_t1p5: the run's parameters as a test name.
+std::string runName(const ::testing::TestParamInfo<AgreesWithReference::ParamType>& info) {
+    std::string name = "n";
+    name += std::to_string(std::get<0>(info.param));
+    const char* labels[] = {"_R", "_g", "_t"};
+    const double values[] = {std::get<1>(info.param), std::get<2>(info.param),
+                             std::get<3>(info.param)};
+    for (int k = 0; k < 3; ++k) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", values[k]);
+        name += labels[k];
+        for (const char* p = buf; *p; ++p) {
+            if (*p == '.') {
+                name += 'p';
+            } else if (*p == '-') {
+                name += 'm';
+            } else if (*p != '+') {
+                name += *p;
+            }
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AgreesWithReference,
+    ::testing::Values(
+        std::make_tuple(int16_t{5}, 20.0, 1.0, 1.5), std::make_tuple(int16_t{1}, 20.0, 1.0, 1.5),
+        std::make_tuple(int16_t{2}, 20.0, 1.0, 1.5), std::make_tuple(int16_t{25}, 20.0, 1.0, 1.5),
+        std::make_tuple(int16_t{25}, 5.0, 1.0, 1.5), std::make_tuple(int16_t{12}, 10.0, 0.0, 1.5),
+        std::make_tuple(int16_t{25}, 5.0, 0.0, 3.0), std::make_tuple(int16_t{8}, 15.0, 2.5, 0.7),
+        // Weak pulls, where vy^2 / g runs into the billions: the closed-form roots still hold.
+        std::make_tuple(int16_t{20}, 20.0, 1e-6, 1.5),
+        std::make_tuple(int16_t{20}, 10.0, 1e-6, 1.5), std::make_tuple(int16_t{25}, 2.0, 1e-6, 1.5),
+        std::make_tuple(int16_t{5}, 20.0, 1e-9, 1.5)),
+    runName);
 
 }  // namespace
 }  // namespace gasbox

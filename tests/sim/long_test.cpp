@@ -15,22 +15,24 @@
 namespace gasbox {
 namespace {
 
+using testing::gas;
+
 // What every event must leave behind.
 struct Validation {
     int16_t n = 0;
-    double minDistSq = 0;   // pairs closer than this overlap beyond 1e-7 of the contact distance
-    double lineSlack = 0;   // 1e-9 of the box
+    double minDistSq = 0;  // pairs closer than this overlap beyond 1e-7 of the contact distance
+    double lineSlack = 0;  // 1e-9 of the box
     double energy0 = 0;
     double worstDrift = 0;  // largest relative energy change seen after any event
     double lastEnergy = 0;
-    double worstStep = 0;   // largest relative energy change made by one event and its flight
+    double worstStep = 0;  // largest relative energy change made by one event and its flight
     uint64_t checked = 0;
     uint64_t failures = 0;
     std::string firstFailure;
 
     void fail(const std::string& what) {
         if (failures++ == 0)
-            firstFailure = "event " + std::to_string(sim.eventCount) + ": " + what;
+            firstFailure = "event " + std::to_string(gas.stats.eventCount) + ": " + what;
     }
 };
 Validation check;
@@ -40,17 +42,19 @@ void validateEvent() {
     const int16_t n = check.n;
     double e = 0;
     for (int16_t i = 1; i <= n; ++i) {
-        const double x = sim.posX[i], y = sim.posY[i], vx = sim.velX[i], vy = sim.velY[i];
+        const double x = gas.disks.posX[i], y = gas.disks.posY[i], vx = gas.disks.velX[i],
+                     vy = gas.disks.velY[i];
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(vx) || !std::isfinite(vy))
             return check.fail("disk " + std::to_string(i) + " not finite");
-        if (x < sim.centreXMin - check.lineSlack || x > sim.centreXMax + check.lineSlack ||
-            y < sim.centreYMin - check.lineSlack || y > sim.centreYMax + check.lineSlack)
+        if (x < gas.centreXMin - check.lineSlack || x > gas.centreXMax + check.lineSlack ||
+            y < gas.centreYMin - check.lineSlack || y > gas.centreYMax + check.lineSlack)
             return check.fail("disk " + std::to_string(i) + " beyond its wall line");
-        e += vx * vx + vy * vy + 2 * sim.gravity * y;
+        e += vx * vx + vy * vy + 2 * gas.gravity * y;
     }
     for (int16_t i = 1; i <= n; ++i)
         for (int16_t j = i + 1; j <= n; ++j) {
-            const double dx = sim.posX[i] - sim.posX[j], dy = sim.posY[i] - sim.posY[j];
+            const double dx = gas.disks.posX[i] - gas.disks.posX[j],
+                         dy = gas.disks.posY[i] - gas.disks.posY[j];
             if (dx * dx + dy * dy < check.minDistSq)
                 return check.fail("disks " + std::to_string(i) + " and " + std::to_string(j) +
                                   " overlap");
@@ -59,6 +63,10 @@ void validateEvent() {
     check.worstStep = std::fmax(check.worstStep, std::fabs(e - check.lastEnergy) / check.energy0);
     check.lastEnergy = e;
 }
+
+struct Validator : GasObserver {
+    void afterEvent() override { validateEvent(); }
+};
 
 struct LongCase {
     const char* name;
@@ -80,25 +88,26 @@ TEST_P(LongRun, ValidAfterEveryEventAndEnergyKept) {
     check.lineSlack = 1e-9 * 256;
     check.energy0 = testing::energy();
     check.lastEnergy = check.energy0;
-    sim.afterEvent = validateEvent;
+    Validator validator;
+    gas.observer = &validator;
 
     const auto start = std::chrono::steady_clock::now();
     uint64_t frames = 0;
-    while (sim.eventCount < target && check.failures == 0) {
+    while (gas.stats.eventCount < target && check.failures == 0) {
         testing::advance(1.5);
         ++frames;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sim.afterEvent = noEventHook;
+    gas.observer = nullptr;
 
     std::printf("[ %s ] %llu events, %llu frames, drift %.3g, worst single event %.3g, %.2f s\n",
-                c.name, static_cast<unsigned long long>(sim.eventCount),
+                c.name, static_cast<unsigned long long>(gas.stats.eventCount),
                 static_cast<unsigned long long>(frames), check.worstDrift, check.worstStep,
                 seconds);
     EXPECT_EQ(check.failures, 0u) << check.firstFailure;
-    EXPECT_EQ(check.checked, sim.eventCount);
-    EXPECT_GE(sim.eventCount, target);
+    EXPECT_EQ(check.checked, gas.stats.eventCount);
+    EXPECT_GE(gas.stats.eventCount, target);
     // Each collision is computed at the contact distance while the centres lie a few ulps
     // off it, so every one changes the energy by about 1e-15 of it, and these errors add up
     // like a random walk: after 10^7 events the drift is some 1e-11, at most about 1e-10.
@@ -106,31 +115,30 @@ TEST_P(LongRun, ValidAfterEveryEventAndEnergyKept) {
     EXPECT_LE(check.worstStep, 1e-12);
     EXPECT_LE(check.worstDrift, 1e-10);
     // No frame was cut short and no time was lost.
-    EXPECT_EQ(sim.framesCutShort, 0u);
-    EXPECT_EQ(sim.elapsedTime, 1.5 * static_cast<double>(frames));
+    EXPECT_EQ(gas.stats.framesCutShort, 0u);
+    EXPECT_EQ(gas.stats.elapsedTime, 1.5 * static_cast<double>(frames));
 
     // None of the guards changed a thing: the plain transcription of the dynamics reaches the
     // same state bit for bit, and so the same drift.
     testing::ReferenceGas ref(c.n, c.r, c.g);
     for (uint64_t f = 0; f < frames; ++f) ref.frame(1.5);
-    EXPECT_EQ(static_cast<uint64_t>(ref.events), sim.eventCount);
+    EXPECT_EQ(static_cast<uint64_t>(ref.events), gas.stats.eventCount);
     for (int16_t i = 1; i <= c.n; ++i) {
-        EXPECT_EQ(sim.posX[i], ref.x[i - 1]) << i;
-        EXPECT_EQ(sim.posY[i], ref.y[i - 1]) << i;
-        EXPECT_EQ(sim.velX[i], ref.vx[i - 1]) << i;
-        EXPECT_EQ(sim.velY[i], ref.vy[i - 1]) << i;
+        EXPECT_EQ(gas.disks.posX[i], ref.x[i - 1]) << i;
+        EXPECT_EQ(gas.disks.posY[i], ref.y[i - 1]) << i;
+        EXPECT_EQ(gas.disks.velX[i], ref.vx[i - 1]) << i;
+        EXPECT_EQ(gas.disks.velY[i], ref.vy[i - 1]) << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LongRun,
-    ::testing::Values(LongCase{"n2_g1", 2, 20, 1, 10'000'000},
-                      LongCase{"n2_g0", 2, 20, 0, 10'000'000},
-                      LongCase{"n5_g1", 5, 20, 1, 10'000'000},
-                      LongCase{"n5_g0", 5, 20, 0, 10'000'000},
-                      LongCase{"n25_g1", 25, 20, 1, 10'000'000},
-                      LongCase{"n25_g0", 25, 20, 0, 10'000'000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LongRun,
+                         ::testing::Values(LongCase{"n2_g1", 2, 20, 1, 10'000'000},
+                                           LongCase{"n2_g0", 2, 20, 0, 10'000'000},
+                                           LongCase{"n5_g1", 5, 20, 1, 10'000'000},
+                                           LongCase{"n5_g0", 5, 20, 0, 10'000'000},
+                                           LongCase{"n25_g1", 25, 20, 1, 10'000'000},
+                                           LongCase{"n25_g0", 25, 20, 0, 10'000'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without gravity the n disks share a fixed kinetic energy E, and the one-disk energy eps of
 // the finite gas follows p(eps) ~ (1 - eps/E)^(n-2), so <eps^2>/<eps>^2 = 2n/(n+1) (Maxwell's
@@ -152,7 +160,8 @@ TEST_P(EnergyRatio, FiniteGasEquilibrium) {
     for (uint64_t f = 0; f < c.frames; ++f) {
         testing::advance(c.t);
         for (int16_t i = 1; i <= c.n; ++i) {
-            const double eps = 0.5 * (sim.velX[i] * sim.velX[i] + sim.velY[i] * sim.velY[i]);
+            const double eps = 0.5 * (gas.disks.velX[i] * gas.disks.velX[i] +
+                                      gas.disks.velY[i] * gas.disks.velY[i]);
             sum += eps;
             sumSq += eps * eps;
         }
@@ -162,7 +171,7 @@ TEST_P(EnergyRatio, FiniteGasEquilibrium) {
     const double ratio = meanSq / (mean * mean);
     const double expected = 2.0 * c.n / (c.n + 1);
     std::printf("[ %s ] %llu events, ratio %.5f, expected %.5f\n", c.name,
-                static_cast<unsigned long long>(sim.eventCount), ratio, expected);
+                static_cast<unsigned long long>(gas.stats.eventCount), ratio, expected);
     EXPECT_NEAR(ratio / expected, 1.0, 0.005);
 }
 

@@ -2,14 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "sim_fixture.h"
 
 namespace gasbox {
 namespace {
 
+// A case's description as a test name: "g < 0 falls up" -> g_lt_0_falls_up.
+std::string testName(const char* description) {
+    std::string s;
+    for (const char* p = description; *p; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch)) {
+            s += static_cast<char>(ch);
+            continue;
+        }
+        if (!s.empty() && s.back() != '_') s += '_';
+        if (ch == '<') s += "lt";
+        if (ch == '=') s += "eq";
+        if (ch == '>') s += "gt";
+    }
+    return s;
+}
+
 using testing::DiskSpec;
+using testing::gas;
 
 struct WallCase {
     const char* name;
@@ -24,10 +44,9 @@ class WallEvent : public ::testing::TestWithParam<WallCase> {};
 TEST_P(WallEvent, PredictsTimeAndWall) {
     const WallCase c = GetParam();
     testing::startCustomRun(20, c.g, c.disk);
-    testing::deriveBounds();
-    predictWallEvent(1, 1);
-    EXPECT_DOUBLE_EQ(sim.eventTime[1], c.time) << c.name;
-    EXPECT_EQ(sim.eventPartner[1], 1 + c.wall) << c.name;
+    predictWallEvent(gas, 1);
+    EXPECT_DOUBLE_EQ(gas.predictions.time[1], c.time) << c.name;
+    EXPECT_EQ(gas.predictions.partner[1], 1 + c.wall) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,52 +74,44 @@ INSTANTIATE_TEST_SUITE_P(
         WallCase{"g = 0 vy at EPS", 0, {100, 100, 0, -1e-13}, NO_EVENT, WALL_LEFT},
         // Pulled upward: the top line is the floor.
         WallCase{"g < 0 falls up", -1, {100, 100, 0, 0}, std::sqrt(272.0), WALL_TOP},
-        WallCase{"g < 0 reaches bottom", -1, {100, 100, 0, -20}, 20 - std::sqrt(240.0),
-                 WALL_BOTTOM},
+        WallCase{
+            "g < 0 reaches bottom", -1, {100, 100, 0, -20}, 20 - std::sqrt(240.0), WALL_BOTTOM},
         // Below the floor lower than it can rise (dBottom < 0): touches at its apex, no NaN.
         WallCase{"sunk below floor", 1, {100, 10, 0, 1}, 1, WALL_BOTTOM},
         WallCase{"at rest on floor", 1, {100, 20, 0, 0}, 0, WALL_BOTTOM}),
-    [](const auto& info) {
-        std::string s = info.param.name;
-        for (char& ch : s)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return s;
-    });
+    [](const auto& info) { return testName(info.param.name); });
 
 TEST(WallEvent, CodesFollowTheDiskCount) {
     testing::startRun(7, 20, 1);
-    testing::deriveBounds();
     // High enough that the weak pull brings it to the floor only after the left wall.
-    sim.posX[3] = 100;
-    sim.posY[3] = 100;
-    sim.velX[3] = -2;
-    sim.gravity = 0.01;
-    sim.velY[3] = 0;
-    predictWallEvent(7, 3);
-    EXPECT_EQ(sim.eventTime[3], 40);
-    EXPECT_EQ(sim.eventPartner[3], 7 + WALL_LEFT);
+    gas.disks.posX[3] = 100;
+    gas.disks.posY[3] = 100;
+    gas.disks.velX[3] = -2;
+    gas.gravity = 0.01;
+    gas.disks.velY[3] = 0;
+    predictWallEvent(gas, 3);
+    EXPECT_EQ(gas.predictions.time[3], 40);
+    EXPECT_EQ(gas.predictions.partner[3], 7 + WALL_LEFT);
 }
 
 TEST(WallEvent, WeakGravityTendsToStraightFlight) {
     // vy^2 / g far beyond the closed form's accuracy: the disk still meets the top line.
     testing::startCustomRun(20, 1e-12, DiskSpec{100, 100, 0, 2});
-    testing::deriveBounds();
-    predictWallEvent(1, 1);
-    EXPECT_EQ(sim.eventPartner[1], 1 + WALL_TOP);
-    EXPECT_NEAR(sim.eventTime[1], 68, 1e-6);
-    const double t = sim.eventTime[1];
+    predictWallEvent(gas, 1);
+    EXPECT_EQ(gas.predictions.partner[1], 1 + WALL_TOP);
+    EXPECT_NEAR(gas.predictions.time[1], 68, 1e-6);
+    const double t = gas.predictions.time[1];
     EXPECT_NEAR(100 + 2 * t - 1e-12 * t * t / 2, 236, 1e-9);
 }
 
 TEST(WallEvent, DiskNumbersOutsideTheArraysAreIgnored) {
     testing::startRun(5, 20, 1);
-    testing::deriveBounds();
-    predictWallEvent(5, 0);
-    predictWallEvent(5, 26);
-    predictDisk(5, -1);
-    predictDisk(5, 30);
-    EXPECT_EQ(predictPairEvent(5, 0, 1), NO_EVENT);
-    EXPECT_EQ(predictPairEvent(5, 1, 26), NO_EVENT);
+    predictWallEvent(gas, 0);
+    predictWallEvent(gas, 26);
+    predictDisk(gas, -1);
+    predictDisk(gas, 30);
+    EXPECT_EQ(pairContactTime(gas, 0, 1), NO_EVENT);
+    EXPECT_EQ(pairContactTime(gas, 1, 26), NO_EVENT);
 }
 
 struct PairCase {
@@ -114,8 +125,7 @@ class PairEvent : public ::testing::TestWithParam<PairCase> {};
 TEST_P(PairEvent, PredictsContactTime) {
     const PairCase c = GetParam();
     testing::startCustomRun(20, 1, c.i, c.j);
-    testing::deriveBounds();
-    EXPECT_DOUBLE_EQ(predictPairEvent(2, 1, 2), c.time) << c.name;
+    EXPECT_DOUBLE_EQ(pairContactTime(gas, 1, 2), c.time) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,55 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
                       // Paths that only graze (D = 0).
                       PairCase{"graze", {50, 100, 1, 0}, {150, 140, -1, 0}, NO_EVENT},
                       PairCase{"touching, approaching", {100, 100, 1, 0}, {140, 100, 0, 0}, 0},
-                      PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}));
+                      PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}),
+    [](const auto& info) { return testName(info.param.name); });
 
 TEST(PairEvent, SameDiskAndPointDisks) {
     testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
-    testing::deriveBounds();
-    EXPECT_EQ(predictPairEvent(2, 1, 1), NO_EVENT);
-    EXPECT_EQ(predictPairEvent(2, 2, 1), 30);
+    EXPECT_EQ(pairContactTime(gas, 1, 1), NO_EVENT);
+    EXPECT_EQ(pairContactTime(gas, 2, 1), 30);
     // R = 0: points never touch; R < 0 the same.
     for (double r : {0.0, -5.0}) {
         testing::startCustomRun(r, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{50.5, 100, -1, 0});
-        testing::deriveBounds();
-        EXPECT_EQ(predictPairEvent(2, 1, 2), NO_EVENT) << r;
+        EXPECT_EQ(pairContactTime(gas, 1, 2), NO_EVENT) << r;
     }
 }
 
 TEST(PredictDisk, WallBeatsAnEqualPairTime) {
     // Disk 1 meets the right line and disk 2 both after 20.
     testing::startCustomRun(20, 0, DiskSpec{216, 128, 1, 0}, DiskSpec{276, 128, 0, 0});
-    testing::deriveBounds();
-    ASSERT_EQ(predictPairEvent(2, 1, 2), 20);
-    predictDisk(2, 1);
-    EXPECT_EQ(sim.eventTime[1], 20);
-    EXPECT_EQ(sim.eventPartner[1], 2 + WALL_RIGHT);
+    ASSERT_EQ(pairContactTime(gas, 1, 2), 20);
+    predictDisk(gas, 1);
+    EXPECT_EQ(gas.predictions.time[1], 20);
+    EXPECT_EQ(gas.predictions.partner[1], 2 + WALL_RIGHT);
 }
 
 TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
     testing::startCustomRun(20, 0, DiskSpec{68, 128, 1, 0}, DiskSpec{128, 128, 0, 0},
                             DiskSpec{188, 128, -1, 0});
-    testing::deriveBounds();
-    predictDisk(3, 2);
-    EXPECT_EQ(sim.eventTime[2], 20);
-    EXPECT_EQ(sim.eventPartner[2], 1);
+    predictDisk(gas, 2);
+    EXPECT_EQ(gas.predictions.time[2], 20);
+    EXPECT_EQ(gas.predictions.partner[2], 1);
     // The pair is stored in the predicted disk's slot only.
-    predictWallEvent(3, 1);
-    const double before = sim.eventTime[1];
-    predictDisk(3, 2);
-    EXPECT_EQ(sim.eventTime[1], before);
+    predictWallEvent(gas, 1);
+    const double before = gas.predictions.time[1];
+    predictDisk(gas, 2);
+    EXPECT_EQ(gas.predictions.time[1], before);
 }
 
 TEST(PredictDisk, EarlierPairReplacesWall) {
     // Under g = 1 disk 1 would reach the floor after sqrt(160) < 30; a weak pull puts the floor
     // after 126, the right line after 186, so the pair at 30 wins.
     testing::startCustomRun(20, 0.01, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
-    testing::deriveBounds();
-    predictWallEvent(2, 1);
-    ASSERT_EQ(sim.eventPartner[1], 2 + WALL_BOTTOM);
-    predictDisk(2, 1);
-    EXPECT_EQ(sim.eventTime[1], 30);
-    EXPECT_EQ(sim.eventPartner[1], 2);
+    predictWallEvent(gas, 1);
+    ASSERT_EQ(gas.predictions.partner[1], 2 + WALL_BOTTOM);
+    predictDisk(gas, 1);
+    EXPECT_EQ(gas.predictions.time[1], 30);
+    EXPECT_EQ(gas.predictions.partner[1], 2);
 }
 
 }  // namespace

@@ -13,14 +13,16 @@ namespace gasbox {
 namespace {
 
 using testing::DiskSpec;
+using testing::gas;
 
 double maxOverlap() {
     double worst = 0;
-    const int16_t n = activeDiskCount(sim.particleCount);
+    const int16_t n = activeDiskCount(gas.n);
     for (int16_t i = 1; i <= n; ++i)
         for (int16_t j = i + 1; j <= n; ++j) {
-            const double dx = sim.posX[i] - sim.posX[j], dy = sim.posY[i] - sim.posY[j];
-            worst = std::fmax(worst, 2 * sim.radius - std::sqrt(dx * dx + dy * dy));
+            const double dx = gas.disks.posX[i] - gas.disks.posX[j],
+                         dy = gas.disks.posY[i] - gas.disks.posY[j];
+            worst = std::fmax(worst, 2 * gas.radius - std::sqrt(dx * dx + dy * dy));
         }
     return worst;
 }
@@ -28,11 +30,11 @@ double maxOverlap() {
 // How far the worst centre lies beyond its wall lines (0 when all are inside).
 double beyondLines() {
     double worst = 0;
-    for (int16_t i = 1; i <= activeDiskCount(sim.particleCount); ++i) {
-        worst = std::fmax(worst, sim.centreXMin - sim.posX[i]);
-        worst = std::fmax(worst, sim.posX[i] - sim.centreXMax);
-        worst = std::fmax(worst, sim.centreYMin - sim.posY[i]);
-        worst = std::fmax(worst, sim.posY[i] - sim.centreYMax);
+    for (int16_t i = 1; i <= activeDiskCount(gas.n); ++i) {
+        worst = std::fmax(worst, gas.centreXMin - gas.disks.posX[i]);
+        worst = std::fmax(worst, gas.disks.posX[i] - gas.centreXMax);
+        worst = std::fmax(worst, gas.centreYMin - gas.disks.posY[i]);
+        worst = std::fmax(worst, gas.disks.posY[i] - gas.centreYMax);
     }
     return worst;
 }
@@ -41,63 +43,73 @@ struct HostileCase {
     const char* name;
     int16_t n;
     double r, g, t;
+    // Frames that only the event budget ends run with this smaller budget, the same path at a
+    // hundredth of the work; 0: the program's own limits.
+    uint32_t budget = 0;
 };
+constexpr uint32_t SMALL_BUDGET = GUARD_MAX_EVENTS_PER_FRAME / 100;
 
 class HostileValues : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileValues, FramesEndBoundedWithoutNaN) {
     const HostileCase c = GetParam();
-    testing::startRun(c.n, c.r, c.g);
+    GuardLimits limits;
+    if (c.budget != 0) limits.maxEventsPerFrame = c.budget;
+    testing::startRun(c.n, c.r, c.g, limits);
     for (int f = 0; f < 40; ++f) {
-        const uint64_t before = sim.eventCount;
+        const uint64_t before = gas.stats.eventCount;
+        const uint64_t cutBefore = gas.stats.framesCutShort;
         testing::advance(c.t);
-        ASSERT_LE(sim.eventCount - before, GUARD_MAX_EVENTS_PER_FRAME) << c.name;
+        ASSERT_LE(gas.stats.eventCount - before, limits.maxEventsPerFrame) << c.name;
+        if (c.budget != 0) {
+            ASSERT_EQ(gas.stats.eventCount - before, c.budget) << c.name << " frame " << f;
+            ASSERT_EQ(gas.stats.framesCutShort, cutBefore + 1) << c.name << " frame " << f;
+        }
         ASSERT_TRUE(testing::stateIsFinite()) << c.name << " frame " << f;
         for (int16_t i = 1; i <= MAX_PARTICLES; ++i)
-            ASSERT_FALSE(std::isnan(sim.eventTime[i])) << c.name;
+            ASSERT_FALSE(std::isnan(gas.predictions.time[i])) << c.name;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileValues,
-    ::testing::Values(HostileCase{"n25_R26", 25, 26, 1, 1.5}, HostileCase{"n25_R40", 25, 40, 1, 1.5},
-                      HostileCase{"n25_R60", 25, 60, 1, 1.5}, HostileCase{"n1", 1, 20, 1, 1.5},
-                      HostileCase{"R0", 10, 0, 1, 1.5}, HostileCase{"Rnegative", 10, -5, 1, 1.5},
-                      HostileCase{"R127", 3, 127.9, 1, 1.5},
-                      HostileCase{"R128_no_room", 3, 128, 1, 1.5},
-                      HostileCase{"R300", 3, 300, 1, 1.5}, HostileCase{"g0", 25, 5, 0, 1.5},
-                      HostileCase{"g_negative", 25, 10, -1, 1.5},
-                      HostileCase{"g_tiny", 5, 20, 1e-200, 1.5},
-                      HostileCase{"g_weak", 5, 20, 1e-12, 1.5},
-                      HostileCase{"g_huge", 5, 20, 1e12, 1.5},
-                      HostileCase{"t_huge", 5, 20, 1, 1e300},
-                      HostileCase{"t_infinite", 3, 20, 1, std::numeric_limits<double>::infinity()},
-                      HostileCase{"n0", 0, 20, 1, 1.5}, HostileCase{"n_negative", -3, 20, 1, 1.5},
-                      HostileCase{"n30", 30, 5, 1, 1.5}, HostileCase{"n32767", 32767, 5, 1, 1.5}),
+    ::testing::Values(
+        HostileCase{"n25_R26", 25, 26, 1, 1.5}, HostileCase{"n25_R40", 25, 40, 1, 1.5},
+        HostileCase{"n25_R60", 25, 60, 1, 1.5}, HostileCase{"n1", 1, 20, 1, 1.5},
+        HostileCase{"R0", 10, 0, 1, 1.5}, HostileCase{"Rnegative", 10, -5, 1, 1.5},
+        HostileCase{"R127", 3, 127.9, 1, 1.5}, HostileCase{"R128_no_room", 3, 128, 1, 1.5},
+        HostileCase{"R300", 3, 300, 1, 1.5}, HostileCase{"g0", 25, 5, 0, 1.5},
+        HostileCase{"g_negative", 25, 10, -1, 1.5}, HostileCase{"g_tiny", 5, 20, 1e-200, 1.5},
+        HostileCase{"g_weak", 5, 20, 1e-12, 1.5},
+        HostileCase{"g_huge", 5, 20, 1e12, 1.5, SMALL_BUDGET},
+        HostileCase{"t_huge", 5, 20, 1, 1e300, SMALL_BUDGET},
+        HostileCase{"t_infinite", 3, 20, 1, std::numeric_limits<double>::infinity(), SMALL_BUDGET},
+        HostileCase{"n0", 0, 20, 1, 1.5}, HostileCase{"n_negative", -3, 20, 1, 1.5},
+        HostileCase{"n30", 30, 5, 1, 1.5}, HostileCase{"n32767", 32767, 5, 1, 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileValues, CountsBeyondTheArraysRunTwentyFiveDisks) {
     testing::startRun(30, 5, 1);
     testing::advance(1.5);
-    EXPECT_EQ(sim.predictedCount, 25);
-    EXPECT_EQ(sim.eventPartner[1] > 0, true);
+    EXPECT_EQ(gas.predictions.count, 25);
+    EXPECT_EQ(gas.predictions.partner[1] > 0, true);
 }
 
 TEST(HostileValues, NoRoomInTheBoxFreezesTheDisks) {
     testing::startRun(3, 128, 1);
-    const DiskReals x0 = sim.posX;
+    const DiskReals x0 = gas.disks.posX;
     testing::advance(1.5);
-    EXPECT_EQ(sim.posX[2], x0[2]);
-    EXPECT_EQ(sim.eventCount, 0u);
+    EXPECT_EQ(gas.disks.posX[2], x0[2]);
+    EXPECT_EQ(gas.stats.eventCount, 0u);
 }
 
 TEST(HostileValues, HugeFrameTimeIsCutShortAtTheEventBudget) {
     testing::startRun(5, 20, 1);
     testing::advance(1e300);
-    EXPECT_EQ(sim.eventCount, GUARD_MAX_EVENTS_PER_FRAME);
-    EXPECT_EQ(sim.framesCutShort, 1u);
-    EXPECT_GT(sim.elapsedTime, 0);
-    EXPECT_LT(sim.elapsedTime, 1e300);
+    EXPECT_EQ(gas.stats.eventCount, GUARD_MAX_EVENTS_PER_FRAME);
+    EXPECT_EQ(gas.stats.framesCutShort, 1u);
+    EXPECT_GT(gas.stats.elapsedTime, 0);
+    EXPECT_LT(gas.stats.elapsedTime, 1e300);
     EXPECT_LT(beyondLines(), 1e-9);
 }
 
@@ -106,10 +118,10 @@ TEST(HostileValues, FrameCutShortLeavesEveryDiskPredicted) {
     // predicted again: with a stale time one of them would fly on with its new velocity.
     testing::startRun(5, 20, 1);
     testing::advance(1e300);
-    ASSERT_EQ(sim.framesCutShort, 1u);
+    ASSERT_EQ(gas.stats.framesCutShort, 1u);
     for (int16_t i = 1; i <= 5; ++i) {
-        EXPECT_NE(sim.eventPartner[i], i) << "disk " << i;
-        EXPECT_GT(sim.eventPartner[i], 0) << "disk " << i;
+        EXPECT_NE(gas.predictions.partner[i], i) << "disk " << i;
+        EXPECT_GT(gas.predictions.partner[i], 0) << "disk " << i;
     }
     testing::advance(1.5);
     EXPECT_LT(beyondLines(), 1e-9);
@@ -119,8 +131,8 @@ TEST(HostileValues, PointDisksReflectAtTheBoxWalls) {
     testing::startRun(10, 0, 0);
     const double e0 = testing::energy();
     for (int f = 0; f < 200; ++f) testing::advance(1.5);
-    EXPECT_EQ(sim.centreXMin, 0);
-    EXPECT_EQ(sim.centreXMax, 256);
+    EXPECT_EQ(gas.centreXMin, 0);
+    EXPECT_EQ(gas.centreXMax, 256);
     EXPECT_LT(beyondLines(), 1e-9);
     EXPECT_NEAR(testing::energy(), e0, 1e-9 * e0);
 }
@@ -129,13 +141,13 @@ TEST(Gravity, ZeroGravityFliesStraight) {
     // One disk, no gravity: the exact zig-zag between the four lines.
     testing::startCustomRun(20, 0, DiskSpec{100, 50, 3, 4});
     testing::advance(10);
-    EXPECT_EQ(sim.posX[1], 130);
-    EXPECT_EQ(sim.posY[1], 90);
+    EXPECT_EQ(gas.disks.posX[1], 130);
+    EXPECT_EQ(gas.disks.posY[1], 90);
     testing::advance(40);  // right line at 45.33, top line at 46.5
-    EXPECT_EQ(sim.velX[1], -3);
-    EXPECT_EQ(sim.velY[1], -4);
-    EXPECT_NEAR(sim.posX[1], 236 - 3 * (50 - 136.0 / 3), 1e-12);
-    EXPECT_NEAR(sim.posY[1], 236 - 4 * (50 - 46.5), 1e-12);
+    EXPECT_EQ(gas.disks.velX[1], -3);
+    EXPECT_EQ(gas.disks.velY[1], -4);
+    EXPECT_NEAR(gas.disks.posX[1], 236 - 3 * (50 - 136.0 / 3), 1e-12);
+    EXPECT_NEAR(gas.disks.posY[1], 236 - 4 * (50 - 46.5), 1e-12);
 }
 
 TEST(Gravity, NegativeGravityPullsToTheTop) {
@@ -145,7 +157,7 @@ TEST(Gravity, NegativeGravityPullsToTheTop) {
     EXPECT_LT(beyondLines(), 1e-9);
     EXPECT_NEAR(testing::energy() / e0, 1.0, 1e-11);
     double meanY = 0;
-    for (int16_t i = 1; i <= 5; ++i) meanY += sim.posY[i] / 5;
+    for (int16_t i = 1; i <= 5; ++i) meanY += gas.disks.posY[i] / 5;
     EXPECT_GT(meanY, 128);  // the gas sits at the top
 }
 
@@ -154,12 +166,12 @@ TEST(Gravity, SwitchedOnUnderADiskAtRestItFallsAndBounces) {
     // through the floor waiting for that old prediction.
     testing::startCustomRun(20, 0, DiskSpec{100, 120, 0, 0}, DiskSpec{200, 200, 1, 0});
     testing::advance(1.5);
-    EXPECT_EQ(sim.eventTime[1], NO_EVENT - 1.5);
-    sim.gravity = 1;
+    EXPECT_EQ(gas.predictions.time[1], NO_EVENT - 1.5);
+    gas.gravity = 1;
     double lowest = 1e9;
     for (int f = 0; f < 100; ++f) {
         testing::advance(1.5);
-        lowest = std::fmin(lowest, sim.posY[1]);
+        lowest = std::fmin(lowest, gas.disks.posY[1]);
     }
     EXPECT_GT(lowest, 20 - 1e-9);
     EXPECT_LT(lowest, 21);
@@ -181,21 +193,20 @@ TEST_P(BadStarts, GridTooLargeComesBackInside) {
     for (int f = 0; f < 400 && back == 0; ++f) {
         testing::advance(1.5);
         ASSERT_TRUE(testing::stateIsFinite());
-        if (beyondLines() < 1e-9) back = sim.eventCount;
+        if (beyondLines() < 1e-9) back = gas.stats.eventCount;
     }
     EXPECT_GT(back, 0u) << c.name << ": still beyond the lines";
     EXPECT_LT(back, 5000u) << c.name;
-    const double t0 = sim.elapsedTime;
+    const double t0 = gas.stats.elapsedTime;
     for (int f = 0; f < 20; ++f) testing::advance(1.5);
-    EXPECT_EQ(sim.elapsedTime, t0 + 30) << c.name;
+    EXPECT_EQ(gas.stats.elapsedTime, t0 + 30) << c.name;
     EXPECT_LT(beyondLines(), 1e-9) << c.name;
-    EXPECT_EQ(sim.framesCutShort, 0u) << c.name;
+    EXPECT_EQ(gas.stats.framesCutShort, 0u) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadStarts,
                          ::testing::Values(BadStart{"n5_R30", 5, 30}, BadStart{"n4_R30", 4, 30},
-                                           BadStart{"n10_R26", 10, 26},
-                                           BadStart{"n25_R21", 25, 21},
+                                           BadStart{"n10_R26", 10, 26}, BadStart{"n25_R21", 25, 21},
                                            BadStart{"n25_R23", 25, 23}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -211,7 +222,7 @@ uint64_t firstInside = 0;
 double worstBeyondSince = 0;
 void watchLines() {
     const double beyond = beyondLines();
-    if (firstInside == 0 && beyond < 1e-9) firstInside = sim.eventCount;
+    if (firstInside == 0 && beyond < 1e-9) firstInside = gas.stats.eventCount;
     if (firstInside != 0) worstBeyondSince = std::fmax(worstBeyondSince, beyond);
 }
 
@@ -220,16 +231,19 @@ TEST_P(OverfullBox, DisksComeInsideAndTimePasses) {
     testing::startRun(25, c.r, c.g);
     firstInside = 0;
     worstBeyondSince = 0;
-    sim.afterEvent = watchLines;
+    struct : GasObserver {
+        void afterEvent() override { watchLines(); }
+    } watcher;
+    gas.observer = &watcher;
     for (int f = 1; f <= 200; ++f) {
-        const uint64_t before = sim.eventCount;
+        const uint64_t before = gas.stats.eventCount;
         testing::advance(1.5);
         ASSERT_TRUE(testing::stateIsFinite()) << c.name;
         // A frame of an overfull box costs at most some 10^5 events, a few tens of ms.
-        ASSERT_LT(sim.eventCount - before, 200000u) << c.name << " frame " << f;
-        ASSERT_EQ(sim.elapsedTime, 1.5 * f) << c.name;
+        ASSERT_LT(gas.stats.eventCount - before, 200000u) << c.name << " frame " << f;
+        ASSERT_EQ(gas.stats.elapsedTime, 1.5 * f) << c.name;
     }
-    sim.afterEvent = noEventHook;
+    gas.observer = nullptr;
     EXPECT_GT(firstInside, 0u) << c.name;
     EXPECT_LT(firstInside, 200000u) << c.name;
     EXPECT_LT(worstBeyondSince, 1e-9 * 256) << c.name;
@@ -238,7 +252,8 @@ TEST_P(OverfullBox, DisksComeInsideAndTimePasses) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OverfullBox,
                          ::testing::Values(OverfullCase{"R26", 26, 1}, OverfullCase{"R30", 30, 1},
-                                           OverfullCase{"R40", 40, 1}, OverfullCase{"R26_g0", 26, 0},
+                                           OverfullCase{"R40", 40, 1},
+                                           OverfullCase{"R26_g0", 26, 0},
                                            OverfullCase{"R40_g0", 40, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -254,28 +269,28 @@ TEST(BadStarts, OverlapsUnderGravityResolve) {
         ASSERT_TRUE(testing::stateIsFinite());
         lastOverlap = maxOverlap();
     }
-    EXPECT_LT(sim.eventCount, 100000u);
+    EXPECT_LT(gas.stats.eventCount, 100000u);
     EXPECT_LT(beyondLines(), 1e-9);
     EXPECT_LT(lastOverlap, 1e-6);
-    EXPECT_EQ(sim.elapsedTime, 300);
+    EXPECT_EQ(gas.stats.elapsedTime, 300);
 }
 
 TEST(BadStarts, DiskAtRestOnTheFloor) {
     for (double offset : {0.0, -1e-14, 1e-14, -0.5}) {
         testing::startCustomRun(20, 1, DiskSpec{100, 20 + offset, 0, 0});
         for (int f = 0; f < 20; ++f) testing::advance(1.5);
-        EXPECT_EQ(sim.elapsedTime, 30) << offset;
-        EXPECT_EQ(sim.framesCutShort, 0u) << offset;
-        EXPECT_LT(sim.eventCount, 20u * 2000u) << offset;
-        EXPECT_GT(sim.posY[1], 20 - 1e-9) << offset;
-        EXPECT_LT(sim.posY[1], 20 + 1e-5) << offset;
+        EXPECT_EQ(gas.stats.elapsedTime, 30) << offset;
+        EXPECT_EQ(gas.stats.framesCutShort, 0u) << offset;
+        EXPECT_LT(gas.stats.eventCount, 20u * 2000u) << offset;
+        EXPECT_GT(gas.disks.posY[1], 20 - 1e-9) << offset;
+        EXPECT_LT(gas.disks.posY[1], 20 + 1e-5) << offset;
     }
     // Among other disks, which knock it about.
     testing::startRun(5, 20, 1);
-    sim.posY[1] = 20;
-    sim.velY[1] = 0;
+    gas.disks.posY[1] = 20;
+    gas.disks.velY[1] = 0;
     for (int f = 0; f < 100; ++f) testing::advance(1.5);
-    EXPECT_EQ(sim.elapsedTime, 150);
+    EXPECT_EQ(gas.stats.elapsedTime, 150);
     EXPECT_LT(beyondLines(), 1e-9);
 }
 

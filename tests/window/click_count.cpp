@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/speaker.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/speaker.h"
 #include "sim/advance.h"
-#include "sim/sim_state.h"
+#include "sim/gas.h"
+#include "sim/view/collision_click.h"
 
 int main(int argc, char** argv) {
-    using gasbox::sim;
     if (argc != 3) {
         std::fprintf(stderr, "usage: window_click_count N FRAMES\n");
         return 2;
@@ -22,17 +23,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::RecordingSpeaker speaker;
-    platform::setSpeakerSink(&speaker);
+    platform::connectMachine(&speaker);
 
-    gasbox::initSimulation();
-    sim.particleCount = n;
-    sim.frameTime = 1.5;
-    sim.clickEnabled = true;
-    gasbox::placeParticles();
-    sim.predictedCount = 0;
-    for (long f = 1; f <= frames; ++f)
-        gasbox::advanceFrame(n, sim.posX, sim.posY, sim.velX, sim.velY, sim.frameTime,
-                             sim.predictedCount);
+    // The click the program installs when Sound = 1.
+    gasbox::CollisionClick click;
+    gasbox::GasDef def;
+    def.n = n;
+    def.observer = &click;
+    gasbox::Gas gas;
+    gasbox::startGas(gas, def);
+    for (long f = 1; f <= frames; ++f) gasbox::advanceFrame(gas);
 
     // Every click is tone, wait, off; anything else would not be one click per collision.
     using K = platform::RecordingSpeaker::Kind;

@@ -7,7 +7,6 @@ them (one per frame) wait in the keyboard buffer and come in order.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_util as w  # noqa: E402
@@ -48,21 +47,25 @@ try:
     s.wait_window()
     w.wait_for(lambda: os.path.exists(dem), "UNKNOWN.DEM (Alt-F5 read at the start-up poll)")
     s.focus()
+    # Each wait below is for the program to have read the keys typed so far: it records every
+    # key as it reads it.
+    read = 1 + len([c for _, c in TYPED if c is not None])
     for key, _ in TYPED:
         s.keys(key)
+    s.wait_records(dem, read, "the typed keys read")
     w.set_layout("ru")
-    time.sleep(0.3)
     for key, _ in CYRILLIC:
         s.keys(key)
+    read += len(CYRILLIC)
+    s.wait_records(dem, read, "the Cyrillic keys read")
     w.set_layout("us")
-    time.sleep(0.3)
-    # Held for a second: the X server's repeat (after 660 ms, 25 a second) repeats it.
+    # Held down: the X server's repeat (after 660 ms, 25 a second) repeats it.
     w.xdotool("keydown", "Right")
-    time.sleep(1.2)
+    s.wait_records(dem, read + 5, "a held Right read five times")
     w.xdotool("keyup", "Right")
-    time.sleep(0.3)
+    # The burst comes after the last repeat; it is read whole once its last key is.
     s.keys(*[k for k, _ in BURST], delay=0)
-    time.sleep(0.5)
+    w.wait_for(lambda: u.read_records(dem)[-1][1] == BURST[-1][1], "the burst read")
     s.keys("End")
     code = s.wait_exit()
 finally:

@@ -34,14 +34,16 @@ u.write_playback(os.path.join(d, "tab.dem"), [(0, u.KEY_TAB)])
 s = w.Session(d, env={"GASBOX_PLAYBACK": "tab.dem"})
 try:
     s.wait_window()
-    time.sleep(1.0)
+    # Measured from the moment the editor waits: nothing more is presented.
+    before = s.wait_still("the editor waiting for a key")
     c0, t0 = s.cpu_seconds(), time.monotonic()
     time.sleep(MEASURE_S)
     c1, t1 = s.cpu_seconds(), time.monotonic()
     shot = s.screenshot()
     s.focus()
     s.keys("Escape")
-    time.sleep(0.2)
+    # Out of the editor the frames run again and the picture moves; End is for the run loop.
+    s.wait_shot(lambda now: now.data != before.data, "the run going on after Esc")
     s.keys("End")
     code = s.wait_exit()
 finally:
@@ -83,7 +85,9 @@ def run_n25(what, env):
                                "GASBOX_FPS": 60, "GASBOX_SCALE": SCALE}, **env))
     try:
         s.wait_window()
-        time.sleep(1.0)
+        # Measured once the run is under way: the picture moves.
+        first = s.screenshot()
+        s.wait_shot(lambda now: now.data != first.data, "the run under way")
         c0, t0 = s.cpu_seconds(), time.monotonic()
         time.sleep(MEASURE_S)
         c1, t1 = s.cpu_seconds(), time.monotonic()

@@ -7,7 +7,6 @@ GASBOX_DISPLAY=headless.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_util as w  # noqa: E402
@@ -31,19 +30,36 @@ def start(name, env, args):
     d = u.work_dir("window_modes_" + name.replace(" ", "_"))
     s = w.Session(d, env=env, args=args)
     s.wait_window()
-    time.sleep(0.7)  # some frames drawn
     return s
 
 
+def picture_colours(shot, x0, y0, size, factors, name):
+    """The colours of the emulated picture at (x0, y0), or None while the window does not show
+    it whole at that place and scale."""
+    rows = w.unscale(shot, x0, y0, size[0], size[1], factors[0], factors[1], name, fatal=False)
+    return None if rows is None else {c for row in rows for c in row}
+
+
 def check_picture(s, name, x0, y0, size, factors, palette):
-    shot = s.screenshot()
-    rows = w.unscale(shot, x0, y0, size[0], size[1], factors[0], factors[1], name)
-    colours = {c for row in rows for c in row}
-    u.check(colours <= set(palette), "%s: only colours of the palette" % name,
-            sorted(colours - set(palette))[:5])
-    u.check(len(colours) >= 2, "%s: a picture, not a blank window" % name, colours)
-    u.check(w.all_black_outside(shot, x0, y0, size[0] * factors[0], size[1] * factors[1]),
-            "%s: black around the picture" % name)
+    # The window shows the program's picture once it has presented a frame at this size and
+    # place: wait for that, then check the shot (the last one, when it never came).
+    def problems(shot):
+        colours = picture_colours(shot, x0, y0, size, factors, name)
+        if colours is None:
+            return ["%s: the picture at (%d, %d), %d x %d a pixel"
+                    % (name, x0, y0, factors[0], factors[1])]
+        found = []
+        if len(colours) < 2:
+            found.append("%s: a picture, not a blank window" % name)
+        if not colours <= set(palette):
+            found.append("%s: only colours of the palette %r"
+                         % (name, sorted(colours - set(palette))[:5]))
+        if not w.all_black_outside(shot, x0, y0, size[0] * factors[0], size[1] * factors[1]):
+            found.append("%s: black around the picture" % name)
+        return found
+    shot = s.wait_shot(lambda shot: not problems(shot), name, fatal=False)
+    for problem in problems(shot):
+        u.check(False, problem)
 
 
 w.require_display()
@@ -66,14 +82,11 @@ for name, env, args, size, factors, palette in CASES:
 s = start("letterbox", {"GASBOX_SCALE": 1}, [])
 try:
     s.resize(1500, 1100)
-    time.sleep(0.5)
-    _, _, width, height = s.geometry()
-    u.check((width, height) == (1500, 1100), "letterbox: the window took the new size",
-            (width, height))
+    s.wait_geometry(lambda g: g[2:] == (1500, 1100), "letterbox: the window takes the new size")
     check_picture(s, "letterbox", (1500 - 1280) // 2, (1100 - 960) // 2, (640, 480), (2, 2),
                   u.STANDARD_PALETTE)
     s.resize(700, 500)
-    time.sleep(0.5)
+    s.wait_geometry(lambda g: g[2:] == (700, 500), "letterbox: the window takes the smaller size")
     check_picture(s, "letterbox at scale 1", 30, 10, (640, 480), (1, 1), u.STANDARD_PALETTE)
     # The close box: as the window manager asks a window to close.
     s.close_window()

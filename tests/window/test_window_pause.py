@@ -28,11 +28,11 @@ recording = "gasbox — recording " + os.path.realpath(dem)
 s = w.Session(d, env={"GASBOX_PLAYBACK": "start.dem"})
 try:
     s.wait_window()
-    w.wait_for(lambda: os.path.exists(dem), "UNKNOWN.DEM (Alt-F5 read at the start-up poll)")
+    s.wait_records(dem, 1, "Alt-F5 read at the start-up poll")
     s.wait_title(recording)
     s.focus()
     s.keys("Tab", "Down", "Down", "Down", "9", "Return", "Escape")
-    time.sleep(0.5)
+    s.wait_records(dem, 8, "the table edit read")
 
     s.keys("Pause")
     s.wait_title(PAUSED)
@@ -44,29 +44,24 @@ try:
 
     s.keys("End")  # resumes, and goes nowhere: the program would end on it
     s.wait_title(recording)
-    time.sleep(0.5)
+    s.wait_shot(lambda now: now.data != after.data, "the frames running again after the pause")
     u.check(s.running(), "the key that resumed did not reach the program", s.stderr())
-    moving = s.screenshot()
-    u.check(moving.data != after.data, "after the pause the frames run again")
 
     s.keys("Print")
     shot_file = os.path.join(d, "gasbox-0001.png")
-    saved = recording + " — saved gasbox-0001.png"
-    s.wait_title(saved)
-    u.check(os.path.exists(shot_file), "Print Screen wrote gasbox-0001.png")
+    s.wait_title(recording + " — saved gasbox-0001.png")
+    w.wait_for(lambda: w.png_written(shot_file), "Print Screen's gasbox-0001.png")
     u.check("the screen is saved in gasbox-0001.png" in s.stderr(),
             "the terminal line for Print Screen stays", s.stderr())
     s.wait_title(recording, timeout=6.0)  # a few seconds later the name goes again
-    time.sleep(0.5)
 
     s.keys("Tab")
-    time.sleep(0.3)
+    s.wait_records(dem, 9, "the second Tab read")
     s.keys("alt+F8")
     s.wait_title("gasbox")
-    time.sleep(0.5)  # the editor waits; the screen stands still
-    final = s.screenshot()
+    final = s.wait_still("the editor waiting, its screen standing still")
     s.keys("Escape")
-    time.sleep(0.3)
+    s.wait_shot(lambda now: now.data != final.data, "the run going on after Esc")
     s.keys("End")
     code = s.wait_exit()
 finally:

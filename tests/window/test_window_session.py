@@ -38,30 +38,28 @@ try:
     u.check((width, height) == (W * SCALE, H * SCALE),
             "the window fits the desktop at the largest whole scale", (width, height))
     s.focus()
-
+    # The program records every key as it reads it: the waits below are for that.
     s.keys("Tab", "Down", "Down", "Down", "9", "Return", "Escape")
-    time.sleep(0.5)
-    # Hot keys of the window, while frames run: a leak would be read and recorded.
+    s.wait_records(dem, 8, "the table edit read")
+    # Hot keys of the window, while frames run: a leak would be read and recorded. The host
+    # takes its events in order, so the picture Print Screen writes says it had all three.
     s.keys("alt+Return")
-    time.sleep(0.5)
     s.keys("alt+Return")
     s.keys("Print")
     running_shot = os.path.join(d, "gasbox-0002.png")
-    w.wait_for(lambda: os.path.exists(running_shot), "Print Screen's gasbox-0002.png")
+    w.wait_for(lambda: w.png_written(running_shot), "Print Screen's gasbox-0002.png")
+    # The user's pause: a second of frames, which the recording counts before the next key.
     time.sleep(1.0)
     s.keys("Tab")
-    time.sleep(0.3)
+    s.wait_records(dem, 9, "the second Tab read")
     s.keys("alt+F8")
-    time.sleep(0.8)  # the editor waits; the screen stands still
-
-    shot = s.screenshot()
+    shot = s.wait_still("the editor waiting, its screen standing still")
     s.keys("Print")
     editor_shot = os.path.join(d, "gasbox-0003.png")
-    w.wait_for(lambda: os.path.exists(editor_shot), "Print Screen's gasbox-0003.png")
-    time.sleep(0.3)  # written whole before it is read
-
+    w.wait_for(lambda: w.png_written(editor_shot), "Print Screen's gasbox-0003.png")
     s.keys("Escape")
-    time.sleep(0.3)
+    # Out of the editor the frames run again and the picture moves.
+    s.wait_shot(lambda now: now.data != shot.data, "the run going on after Esc")
     s.keys("End")
     code = s.wait_exit()
 finally:

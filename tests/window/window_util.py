@@ -23,14 +23,27 @@ def require_display():
         u.fail("no DISPLAY: run this test under xvfb-run")
 
 
-def wait_for(cond, what, timeout=20.0, step=0.02):
+def wait_for(cond, what, timeout=20.0, step=0.02, detail=None):
+    """Polls cond until it gives something true, and returns that. A loaded machine only makes
+    the wait longer; timeout is the point at which the event is taken for lost."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         v = cond()
         if v:
             return v
         time.sleep(step)
-    u.fail("timed out after %.0f s waiting for %s" % (timeout, what))
+    u.fail("timed out after %.0f s waiting for %s%s"
+           % (timeout, what, "\n  " + detail() if detail else ""))
+
+
+def png_written(path):
+    """Whether the PNG at path is there and whole (its last chunk, IEND, is written)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    return len(data) > 20 and data[-8:-4] == b"IEND"
 
 
 def window_bin(name):
@@ -129,12 +142,15 @@ class Session:
     def running(self):
         return self.code is None and self.proc.poll() is None
 
+    def ended_early(self, what):
+        u.fail("gasbox ended (code %r) before %s\nstdout: %s\nstderr: %s"
+               % (self.proc.returncode, what, self.stdout(), self.stderr()))
+
     def wait_window(self, timeout=20.0):
         """The program's visible window titled gasbox."""
         def find():
             if not self.running():
-                u.fail("gasbox ended (code %r) before its window showed\nstderr: %s"
-                       % (self.proc.returncode, self.stderr()))
+                self.ended_early("its window showed")
             # The title may already say more than the name (a recording from the start).
             code, out, _ = xdotool("search", "--onlyvisible", "--pid", self.proc.pid,
                                    "--name", "^%s( .*)?$" % TITLE)
@@ -161,7 +177,62 @@ class Session:
         """Waits until the title is want (a string) or satisfies it (a function)."""
         ok = want if callable(want) else (lambda t: t == want)
         return wait_for(lambda: (lambda t: t if t is not None and ok(t) else None)(self.title()),
-                        "the title %r (it is %r)" % (want, self.title()), timeout)
+                        "the title %r" % (want,), timeout, detail=lambda: "it is %r" % self.title())
+
+    def wait_records(self, path, count, what, timeout=20.0):
+        """The program has read keys: its recording (written as each key is read) holds at
+        least count records. Gives the records."""
+        def enough():
+            if not self.running():
+                self.ended_early(what)
+            try:
+                return os.path.getsize(path) >= 6 * count
+            except OSError:
+                return False
+        wait_for(enough, "%s (%d records in %s)" % (what, count, os.path.basename(path)),
+                 timeout, detail=lambda: repr(u.read_records(path)) if os.path.exists(path) else
+                 "no recording")
+        return u.read_records(path)
+
+    def wait_shot(self, accept, what, timeout=20.0, fatal=True):
+        """The first screenshot for which accept(shot) holds: the program has presented the
+        picture looked for. With fatal=False a timeout gives the last shot instead of failing,
+        for the caller's own checks to say what is wrong with it."""
+        last = [None]
+
+        def look():
+            if not self.running():
+                self.ended_early(what)
+            last[0] = self.screenshot()
+            return last[0] if accept(last[0]) else None
+        if fatal:
+            return wait_for(look, what, timeout, step=0.05)
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if look():
+                break
+            time.sleep(0.05)
+        return last[0]
+
+    def wait_still(self, what, timeout=20.0, gap=0.1):
+        """A screenshot the same as the one just before it: nothing more is presented."""
+        previous = [None]
+
+        def still():
+            if not self.running():
+                self.ended_early(what)
+            shot = self.screenshot()
+            same = previous[0] is not None and shot.data == previous[0].data
+            previous[0] = shot
+            return shot if same else None
+        return wait_for(still, what, timeout, step=gap)
+
+    def wait_geometry(self, accept, what, timeout=20.0):
+        """The window's (x, y, width, height) once accept holds for it."""
+        def look():
+            g = self.geometry()
+            return g if accept(g) else None
+        return wait_for(look, what, timeout, detail=lambda: repr(self.geometry()))
 
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""
@@ -275,11 +346,25 @@ class Session:
             self.code = self.proc.returncode
 
 
-def unscale(shot, x0, y0, width, height, across, down, what):
+class NotScaled(Exception):
+    pass
+
+
+def unscale(shot, x0, y0, width, height, across, down, what, fatal=True):
     """The emulated picture behind a scaled screenshot: each across x down block of the shot
-    from (x0, y0) must be of one colour; returns rows of (r, g, b)."""
+    from (x0, y0) must be of one colour; returns rows of (r, g, b). When it is not so, the test
+    fails, or with fatal=False the answer is None."""
+    try:
+        return _unscale(shot, x0, y0, width, height, across, down, what)
+    except NotScaled as e:
+        if fatal:
+            u.fail(str(e))
+        return None
+
+
+def _unscale(shot, x0, y0, width, height, across, down, what):
     if x0 + width * across > shot.width or y0 + height * down > shot.height:
-        u.fail("%s: a %d x %d picture at scale %d x %d from (%d, %d) does not fit a %d x %d shot"
+        raise NotScaled("%s: a %d x %d picture at scale %d x %d from (%d, %d) does not fit a %d x %d shot"
                % (what, width, height, across, down, x0, y0, shot.width, shot.height))
     rows = []
     stride = 3 * shot.width
@@ -293,7 +378,8 @@ def unscale(shot, x0, y0, width, height, across, down, what):
             block = lines[0][i:i + 3 * across]
             pixel = block[0:3]
             if block != pixel * across or any(line[i:i + 3 * across] != block for line in lines[1:]):
-                u.fail("%s: the block of emulated pixel (%d, %d) is not of one colour" % (what, x, y))
+                raise NotScaled("%s: the block of emulated pixel (%d, %d) is not of one colour"
+                                % (what, x, y))
             row.append(tuple(pixel))
         rows.append(row)
     return rows

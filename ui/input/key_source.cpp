@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/language.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
 
 namespace gasbox {
 
@@ -14,13 +14,13 @@ namespace {
 void noRecordingNotice(bool) {}
 void noMarkNotice() {}
 
-// One record, handed to the system at once: the count, then the key, little-endian.
+// One record, handed to the system in one write: the count, then the key, little-endian.
+// A signal between two writes would leave half a record behind.
 void writeRecord(uint32_t idle, KeyCode key) {
-    const uint8_t count[4] = {static_cast<uint8_t>(idle), static_cast<uint8_t>(idle >> 8),
-                              static_cast<uint8_t>(idle >> 16), static_cast<uint8_t>(idle >> 24)};
-    const uint8_t code[2] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8)};
-    keySource.recordFile->write(count, sizeof count);
-    keySource.recordFile->write(code, sizeof code);
+    const uint8_t record[6] = {static_cast<uint8_t>(idle),       static_cast<uint8_t>(idle >> 8),
+                               static_cast<uint8_t>(idle >> 16), static_cast<uint8_t>(idle >> 24),
+                               static_cast<uint8_t>(key),        static_cast<uint8_t>(key >> 8)};
+    keySource.recordFile->write(record, sizeof record);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ KeyCode readRawKey() {
     const uint8_t ch = platform::readChar();
     if (ch != 0) return ch;
     const uint8_t scan = platform::readChar();
-    return static_cast<KeyCode>(scan << 8);
+    return platform::scanKey(scan);
 }
 
 bool keyPressed() {

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/files.h"
+#include "platform/machine/files.h"
+#include "platform/machine/key_codes.h"
 #include "platform/pstring.h"
-#include "ui/input/keys.h"
 
 namespace gasbox {
+
+// The key codes are the machine's.
+using platform::KeyCode;
+using namespace platform::keys;
 
 inline constexpr KeyCode KEY_START_RECORDING = KEY_ALT_F5;
 inline constexpr KeyCode KEY_STOP_RECORDING = KEY_ALT_F8;

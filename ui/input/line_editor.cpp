@@ -1,6 +1,6 @@
 #include "ui/input/line_editor.h"
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 #include "ui/input/key_source.h"
 #include "ui/text/font.h"
 #include "ui/windows/window.h"

@@ -5,10 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/machine/key_codes.h"
 #include "platform/pstring.h"
-#include "ui/input/keys.h"
 
 namespace gasbox {
+
+// The key codes are the machine's.
+using platform::KeyCode;
+using namespace platform::keys;
 
 // A set of character codes, one bit per code.
 class CharSet {

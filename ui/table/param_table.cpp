@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/heap.h"
+#include "platform/machine/heap.h"
 #include "ui/text/font.h"
 
 namespace gasbox {

@@ -1,7 +1,7 @@
 #include "ui/table/table_draw.h"
 
-#include "platform/graphics.h"
-#include "platform/language.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
 #include "ui/text/font.h"

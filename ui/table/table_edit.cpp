@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"

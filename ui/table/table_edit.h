@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
-#include "ui/input/keys.h"
+#include "platform/machine/key_codes.h"
 #include "ui/table/param_table.h"
 
 namespace gasbox {
+
+// The key codes are the machine's.
+using platform::KeyCode;
+using namespace platform::keys;
 
 // Edits row after row, starting at the table's current row, until Esc.
 void editTable(ParamTable& table);

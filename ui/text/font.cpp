@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/language.h"
-#include "platform/video.h"
-
-#ifndef GASBOX_DATA_DIR
-#define GASBOX_DATA_DIR ""
-#endif
+#include "platform/machine/data_files.h"
+#include "platform/machine/files.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
+#include "platform/machine/video.h"
 
 namespace gasbox {
 
@@ -17,15 +14,9 @@ std::array<uint8_t, FONT_BYTES> fontGlyphs{};
 
 namespace {
 
-constexpr uint16_t BYTES_PER_ROW = 80;
-constexpr uint8_t GC_MODE = 5;
-constexpr uint8_t GC_BIT_MASK = 8;
-
-std::string joinPath(const std::string& dir, const char* name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
+using platform::BYTES_PER_LINE;
+using platform::GC_BIT_MASK;
+using platform::GC_MODE;
 
 void setGraphicsController(uint8_t index, uint8_t value) {
     platform::outPort(platform::GC_INDEX_PORT, index);
@@ -44,37 +35,27 @@ void writeMasked(uint16_t address, uint8_t mask, uint8_t colour) {
 
 void loadFont() {
     fontGlyphs.fill(0);
-    // The current directory first, as the program always did; then where an installed or
-    // freshly built program keeps its data, so it starts from any directory.
-    std::string places[] = {FONT_FILE, joinPath(platform::executableDirectory(), FONT_FILE),
-                            joinPath(GASBOX_DATA_DIR, FONT_FILE)};
-    const bool haveExeDir = !platform::executableDirectory().empty();
-    const bool haveDataDir = std::string(GASBOX_DATA_DIR).size() > 0;
-    for (int i = 0; i < 3; ++i) {
-        if ((i == 1 && !haveExeDir) || (i == 2 && !haveDataDir)) continue;
-        if (platform::fileExists(places[i])) {
-            platform::readFileStart(
-                places[i], fontGlyphs.data(), FONT_BYTES,
-                platform::localText(
-                    "FONTS.FNT короче шрифта (3584 байта: 256 знаков по 14 строк) или не "
-                    "читается: замените его файлом data/FONTS.FNT из исходных текстов",
-                    "FONTS.FNT is shorter than a font (3584 bytes: 256 characters of 14 rows) "
-                    "or cannot be read: replace it with data/FONTS.FNT of the sources"));
-            return;
-        }
+    // The current directory first, as the program always did; then where a freshly built or
+    // an installed program keeps its data, so it starts from any directory.
+    const std::string path = platform::findDataFile(FONT_FILE);
+    if (path.empty()) {
+        platform::runtimeError(
+            platform::RT_FILE_NOT_FOUND,
+            std::string(FONT_FILE) + " (looked in " + platform::describeDataDirectories() + ")",
+            platform::localText("без шрифта FONTS.FNT программа не может писать: положите "
+                                "data/FONTS.FNT из исходных текстов в текущий каталог или рядом "
+                                "с программой",
+                                "the program cannot write without its font FONTS.FNT: put "
+                                "data/FONTS.FNT of the sources in the current directory or "
+                                "beside the program"));
     }
-    std::string where = "FONTS.FNT (looked in the current directory";
-    if (haveExeDir) where += ", " + platform::executableDirectory();
-    if (haveDataDir) where += ", " GASBOX_DATA_DIR;
-    where += ")";
-    platform::runtimeError(
-        platform::RT_FILE_NOT_FOUND, where,
-        platform::localText("без шрифта FONTS.FNT программа не может писать: положите "
-                            "data/FONTS.FNT из исходных текстов в текущий каталог или рядом с "
-                            "программой",
-                            "the program cannot write without its font FONTS.FNT: put "
-                            "data/FONTS.FNT of the sources in the current directory or beside "
-                            "the program"));
+    platform::readFileStart(
+        path, fontGlyphs.data(), FONT_BYTES,
+        platform::localText("FONTS.FNT короче шрифта (3584 байта: 256 знаков по 14 строк) или не "
+                            "читается: замените его файлом data/FONTS.FNT из исходных текстов",
+                            "FONTS.FNT is shorter than a font (3584 bytes: 256 characters of 14 "
+                            "rows) or cannot be read: replace it with data/FONTS.FNT of the "
+                            "sources"));
 }
 
 void drawText(int16_t x, int16_t y, const platform::PString& text) {
@@ -135,7 +116,7 @@ void blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
 
 void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
                       uint8_t count) {
-    auto address = static_cast<uint16_t>(y * BYTES_PER_ROW + (x >> 3));
+    auto address = static_cast<uint16_t>(y * BYTES_PER_LINE + (x >> 3));
     const int shift = x & 7;
     setGraphicsController(GC_MODE, 2);
     for (int k = 0; k < count; ++k) {
@@ -147,10 +128,10 @@ void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* chara
                 writeMasked(static_cast<uint16_t>(address + 1),
                             static_cast<uint8_t>(g << (8 - shift)), colour);
             }
-            address = static_cast<uint16_t>(address + BYTES_PER_ROW);
+            address = static_cast<uint16_t>(address + BYTES_PER_LINE);
         }
         // Back to the top row, one cell to the right.
-        address = static_cast<uint16_t>(address - (FONT_HEIGHT * BYTES_PER_ROW - 1));
+        address = static_cast<uint16_t>(address - (FONT_HEIGHT * BYTES_PER_LINE - 1));
     }
     setGraphicsController(GC_MODE, 0);
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/machine/files.h"
 
 namespace gasbox {
 

@@ -1,9 +1,9 @@
 #include "ui/windows/fatal_error.h"
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/language.h"
-#include "platform/process.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
+#include "platform/machine/process.h"
 #include "ui/windows/exit_codes.h"
 
 namespace gasbox {

@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "platform/graphics.h"
-#include "platform/heap.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
 
 namespace gasbox {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/language.h"
-#include "platform/mouse.h"
-#include "platform/process.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/process.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/frame_style.h"
 #include "ui/windows/window.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/language.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/heap.h"
+#include "platform/machine/language.h"
 #include "ui/windows/fatal_error.h"
 
 namespace gasbox {

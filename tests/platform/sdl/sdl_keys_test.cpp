@@ -1,10 +1,11 @@
 #include "platform/sdl/sdl_keys.h"
-#include "platform/typed_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/host/typed_text.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ TEST(SdlKeys, KeyEventsGiveTheProgramsCodes) {
         {"Print Screen has no code", SDLK_PRINTSCREEN, 0, 0},
         {"Pause has no code", SDLK_PAUSE, 0, 0},
     };
-    for (const KeyCase& c : cases)
-        EXPECT_EQ(keyFromKeyDown(c.sym, c.mod), c.code) << c.what;
+    for (const KeyCase& c : cases) EXPECT_EQ(keyFromKeyDown(c.sym, c.mod), c.code) << c.what;
 }
 
 TEST(SdlKeys, AltAndCtrlKeepTheirTextOutButAltGrTypes) {

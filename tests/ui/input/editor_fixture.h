@@ -1,7 +1,7 @@
 #pragma once
 // A fresh emulated VGA machine with the screen window, the key source and the line editor
-// initialised, a font whose every glyph is a solid 8 x 14 block (ink is easy to find), process
-// exits turned into exceptions, and a scratch directory as the current directory.
+// initialised, a font whose every glyph is a solid 8 x 14 block (ink is easy to find), and a
+// scratch directory as the current directory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,22 +12,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/text/font.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
-#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public FreshMachine {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/gasbox-input-XXXXXX";
@@ -36,11 +33,7 @@ class EditorTest : public ::testing::Test {
         previousDir = std::filesystem::current_path();
         std::filesystem::current_path(scratch);
 
-        platform::resetMachine(platform::Adapter::VGA);
-        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
-        platform::setExitHandler([](int code) { throw ProcessExit{code}; });
-        platform::setConsoleSink([this](std::string_view s) { console += s; });
-        platform::clearKeyboard();
+        FreshMachine::SetUp();
         startGraphics();
         fontGlyphs.fill(0xFF);
         initKeySource();
@@ -48,9 +41,7 @@ class EditorTest : public ::testing::Test {
     }
     void TearDown() override {
         keySource.recordFile.reset();
-        platform::setExitHandler(nullptr);
-        platform::setConsoleSink(nullptr);
-        platform::clearKeyboard();
+        FreshMachine::TearDown();
         std::filesystem::current_path(previousDir);
         std::filesystem::remove_all(scratch);
     }
@@ -61,11 +52,9 @@ class EditorTest : public ::testing::Test {
     static void type(std::string_view chars) {
         for (char c : chars) platform::pushKey(static_cast<uint8_t>(c));
     }
-    static uint8_t pixel(int x, int y) { return platform::readScreenPixel(x, y); }
 
     std::filesystem::path scratch;
     std::filesystem::path previousDir;
-    std::string console;
 };
 
 }  // namespace gasbox::test

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/files.h"
+#include "platform/machine/files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace gasbox {
 namespace {
@@ -170,11 +171,24 @@ TEST_F(KeySourceTest, FileThatCannotBeCreatedEndsTheProgram) {
 }
 
 TEST_F(KeySourceTest, RecordThatCannotBeWrittenEndsTheProgram) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    startRecording(platform::PString("/dev/full"));
+    platform::pushKey(KEY_START_RECORDING);
+    readKey();
+    ::test::FileSizeLimit full(6);  // the disk is full after the first record
     platform::pushKey('a');
     EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_DISK_WRITE);
     EXPECT_NE(console.find("Runtime error 101"), std::string::npos) << console;
+}
+
+TEST_F(KeySourceTest, SymbolicLinkIsNeverFollowed) {
+    {
+        std::ofstream("notes.txt") << "mine";
+    }
+    std::filesystem::create_symlink("notes.txt", RECORDING_FILE);
+    platform::pushKey(KEY_START_RECORDING);
+    EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_ACCESS_DENIED);
+    std::ifstream in("notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+    std::filesystem::remove("notes.txt");
 }
 
 }  // namespace

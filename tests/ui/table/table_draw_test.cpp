@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/language.h"
+#include "platform/machine/language.h"
 #include "table_fixture.h"
 
 namespace gasbox {

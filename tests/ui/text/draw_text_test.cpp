@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/machine/video.h"
 #include "text_fixture.h"
 #include "ui/text/font.h"
 
@@ -100,8 +100,8 @@ TEST_F(DrawTextTest, JustificationShiftsTheStartButNotTheNextPosition) {
         {gfx::CENTRE_TEXT, gfx::BOTTOM_TEXT, 10, 184, -4},  // would start above the viewport
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("justify " + std::to_string(c.horizontal) + "," +
-                     std::to_string(c.vertical) + " y " + std::to_string(c.y));
+        SCOPED_TRACE("justify " + std::to_string(c.horizontal) + "," + std::to_string(c.vertical) +
+                     " y " + std::to_string(c.y));
         fillScreen(0, 0, 639, 200, 0);
         gfx::setViewport(100, 50, 400, 120, true);
         gfx::setTextJustify(c.horizontal, c.vertical);

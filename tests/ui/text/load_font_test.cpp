@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/machine/files.h"
 #include "text_fixture.h"
 #include "ui/text/font.h"
 

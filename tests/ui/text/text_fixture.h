@@ -6,12 +6,10 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/video.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/text/font.h"
-#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
 
@@ -59,26 +57,18 @@ inline std::string firstDifference(const platform::IndexedFrame& a,
     return "none";
 }
 
-class TextTest : public ::testing::Test {
+class TextTest : public FreshMachine {
   protected:
     void SetUp() override {
-        platform::resetMachine(adapter());
-        platform::setExitHandler([](int code) { throw ProcessExit{code}; });
-        platform::setConsoleSink([this](std::string_view s) { console += s; });
+        FreshMachine::SetUp();
         int16_t driver = driverToStart(), mode = modeToStart();
         gfx::initGraphics(driver, mode, "");
         ASSERT_EQ(gfx::graphicsResult(), gfx::GR_OK);
         loadSyntheticFont();
     }
-    void TearDown() override {
-        platform::setExitHandler(nullptr);
-        platform::setConsoleSink(nullptr);
-    }
-    virtual platform::Adapter adapter() const { return platform::Adapter::VGA; }
     virtual int16_t driverToStart() const { return gfx::DRIVER_VGA; }
     virtual int16_t modeToStart() const { return gfx::MODE_VGA_HI; }
 
-    static uint8_t pixel(int x, int y) { return platform::readScreenPixel(x, y); }
     static void fillScreen(int x1, int y1, int x2, int y2, uint8_t colour) {
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x) platform::writeScreenPixel(x, y, colour);
@@ -89,8 +79,6 @@ class TextTest : public ::testing::Test {
                 platform::writeScreenPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
     }
     static platform::PString text(const std::string& s) { return platform::PString(s); }
-
-    std::string console;
 };
 
 }  // namespace gasbox::test

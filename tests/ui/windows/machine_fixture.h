@@ -1,39 +1,25 @@
 #pragma once
-// A fresh emulated machine with graphics started through the windows module, the console
-// captured and process exits turned into exceptions.
+// A fresh emulated machine with graphics started through the windows module.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/process.h"
-#include "platform/video.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/video.h"
+#include "tests/support/fresh_machine.h"
 #include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
-#include "tests/support/process_exit.h"
 
 namespace gasbox::test {
 
-class MachineTest : public ::testing::Test {
+class MachineTest : public FreshMachine {
   protected:
     void SetUp() override {
-        platform::resetMachine(adapter());
-        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
-        platform::setExitHandler([](int code) { throw ProcessExit{code}; });
-        platform::setConsoleSink([this](std::string_view s) { console += s; });
+        FreshMachine::SetUp();
         if (startsGraphics()) startGraphics();
     }
-    void TearDown() override {
-        platform::setExitHandler(nullptr);
-        platform::setConsoleSink(nullptr);
-    }
-    virtual platform::Adapter adapter() const { return platform::Adapter::VGA; }
     virtual bool startsGraphics() const { return true; }
-
-    static uint8_t pixel(int x, int y) { return platform::readScreenPixel(x, y); }
 
     // A bar in absolute coordinates, whatever window is current.
     static void paintScreen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
@@ -47,8 +33,6 @@ class MachineTest : public ::testing::Test {
             for (int x = x1; x <= x2; ++x)
                 platform::writeScreenPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
     }
-
-    std::string console;
 };
 
 }  // namespace gasbox::test

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "platform/host/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/fatal_error.h"
 #include "ui/windows/graphics_startup.h"
@@ -136,7 +137,7 @@ class CommandLineTest : public MachineTest {
         args.insert(args.begin(), "gasbox");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
-        platform::startMachine(static_cast<int>(argv.size()), argv.data());
+        platform::startHost(static_cast<int>(argv.size()), argv.data());
     }
 };
 

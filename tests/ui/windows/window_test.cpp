@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
+#include "platform/machine/machine.h"
 #include "ui/windows/exit_codes.h"
 
 namespace gasbox {
@@ -32,7 +33,6 @@ class WindowTest : public MachineTest {
   protected:
     void restart() {
         platform::resetMachine(platform::Adapter::VGA);
-        platform::setHeapSize(platform::DEFAULT_HEAP_SIZE);
         console.clear();
         startGraphics();
     }

@@ -1,0 +1,303 @@
+#include "platform/host/host.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/headless_host.h"
+#include "platform/host/settings.h"
+#include "platform/machine/data_files.h"
+#include "platform/machine/files.h"
+#include "platform/machine/heap.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/process.h"
+#include "platform/machine/video.h"
+
+namespace platform {
+
+namespace {
+
+// What "window" means in a build without the window host: nothing can be shown.
+class NoWindowHost : public HeadlessHost {
+  public:
+    bool openDisplay(int, int, double, std::string& error) override {
+        error =
+            "no window can be opened: this gasbox was built without its window host; "
+            "GASBOX_DISPLAY=headless runs without a display";
+        return false;
+    }
+};
+
+// The machine's port on the host side: everything the machine sends out, and the rules that
+// hold whichever backend shows it.
+class HostPort final : public MachinePort {
+  public:
+    bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
+    void closeDisplay() override;
+    void frameDone() override;
+    bool pollKeys() override;
+    void keyTestEmpty(bool busy, bool blocking) override;
+    void toneOn(uint16_t hz) override;
+    void toneOff() override;
+    void delay(uint16_t ms) override;
+    void pointerShown() override;
+    [[noreturn]] void endProcess(int code) override;
+};
+
+struct HostState {
+    std::unique_ptr<Host> installed;
+    HostPort port;
+    // The clicks of one frame block for about CLICK_MS_PER_FRAME at most: without a bound a
+    // frame of hundreds of thousands of collisions would stop the program for hours. The
+    // clicks past it in that frame are silent.
+    uint32_t clickBlockedMs = 0;
+    bool clickMuted = false;
+    IndexedFrame frame;  // reused for every present
+    bool presented = false;
+    uint64_t presentedGeneration = 0;
+    double nextFrameMs = 0;        // pacing deadline, 0 before the first paced frame
+    double lastWaitPresentMs = 0;  // when a key wait last showed the screen
+    bool snapshotFailed = false;
+    bool ending = false;        // the last duties run once
+    HostFactory windowFactory;  // filled in by the window target; outlives every host
+};
+
+HostState& state() {
+    static HostState s;
+    return s;
+}
+
+Host& backend() {
+    return *state().installed;
+}
+
+// The one rule for a headless run whose keys are all used up: no key can ever come again,
+// so a wait for one, or a run with no frame limit, could only go on for ever.
+bool replayRanOut() {
+    return backend().headless() && !playbackActive();
+}
+
+// Ctrl-C and SIGTERM end the program at once, wherever it is (a long frame, an editor's key
+// wait, a click), with the conventional code. Every record of a recording is one write, so
+// what was recorded so far stays whole. A reader that went away (SIGPIPE) is no reason to end:
+// the write fails and the program's own exit code stands.
+extern "C" void endBySignal(int sig) {
+    ::_exit(128 + sig);
+}
+
+void endOnSignals() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction action {};
+    action.sa_handler = endBySignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+[[noreturn]] void startFailure(const std::string& message) {
+    std::fprintf(stderr, "gasbox: %s\n", message.c_str());
+    exitProcess(EXIT_BAD_SETTING);
+}
+
+bool HostPort::openDisplay(int width, int height, double pixelAspect, std::string& error) {
+    return backend().openDisplay(width, height, pixelAspect, error);
+}
+
+void HostPort::closeDisplay() {
+    backend().closeDisplay();
+}
+
+void HostPort::frameDone() {
+    HostState& st = state();
+    st.clickBlockedMs = 0;
+    Host& h = backend();
+    const Settings& s = settings();
+    if (!h.headless()) presentScreen();
+    if (s.frames && framesDone() >= *s.frames) exitProcess(0);
+    if (!s.frames && replayRanOut()) {
+        if (s.playback.empty())
+            hintLine(
+                "без окна, без GASBOX_FRAMES и без GASBOX_PLAYBACK прогон кончается после "
+                "первого кадра: задайте GASBOX_FRAMES=600 (и GASBOX_SNAPSHOT=run.png для "
+                "снимка экрана) или запись клавиш",
+                "headless with neither GASBOX_FRAMES nor GASBOX_PLAYBACK, the run ends after "
+                "its first frame: set GASBOX_FRAMES=600 (and GASBOX_SNAPSHOT=run.png for a "
+                "picture of the screen) or give a key recording");
+        exitProcess(0);
+    }
+
+    int fps = s.fps ? *s.fps : (h.headless() ? 0 : 60);
+    if (fps <= 0) return;
+    double period = 1000.0 / fps;
+    double now = h.nowMs();
+    // Start afresh after a long pause (an editor), rather than racing to catch up.
+    if (st.nextFrameMs == 0 || now > st.nextFrameMs + 4 * period) st.nextFrameMs = now;
+    st.nextFrameMs += period;
+    double wait = st.nextFrameMs - now;
+    if (wait >= 1.0) h.sleepMs(static_cast<int>(wait));
+}
+
+bool HostPort::pollKeys() {
+    return backend().pumpEvents();
+}
+
+void HostPort::keyTestEmpty(bool busy, bool blocking) {
+    if ((busy || blocking) && replayRanOut()) exitProcess(0);
+    Host& h = backend();
+    // Unpaced headless: the replay's next key is only a few tests away.
+    if (!busy || h.headless()) return;
+    // An editor waits for a key: no core burnt, and the screen stays live.
+    h.sleepMs(1);
+    HostState& st = state();
+    const double now = h.nowMs();
+    if (now - st.lastWaitPresentMs >= 16.0) {
+        st.lastWaitPresentMs = now;
+        presentScreen();
+    }
+}
+
+void HostPort::toneOn(uint16_t hz) {
+    HostState& st = state();
+    st.clickMuted = st.clickBlockedMs >= CLICK_MS_PER_FRAME;
+    if (!st.clickMuted) backend().toneOn(hz);
+}
+
+void HostPort::toneOff() {
+    HostState& st = state();
+    if (!st.clickMuted) backend().toneOff();
+    st.clickMuted = false;
+}
+
+void HostPort::delay(uint16_t ms) {
+    // A headless run does not wait for its clicks.
+    HostState& st = state();
+    if (backend().headless() || st.clickMuted) return;
+    st.clickBlockedMs += ms;
+    backend().sleepMs(ms);
+}
+
+void HostPort::pointerShown() {
+    backend().showPointer();
+}
+
+void HostPort::endProcess(int code) {
+    HostState& st = state();
+    if (!st.ending) {
+        st.ending = true;
+        backend().shutdown(code);
+        if (code == 0 && st.snapshotFailed) code = EXIT_BAD_SETTING;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+}  // namespace
+
+void startHost(int argc, char** argv) {
+    endOnSignals();
+    Settings s;
+    std::string error;
+    if (!readSettings(s, error)) startFailure(error);
+    setSettings(s);
+    resetMachine(s.adapter);
+    setHeapSize(s.heap);
+    setLanguage(s.language);
+    setCommandLine(argc, argv);
+
+    std::unique_ptr<Host> h = makeHost(s.display, error);
+    if (!h) startFailure(error);
+    installHost(std::move(h));
+
+    if (!s.playback.empty()) {
+        // A bare name is also looked for where the data lives, so the shipped demos play
+        // from any directory: GASBOX_PLAYBACK=maxwell.dem.
+        const bool bareName = s.playback.find('/') == std::string::npos;
+        std::string path = s.playback;
+        if (bareName && !fileExists(path)) path = findDataFile(s.playback);
+        std::string data;
+        error.clear();
+        if (path.empty())
+            error = "no such file; looked in " + describeDataDirectories();
+        else if (!readRegularFile(path, MAX_RECORDING_BYTES, data, error) && bareName)
+            error += "; looked in " + describeDataDirectories();
+        if (!error.empty())
+            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
+                         error +
+                         "); a recording of keys is a regular file of 6-byte records, as "
+                         "UNKNOWN.DEM, of at most 64 MiB");
+        std::size_t torn =
+            startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        if (torn != 0)
+            std::fprintf(stderr,
+                         "gasbox: GASBOX_PLAYBACK=%s: the last %zu bytes are a record cut short; "
+                         "the %zu whole records before them are replayed\n",
+                         s.playback.c_str(), torn, data.size() / 6);
+    }
+}
+
+void installHost(std::unique_ptr<Host> h) {
+    HostState& st = state();
+    HostFactory factory = std::move(st.windowFactory);
+    st.installed.reset();
+    st = HostState{};
+    st.windowFactory = std::move(factory);
+    st.installed = std::move(h);
+    connectMachine(st.installed ? &st.port : nullptr);
+    setMouseAvailable(st.installed && st.installed->hasPointer());
+}
+
+void registerWindowHost(HostFactory factory) {
+    state().windowFactory = std::move(factory);
+}
+
+std::unique_ptr<Host> makeHost(const std::string& display, std::string& error) {
+    if (display == "headless") return makeHeadlessHost();
+    if (display == "window") {
+        if (state().windowFactory) return state().windowFactory(error);
+        return std::make_unique<NoWindowHost>();
+    }
+    error = "GASBOX_DISPLAY=" + display + ": expected window or headless";
+    return nullptr;
+}
+
+void presentScreen(bool force) {
+    HostState& st = state();
+    if (!st.installed) return;
+    const uint64_t generation = videoGeneration();
+    if (!force && st.presented && generation == st.presentedGeneration) return;
+    scanOut(st.frame);
+    if (st.frame.width == 0) return;  // no graphics mode yet
+    st.installed->present(st.frame);
+    st.presented = true;
+    st.presentedGeneration = generation;
+}
+
+void writeSnapshot() {
+    const std::string& path = settings().snapshot;
+    if (path.empty()) return;
+    IndexedFrame frame = scanOut();
+    if (frame.width == 0 || frame.height == 0) {
+        std::fprintf(stderr, "gasbox: GASBOX_SNAPSHOT=%s: no graphics screen to write\n",
+                     path.c_str());
+        return;
+    }
+    std::string error;
+    if (!writePng(frame, path, error)) {
+        std::fprintf(stderr, "gasbox: GASBOX_SNAPSHOT=%s: %s\n", path.c_str(), error.c_str());
+        state().snapshotFailed = true;
+    }
+}
+
+bool snapshotFailed() {
+    return state().snapshotFailed;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Where the program's data files (FONTS.FNT, the demo recordings) are looked for, so that it
+// starts from any directory, built or installed, wherever its prefix was moved.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The directories, in the order they are tried: the current directory (""), the executable's
+// own, <exe dir>/../share/gasbox (the install layout), and the data directory the build was
+// configured to install to. Unknown places and repeats are left out.
+std::vector<std::string> dataDirectories();
+// The first of dataDirectories() holding a regular file called name; "" when none does.
+std::string findDataFile(const std::string& name);
+// The places as a message says them: "the current directory, /a/bin, /a/share/gasbox".
+std::string describeDataDirectories();
+
+}  // namespace platform

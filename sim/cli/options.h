@@ -1,0 +1,51 @@
+#pragma once
+// The command line of gasbox-sim: what it accepts, its defaults, and the one-line refusals.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace gasbox::cli {
+
+struct SimOptions {
+    long n = 5;
+    double radius = 20.0;
+    double gravity = 1.0;
+    double frameTime = 1.5;
+    long frames = 100;
+    long every = 1;  // 0: no states written
+    std::string histograms;
+    std::string plot;
+    long skip = 0;
+    long bins = 40;
+    bool help = false;
+};
+
+// The start values the command line falls back to (the gas's own), and the largest radius whose
+// starting grid holds n disks.
+struct OptionDefaults {
+    long n = 5;
+    double radius = 20.0;
+    double gravity = 1.0;
+    double frameTime = 1.5;
+    double (*radiusLimit)(int16_t n) = nullptr;
+};
+
+inline constexpr long MAX_BINS = 10000;
+
+// Parses the arguments; on a refusal returns nullopt and sets `error` to one line (without the
+// program's name). Files are not touched here.
+std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
+                                       const OptionDefaults& defaults, std::string& error);
+
+// A decimal number as people write it: optional sign, digits with at most one point, an
+// optional exponent. No hexadecimal, no inf or nan, no spaces. Values too small for a double
+// become 0 or a subnormal; values too large are refused.
+bool parseDecimal(const std::string& text, double& value);
+// A decimal integer: optional sign and digits only.
+bool parseInteger(const std::string& text, long& value);
+
+// The text of --help.
+std::string usageText(const OptionDefaults& defaults);
+
+}  // namespace gasbox::cli

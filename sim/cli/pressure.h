@@ -1,0 +1,46 @@
+#pragma once
+// The push of the gas on each wall: impulse taken per unit time and per unit length of the
+// line the disks touch, with its sampling error from blocks of frames.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gasbox::cli {
+
+enum Wall { LEFT = 0, RIGHT = 1, BOTTOM = 2, TOP = 3 };
+
+struct PressureResult {
+    std::array<double, 4> pressure{};  // by Wall
+    std::array<double, 4> error{};     // standard error of each
+    // left - right, and (bottom - top) * length - n g: both zero in equilibrium.
+    double sideBalance = 0.0, sideBalanceError = 0.0;
+    double verticalBalance = 0.0, verticalBalanceError = 0.0;
+    int blocks = 0;
+};
+
+class WallPressure {
+  public:
+    // frames: how many frames will be sampled, cut into `blocks` blocks for the errors.
+    explicit WallPressure(uint64_t frames, int blocks = 32);
+
+    // One hit: unit mass, velocity normal to the wall before and after.
+    void hit(int wall, double normalBefore, double normalAfter);
+    // Ends a sampled frame that let `elapsed` time pass.
+    void endFrame(double elapsed);
+
+    // length: of each wall's contact line (the box side less two radii); nG = n * g.
+    PressureResult result(double length, double nG) const;
+
+  private:
+    struct Block {
+        std::array<double, 4> impulse{};
+        double time = 0.0;
+    };
+    uint64_t frames_;
+    uint64_t done_ = 0;
+    std::array<double, 4> frameImpulse_{};
+    std::vector<Block> blocks_;
+};
+
+}  // namespace gasbox::cli

@@ -1,0 +1,64 @@
+#pragma once
+// Accumulates one disk's vx, vy, speed, height and kinetic energy over the frames of a run,
+// and compares what it saw with the laws: histograms, Kolmogorov distances, moments.
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "sim/cli/distributions.h"
+
+namespace gasbox::cli {
+
+struct QuantityStats {
+    uint64_t samples = 0;
+    double ksMaxwell = 0.0;
+    double ksFiniteN = 0.0;  // NaN without a finite-n law
+};
+
+class DistributionSampler {
+  public:
+    // bins: the histogram written out. The Kolmogorov distances use finer bins inside those,
+    // so that they stay within a few 1e-5 of the distance to the raw samples.
+    DistributionSampler(const GasLaws& laws, int bins);
+
+    // One disk in one frame: centre height y and velocity.
+    void add(double y, double vx, double vy);
+
+    uint64_t samples() const { return samples_; }
+    // kT of the samples: in two dimensions the mean kinetic energy of one disk.
+    double temperature() const;
+    // <e^2> / <e>^2 of one disk's kinetic energy.
+    double energyRatio() const;
+    // <(v - <v>)^4> / <(v - <v>)^2>^2 - 3 of a velocity component.
+    double excessKurtosis(Quantity component) const;
+
+    QuantityStats stats(Quantity q) const;
+
+    // Rows quantity,lo,hi,count,density,maxwell,finite_n (the header first); the model columns
+    // are the laws' densities averaged over each bin, finite_n empty where there is none.
+    // False when a write failed.
+    bool writeCsv(std::FILE* out) const;
+
+    int bins() const { return bins_; }
+    Range range(Quantity q) const { return ranges_[static_cast<int>(q)]; }
+    // Count of bin j (0-based) of quantity q.
+    uint64_t count(Quantity q, int j) const;
+
+  private:
+    const GasLaws& laws_;
+    int bins_;
+    int perBin_;  // fine bins in one output bin
+    Range ranges_[QUANTITY_COUNT];
+    double scale_[QUANTITY_COUNT];  // fine bins per unit of the quantity
+    std::vector<uint64_t> fine_[QUANTITY_COUNT];
+    uint64_t samples_ = 0;
+    // Raw sums for the moments: energy, energy^2; per component v, v^2, v^3, v^4.
+    double sumE_ = 0.0, sumE2_ = 0.0;
+    double sumV_[2][4] = {};
+
+    void bin(int q, double v);
+    double cdf(Quantity q, bool finiteN, double x) const;
+};
+
+}  // namespace gasbox::cli

@@ -1,0 +1,35 @@
+#pragma once
+// The pair-contact times of one disk against a run of partners, several partners at a time.
+// Every lane does each pair's operations in the same order as one pair alone would, and IEEE
+// arithmetic (with square root and division) gives the same bits in every lane, so the result
+// does not depend on how many lanes the processor has.
+
+#include <cstdint>
+
+namespace gasbox {
+
+struct ContactQuery {
+    // Zero-based disk arrays; the disk itself at `self`, partners first..last (zero-based,
+    // inclusive).
+    const double* x;
+    const double* y;
+    const double* vx;
+    const double* vy;
+    int self;
+    int first;
+    int last;
+    double contactDistSq;  // > 0
+    bool passThrough;      // the run has jammed: deep overlaps pass through
+};
+
+// The earliest contact strictly before `best` replaces best and partner (a one-based disk
+// number); equal times go to the lowest partner.
+void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner);
+
+// Which kernel runs: the widest the processor has, unless a test asks for another.
+enum class ContactKernel { Scalar, Avx2, Avx512 };
+ContactKernel activeContactKernel();
+// False when the processor lacks the kernel; the active one is then unchanged.
+bool selectContactKernel(ContactKernel k);
+
+}  // namespace gasbox

@@ -1,0 +1,139 @@
+#pragma once
+// The hard-disk gas: how a run is defined and started, and the state it runs on.
+
+#include <cstdint>
+
+#include "platform/one_based_array.h"
+#include "sim/gas_observer.h"
+
+namespace gasbox {
+
+inline constexpr int16_t MAX_PARTICLES = 25;
+
+// A predicted time that stands for "no event"; compared like any other time.
+inline constexpr double NO_EVENT = 1e13;
+// At or below this a horizontal (or, without gravity, vertical) velocity counts as zero,
+// and a squared relative speed counts as no relative motion.
+inline constexpr double EPS = 1e-13;
+
+// Guards for values the table may hold but the exact dynamics cannot finish with.
+// At most this many events in one frame; beyond it the frame ends early at the last event.
+inline constexpr uint32_t GUARD_MAX_EVENTS_PER_FRAME = 1000000;
+// An event this close after the previous one lets no time pass, for the guards below.
+inline constexpr double GUARD_STALL_TIME = 1e-12;
+// At most this many events in a row that let no time pass; then the frame ends there.
+inline constexpr uint32_t GUARD_MAX_STALLED_EVENTS = 20000;
+// A fly-back (negative event time) longer than this is carried out at once instead.
+inline constexpr double GUARD_MAX_FLY_BACK = 1000.0;
+// This many events in a row without time passing mark a jam: from then on in the run, disks
+// overlapping by more than GUARD_DEEP_OVERLAP of the squared contact distance pass through each
+// other rather than collide where they are.
+inline constexpr uint32_t GUARD_JAM_EVENTS = 2000;
+inline constexpr double GUARD_DEEP_OVERLAP = 1e-6;
+// A floor reflection that would leave the disk unable to rise this far above its floor line
+// means the disk lies on (or in) the floor; it is set on the line with a small bounce.
+inline constexpr double GUARD_FLOOR_MIN_RISE = 1e-9;
+inline constexpr double GUARD_FLOOR_KICK_RISE = 1e-6;
+
+using DiskReals = platform::OneBasedArray<double, MAX_PARTICLES>;
+using DiskInts = platform::OneBasedArray<int16_t, MAX_PARTICLES>;
+
+// A disk number the per-disk arrays hold.
+constexpr bool validDisk(int16_t i) {
+    return i >= 1 && i <= MAX_PARTICLES;
+}
+
+// The disk count the operations actually use: n confined to 0..MAX_PARTICLES.
+constexpr int16_t activeDiskCount(int16_t n) {
+    // The arrays hold MAX_PARTICLES disks: a larger count runs that many, a count below 1 none.
+    if (n < 0) return 0;
+    if (n > MAX_PARTICLES) return MAX_PARTICLES;
+    return n;
+}
+
+struct Box {
+    double xMin = 0.0, xMax = 256.0, yMin = 0.0, yMax = 256.0;
+};
+
+// The work a frame may do before the guards end it. The program runs with the defaults; a
+// test may lower them to reach the guards sooner.
+struct GuardLimits {
+    uint32_t maxEventsPerFrame = GUARD_MAX_EVENTS_PER_FRAME;
+    uint32_t maxStalledEvents = GUARD_MAX_STALLED_EVENTS;
+    uint32_t jamEvents = GUARD_JAM_EVENTS;
+};
+
+// Everything a run starts from. The defaults are the program's own start values.
+struct GasDef {
+    int16_t n = 5;
+    double radius = 20.0;
+    double gravity = 1.0;
+    double frameTime = 1.5;
+    Box box;
+    GuardLimits limits;
+    // Told of every wall hit, collision and event; none by default.
+    GasObserver* observer = nullptr;
+};
+
+// Where the disks are and how they move: what a frame changes and what is drawn and counted.
+struct DiskState {
+    DiskReals posX, posY, velX, velY;
+    DiskReals mass;
+};
+
+// Each disk's next event: its time from now, and its partner (a disk, or n + WALL_...).
+struct Predictions {
+    DiskReals time;
+    DiskInts partner;
+    // Disks 1..count hold a prediction; 0 at a run start and after a change of gravity.
+    int16_t count = 0;
+    // Gravity under which the stored predictions were made; a change re-predicts every disk.
+    double gravity = 0.0;
+};
+
+struct RunGuards {
+    GuardLimits limits;
+    // Set once a fly-back has led into another fly-back in this run: from then on negative
+    // event times are carried out at once.
+    bool clampNegativeTimes = false;
+    // Set once the run has jammed (see GUARD_JAM_EVENTS).
+    bool overlapsPassThrough = false;
+    // The event being carried out was due in the past and is carried out now (the disks were
+    // not flown back): a pair collision then uses the measured distance of the centres.
+    bool eventClamped = false;
+};
+
+// What the run has done so far: events carried out, time simulated, frames the guards ended.
+struct RunStats {
+    uint64_t eventCount = 0;
+    double elapsedTime = 0.0;
+    uint64_t framesCutShort = 0;
+};
+
+struct Gas {
+    // The run's parameters. The owner may change frameTime and gravity between frames; n,
+    // radius and the box hold for the whole run.
+    int16_t n = 0;
+    double radius = 0.0;
+    double gravity = 0.0;
+    double frameTime = 0.0;
+    Box box;
+
+    // Derived from them at the start: the lines the centres move between, the squared
+    // distance of centres in contact and its inverse.
+    double centreXMin = 0.0, centreXMax = 0.0, centreYMin = 0.0, centreYMax = 0.0;
+    double contactDistSq = 0.0;
+    double invContactDistSq = 0.0;
+
+    DiskState disks;
+    Predictions predictions;
+    RunGuards guards;
+    RunStats stats;
+    GasObserver* observer = nullptr;
+};
+
+// Starts a run: the whole gas reset to the definition, disks 1..n on their starting grid with
+// their starting velocities, nothing predicted yet.
+void startGas(Gas& gas, const GasDef& def);
+
+}  // namespace gasbox

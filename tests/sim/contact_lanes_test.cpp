@@ -1,0 +1,141 @@
+// The pair-contact kernels of every width give the same bits as one pair at a time: on random
+// gases, on contacts that give -0 and exact ties, on jammed runs, on absurd numbers, and on
+// every sub-range of partners.
+
+#include "sim/contact_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace gasbox {
+namespace {
+
+struct Gas25 {
+    std::vector<double> x, y, vx, vy;
+    Gas25() : x(25), y(25), vx(25), vy(25) {}
+};
+
+struct Answer {
+    double best;
+    int16_t partner;
+};
+
+Answer run(ContactKernel k, const Gas25& g, int self, int first, int last, double contact,
+           bool through, double best) {
+    EXPECT_TRUE(selectContactKernel(k));
+    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self,
+                         first,      last,       contact,     through};
+    Answer a{best, -7};
+    earliestContactLanes(q, a.best, a.partner);
+    return a;
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class ContactKernels : public ::testing::Test {
+  protected:
+    void TearDown() override { selectContactKernel(initial_); }
+    // The kernels this processor can run besides one pair at a time.
+    std::vector<ContactKernel> wide() const {
+        std::vector<ContactKernel> out;
+        for (ContactKernel k : {ContactKernel::Avx2, ContactKernel::Avx512})
+            if (selectContactKernel(k)) out.push_back(k);
+        selectContactKernel(initial_);
+        return out;
+    }
+    void expectSame(const Gas25& g, int self, int first, int last, double contact, bool through,
+                    double best, const char* what) {
+        const Answer ref = run(ContactKernel::Scalar, g, self, first, last, contact, through, best);
+        for (ContactKernel k : wide()) {
+            const Answer got = run(k, g, self, first, last, contact, through, best);
+            EXPECT_TRUE(sameBits(got.best, ref.best))
+                << what << " kernel " << static_cast<int>(k) << ": " << got.best << " vs "
+                << ref.best << " self " << self << " range " << first << ".." << last;
+            EXPECT_EQ(got.partner, ref.partner) << what << " kernel " << static_cast<int>(k);
+        }
+    }
+    ContactKernel initial_ = activeContactKernel();
+};
+
+TEST_F(ContactKernels, RandomGasesAndEverySubRange) {
+    if (wide().empty()) GTEST_SKIP() << "no wide kernel on this processor";
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> pos(20, 236), vel(-8, 8);
+    for (int trial = 0; trial < 400; ++trial) {
+        Gas25 g;
+        for (int j = 0; j < 25; ++j) {
+            g.x[j] = pos(rng);
+            g.y[j] = pos(rng);
+            g.vx[j] = vel(rng);
+            g.vy[j] = vel(rng);
+        }
+        const double contact = trial % 2 ? 1600.0 : 100.0;
+        const int self = trial % 25;
+        expectSame(g, self, 0, 24, contact, trial % 3 == 0, 1e13, "whole");
+        expectSame(g, self, 0, 24, contact, false, 0.5, "early wall");
+        const int first = trial % 25, last = first + (trial / 25) % (25 - first);
+        expectSame(g, self, first, last, contact, false, 1e13, "sub-range");
+    }
+}
+
+TEST_F(ContactKernels, ZeroTimesTiesAndOverlaps) {
+    if (wide().empty()) GTEST_SKIP() << "no wide kernel on this processor";
+    // Disk 0 at the origin moving right; partners at contact distance 2 straight ahead (time
+    // -0 exactly), duplicates of one another (equal times: the lowest must win), and deep
+    // overlaps that a jammed run lets pass.
+    Gas25 g;
+    for (int j = 0; j < 25; ++j) {
+        g.x[j] = 1000 + 10 * j;
+        g.y[j] = 0;
+        g.vx[j] = g.vy[j] = 0;
+    }
+    g.x[0] = 0;
+    g.vx[0] = 1;
+    g.x[5] = g.x[9] = g.x[17] = 2;  // touching now: b + sqrt(d) is exactly 0
+    g.x[3] = g.x[21] = 5;           // equal times 3
+    g.x[12] = 0.5;                  // deep overlap: time negative
+    g.x[24] = 2.0000000000000004;   // just past contact
+    for (bool through : {false, true}) {
+        expectSame(g, 0, 0, 24, 4.0, through, 1e13, "contacts");
+        expectSame(g, 0, 1, 11, 4.0, through, 1e13, "contacts 1..11");
+        expectSame(g, 0, 13, 24, 4.0, through, 1e13, "contacts 13..24");
+        expectSame(g, 0, 4, 4, 4.0, through, 1e13, "one pair");
+    }
+    // The time at contact is -0, and it must stay -0 in every lane.
+    const Answer a = run(ContactKernel::Scalar, g, 0, 5, 5, 4.0, false, 1e13);
+    EXPECT_TRUE(std::signbit(a.best));
+}
+
+TEST_F(ContactKernels, AbsurdNumbersPickNothingDifferent) {
+    if (wide().empty()) GTEST_SKIP() << "no wide kernel on this processor";
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> pos(20, 236), vel(-8, 8);
+    const double odd[] = {inf, -inf, nan, 1e300, -1e300, 1e-300, 0.0, -0.0};
+    for (int trial = 0; trial < 200; ++trial) {
+        Gas25 g;
+        for (int j = 0; j < 25; ++j) {
+            g.x[j] = pos(rng);
+            g.y[j] = pos(rng);
+            g.vx[j] = vel(rng);
+            g.vy[j] = vel(rng);
+        }
+        for (int m = 0; m < 4; ++m) {
+            std::vector<double>* arrays[] = {&g.x, &g.y, &g.vx, &g.vy};
+            (*arrays[(trial + m) % 4])[static_cast<size_t>((trial * 7 + m * 3) % 25)] =
+                odd[(trial + m) % 8];
+        }
+        expectSame(g, trial % 25, 0, 24, 400.0, trial % 2 == 0, 1e13, "absurd");
+    }
+}
+
+}  // namespace
+}  // namespace gasbox

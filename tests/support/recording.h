@@ -1,0 +1,21 @@
+#pragma once
+// Keystroke recordings made by hand for the keyboard's playback.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace gasbox::test {
+
+// Little-endian records of a recording: (empty tests, key).
+inline std::vector<uint8_t> recording(const std::vector<std::pair<uint32_t, uint16_t>>& keys) {
+    std::vector<uint8_t> out;
+    for (auto [count, key] : keys) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(count >> (8 * i)));
+        out.push_back(static_cast<uint8_t>(key));
+        out.push_back(static_cast<uint8_t>(key >> 8));
+    }
+    return out;
+}
+
+}  // namespace gasbox::test
