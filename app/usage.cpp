@@ -43,7 +43,8 @@ Settings (environment, all optional):
   GASBOX_DISPLAY   window (default) or headless (no window; keys only from a recording)
   GASBOX_ADAPTER   vga (default), ega, hercules or cga
   GASBOX_LANG      ru (default) or en: the language of the program's texts
-  GASBOX_PLAYBACK  a key recording (UNKNOWN.DEM) replayed as the keyboard
+  GASBOX_PLAYBACK  a key recording (UNKNOWN.DEM) replayed as the keyboard; the demos
+                   maxwell.dem, barometric.dem, click.dem are found by their name
   GASBOX_SNAPSHOT  write the screen as a PNG to this path when the program ends
   GASBOX_FRAMES    end after this many frames, exit code 0
   GASBOX_FPS       frames per second 0..1000 (default 60 in a window, unpaced headless;
@@ -55,7 +56,8 @@ A bad value is reported and the program ends with exit code 2.
 Exit codes: 0 End, the frame limit or a closed window; 1 graphics could not start; 2 the
 font FONTS.FNT is missing, the adapter is refused, a setting is bad or the snapshot could
 not be written; 100 the font is short; 10 a fatal error of the program; 203 the emulated
-machine's heap is exhausted; 3, 5, 101 UNKNOWN.DEM could not be written.
+machine's heap is exhausted; 3, 5, 101 UNKNOWN.DEM could not be written; 130, 143
+Ctrl-C or SIGTERM.
 )";
 
 constexpr std::string_view USAGE_RU = R"(Запуск: gasbox [egalo | cga | cgahi | другое слово]
@@ -91,7 +93,8 @@ Sound (1 = щелчок при каждом столкновении, со сл�
   GASBOX_DISPLAY   window (по умолчанию) или headless (без окна; клавиши только из записи)
   GASBOX_ADAPTER   vga (по умолчанию), ega, hercules или cga
   GASBOX_LANG      ru (по умолчанию) или en: язык текстов программы
-  GASBOX_PLAYBACK  запись клавиш (UNKNOWN.DEM), которая играет роль клавиатуры
+  GASBOX_PLAYBACK  запись клавиш (UNKNOWN.DEM), которая играет роль клавиатуры; примеры
+                   maxwell.dem, barometric.dem, click.dem находятся по имени
   GASBOX_SNAPSHOT  записать экран в PNG по этому пути в конце работы
   GASBOX_FRAMES    кончить после стольких кадров, код выхода 0
   GASBOX_FPS       кадров в секунду 0..1000 (в окне 60, без окна без ограничения;
@@ -103,7 +106,7 @@ Sound (1 = щелчок при каждом столкновении, со сл�
 Коды выхода: 0 End, предел кадров или закрытое окно; 1 графика не запустилась; 2 нет
 шрифта FONTS.FNT, адаптер не принят, плохая настройка или снимок экрана не записан;
 100 шрифт короче нужного; 10 ошибка программы (ОШИБКА: ...); 203 куча машины исчерпана;
-3, 5, 101 UNKNOWN.DEM не записывается.
+3, 5, 101 UNKNOWN.DEM не записывается; 130, 143 Ctrl-C или SIGTERM.
 )";
 
 }  // namespace
