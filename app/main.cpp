@@ -1,5 +1,7 @@
 #include "app/run_loop.h"
+#include "app/usage.h"
 #include "platform/host/host.h"
+#include "platform/host/settings.h"
 #ifdef GASBOX_BROWSER_HOST
 #include "platform/browser/browser_host.h"
 #endif
@@ -8,6 +10,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The usage and the version need no display: printed before any host is made.
+    if (gasbox::printInformation(argc, argv, platform::languageFromEnvironment())) return 0;
 #ifdef GASBOX_BROWSER_HOST
     platform::registerBrowserHost();
 #endif

@@ -3,6 +3,7 @@
 #include "app/command_keys.h"
 #include "platform/machine/console.h"
 #include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
 #include "platform/machine/process.h"
 #include "ui/text/font.h"
 #include "ui/windows/exit_codes.h"
@@ -29,11 +30,15 @@ uint8_t frameColour = 0;
 
 namespace {
 
-// Both 78 characters: the key names fill the blanks of the explanations.
+// The two texts of a language are equally long: the key names fill the blanks of the explanations.
 constexpr const char* HELP_TEXT =
     "    -переход к таблице;      -выход из нее;      -очистить экран;      -конец.";
 constexpr const char* HELP_KEYS =
     "Tab                      Esc                 Del                   End        ";
+constexpr const char* HELP_TEXT_EN =
+    "    -edit the table;      -leave it;      -clear the screen;      -quit.";
+constexpr const char* HELP_KEYS_EN =
+    "Tab                   Esc             Del                     End       ";
 
 }  // namespace
 
@@ -70,7 +75,13 @@ void layoutScreen() {
         default:
             gfx::closeGraphics();
             platform::consoleWriteLine(
-                platform::cp866("Имеющийся графический адаптер не поддерживается ZUV"));
+                platform::localCp866("Имеющийся графический адаптер не поддерживается ZUV",
+                                     "The graphics adapter present is not supported ZUV"));
+            platform::hintLine(
+                "опыту нужен экран VGA, EGA или Hercules: запустите программу без слова режима "
+                "или со словом egalo, при GASBOX_ADAPTER=vga, ega или hercules",
+                "the experiment needs a VGA, EGA or Hercules screen: start the program without "
+                "a display-mode word or with egalo, with GASBOX_ADAPTER=vga, ega or hercules");
             platform::exitProcess(EXIT_UNSUPPORTED_ADAPTER);
     }
 
@@ -97,9 +108,9 @@ void layoutScreen() {
 
     selectWindow(*helpWindow);
     gfx::setColour(frameColour);
-    gfx::outTextAt(2, 2, platform::cp866(HELP_TEXT));
+    gfx::outTextAt(2, 2, platform::localCp866(HELP_TEXT, HELP_TEXT_EN));
     gfx::setColour(HELP_KEY_COLOUR);
-    gfx::outTextAt(2, 2, platform::cp866(HELP_KEYS));
+    gfx::outTextAt(2, 2, platform::localCp866(HELP_KEYS, HELP_KEYS_EN));
 
     selectWindow(*mainWindow);
 }

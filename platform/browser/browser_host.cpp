@@ -36,8 +36,10 @@ EM_JS(int, pageNextKey, (), {
 EM_JS(void, pageTone, (int hz), {
     Module.gasboxPage.tone(hz);
 });
+// The page learns that the program halts for its Pause key, and that it goes on; a page that
+// does not listen is fine.
 EM_JS(void, pagePaused, (int on), {
-    Module.gasboxPage.paused(!!on);
+    if (typeof Module.gasboxPage.paused === 'function') Module.gasboxPage.paused(!!on);
 });
 EM_JS(void, pageEnded, (int code), {
     Module.gasboxPage.ended(code);

@@ -12,6 +12,7 @@
 #include "platform/machine/files.h"
 #include "platform/machine/heap.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/mouse.h"
 #include "platform/machine/process.h"
@@ -120,7 +121,17 @@ void HostPort::frameDone() {
     const Settings& s = settings();
     if (!h.headless()) presentScreen();
     if (s.frames && framesDone() >= *s.frames) exitProcess(0);
-    if (!s.frames && replayRanOut()) exitProcess(0);
+    if (!s.frames && replayRanOut()) {
+        if (s.playback.empty())
+            hintLine(
+                "без окна, без GASBOX_FRAMES и без GASBOX_PLAYBACK прогон кончается после "
+                "первого кадра: задайте GASBOX_FRAMES=600 (и GASBOX_SNAPSHOT=run.png для "
+                "снимка экрана) или запись клавиш",
+                "headless with neither GASBOX_FRAMES nor GASBOX_PLAYBACK, the run ends after "
+                "its first frame: set GASBOX_FRAMES=600 (and GASBOX_SNAPSHOT=run.png for a "
+                "picture of the screen) or give a key recording");
+        exitProcess(0);
+    }
 
     int fps = s.fps ? *s.fps : (h.headless() ? 0 : 60);
     if (fps <= 0) return;
@@ -198,6 +209,7 @@ void startHost(int argc, char** argv) {
     setSettings(s);
     resetMachine(s.adapter);
     setHeapSize(s.heap);
+    setLanguage(s.language);
     setCommandLine(argc, argv);
 
     std::unique_ptr<Host> h = makeHost(s.display, error);

@@ -87,8 +87,22 @@ bool readSettings(Settings& out, std::string& error) {
             return badValue(error, "GASBOX_HEAP", v, "expected a size in bytes 0..4294967295");
         s.heap = static_cast<uint32_t>(n);
     }
+    if (const char* v = valueOf("GASBOX_LANG")) {
+        std::string l = lower(v);
+        if (l == "ru")
+            s.language = Language::RU;
+        else if (l == "en")
+            s.language = Language::EN;
+        else
+            return badValue(error, "GASBOX_LANG", v, "expected ru or en");
+    }
     out = s;
     return true;
+}
+
+Language languageFromEnvironment() {
+    const char* v = valueOf("GASBOX_LANG");
+    return (v && lower(v) == "en") ? Language::EN : Language::RU;
 }
 
 const Settings& settings() {

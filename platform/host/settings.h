@@ -6,22 +6,27 @@
 #include <string>
 
 #include "platform/machine/adapter.h"
+#include "platform/machine/language.h"
 
 namespace platform {
 
 struct Settings {
-    std::string display = "window";  // GASBOX_DISPLAY: window | headless
-    Adapter adapter = Adapter::VGA;  // GASBOX_ADAPTER: vga | ega | hercules | cga
-    std::string playback;            // GASBOX_PLAYBACK: recording to replay
-    std::string snapshot;            // GASBOX_SNAPSHOT: PNG written at the end
-    std::optional<uint64_t> frames;  // GASBOX_FRAMES: end after this many frames
-    std::optional<int> fps;          // GASBOX_FPS: frame-rate cap (0 = unpaced)
-    std::optional<int> scale;        // GASBOX_SCALE: window scale factor
-    uint32_t heap = 400u * 1024u;    // GASBOX_HEAP: free heap in bytes
+    std::string display = "window";    // GASBOX_DISPLAY: window | headless
+    Adapter adapter = Adapter::VGA;    // GASBOX_ADAPTER: vga | ega | hercules | cga
+    std::string playback;              // GASBOX_PLAYBACK: recording to replay
+    std::string snapshot;              // GASBOX_SNAPSHOT: PNG written at the end
+    std::optional<uint64_t> frames;    // GASBOX_FRAMES: end after this many frames
+    std::optional<int> fps;            // GASBOX_FPS: frame-rate cap (0 = unpaced)
+    std::optional<int> scale;          // GASBOX_SCALE: window scale factor
+    uint32_t heap = 400u * 1024u;      // GASBOX_HEAP: free heap in bytes
+    Language language = Language::RU;  // GASBOX_LANG: ru | en
 };
 
 // Parses the environment; false with a message naming the variable when a value is bad.
 bool readSettings(Settings& out, std::string& error);
+// GASBOX_LANG alone, for what is printed before the other settings are read (the usage):
+// anything but en gives the program's own Russian.
+Language languageFromEnvironment();
 // The settings in force (set by startMachine; defaults before).
 const Settings& settings();
 void setSettings(const Settings& s);

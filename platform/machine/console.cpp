@@ -66,15 +66,19 @@ std::string fromUtf8(std::string_view utf8, const std::string& codeset) {
     return out;
 }
 
+void writeTo(std::string_view utf8, std::FILE* to) {
+    static const std::string codeset = terminalCodeset();
+    std::string text = codeset == "UTF-8" ? std::string(utf8) : fromUtf8(utf8, codeset);
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fflush(to);
+}
+
 void emit(std::string_view utf8) {
     if (consoleSink) {
         consoleSink(utf8);
         return;
     }
-    static const std::string codeset = terminalCodeset();
-    std::string text = codeset == "UTF-8" ? std::string(utf8) : fromUtf8(utf8, codeset);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    writeTo(utf8, stdout);
 }
 
 }  // namespace
@@ -89,6 +93,10 @@ void consoleWriteLine(const PString& text) {
 
 void consoleWriteUtf8Line(std::string_view utf8) {
     emit(std::string(utf8) + "\n");
+}
+
+void consoleErrorLine(std::string_view utf8) {
+    writeTo(std::string(utf8) + "\n", stderr);
 }
 
 void setConsoleSink(std::function<void(std::string_view)> sink) {

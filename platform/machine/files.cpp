@@ -48,11 +48,36 @@ uint16_t errorNumber(int err, Op op) {
     }
 }
 
+struct WritingState {
+    const OutputFile* file = nullptr;
+    std::string path;
+};
+
+// Never destroyed: an OutputFile held by another module's static closes at exit, after this
+// file's own statics are gone.
+WritingState& writingState() {
+    static auto* state = new WritingState;
+    return *state;
+}
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char buf[PATH_MAX + 1];
+    if (!::getcwd(buf, sizeof buf)) return path;
+    std::string dir(buf);
+    return dir == "/" ? "/" + path : dir + "/" + path;
+}
+
 }  // namespace
 
-void runtimeError(uint16_t number, std::string_view where) {
+const std::string& fileBeingWritten() {
+    return writingState().path;
+}
+
+void runtimeError(uint16_t number, std::string_view where, std::string_view hint) {
     consoleWriteUtf8Line("Runtime error " + std::to_string(number) + " at " + std::string(where) +
                          ".");
+    if (!hint.empty()) consoleErrorLine("gasbox: " + std::string(hint));
     exitProcess(number);
 }
 
@@ -61,9 +86,10 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size) {
+void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
+                   std::string_view hint) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) runtimeError(errorNumber(errno, Op::Open), "open " + path);
+    if (fd < 0) runtimeError(errorNumber(errno, Op::Open), "open " + path, hint);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = ::read(fd, buffer + got, size - got);
@@ -71,12 +97,14 @@ void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size) {
         if (n < 0) {
             int err = errno;
             ::close(fd);
-            runtimeError(errorNumber(err, Op::Read), "read " + path);
+            runtimeError(errorNumber(err, Op::Read), "read " + path, hint);
         }
         if (n == 0) {
             ::close(fd);
-            runtimeError(RT_READ_PAST_END, "read " + path + " (" + std::to_string(got) + " of " +
-                                               std::to_string(size) + " bytes)");
+            runtimeError(RT_READ_PAST_END,
+                         "read " + path + " (" + std::to_string(got) + " of " +
+                             std::to_string(size) + " bytes)",
+                         hint);
         }
         got += static_cast<std::size_t>(n);
     }
@@ -85,54 +113,60 @@ void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size) {
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
+    if (writingState().file == this) writingState() = WritingState{};
 }
 
-void OutputFile::create(const std::string& path) {
+void OutputFile::create(const std::string& path, std::string_view hint) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_ = path;
+    hint_ = hint;
     // Only a regular file is written: a link is not followed (it could point anywhere) and a
     // fifo or device is not waited on; the file is emptied only once it is known to be one.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         int err = errno;
         runtimeError(err == ELOOP || err == ENXIO ? RT_ACCESS_DENIED : errorNumber(err, Op::Create),
-                     "create " + path);
+                     "create " + path, hint_);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        runtimeError(RT_ACCESS_DENIED, "create " + path);
+        runtimeError(RT_ACCESS_DENIED, "create " + path, hint_);
     }
     if (::ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
-        runtimeError(errorNumber(err, Op::Create), "create " + path);
+        runtimeError(errorNumber(err, Op::Create), "create " + path, hint_);
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
+    writingState() = {this, absolutePath(path)};
 }
 
 void OutputFile::write(const void* data, std::size_t n) {
-    if (fd_ < 0) runtimeError(RT_FILE_NOT_OPEN, "write " + (path_.empty() ? "(no file)" : path_));
+    if (fd_ < 0)
+        runtimeError(RT_FILE_NOT_OPEN, "write " + (path_.empty() ? "(no file)" : path_), hint_);
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         ssize_t w = ::write(fd_, p, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w < 0) runtimeError(errorNumber(errno, Op::Write), "write " + path_);
-        if (w == 0) runtimeError(RT_DISK_WRITE, "write " + path_);
+        if (w < 0) runtimeError(errorNumber(errno, Op::Write), "write " + path_, hint_);
+        if (w == 0) runtimeError(RT_DISK_WRITE, "write " + path_, hint_);
         p += w;
         n -= static_cast<std::size_t>(w);
     }
 }
 
 void OutputFile::close() {
-    if (fd_ < 0) runtimeError(RT_FILE_NOT_OPEN, "close " + (path_.empty() ? "(no file)" : path_));
+    if (fd_ < 0)
+        runtimeError(RT_FILE_NOT_OPEN, "close " + (path_.empty() ? "(no file)" : path_), hint_);
     int fd = fd_;
     fd_ = -1;
+    if (writingState().file == this) writingState() = WritingState{};
     if (::close(fd) != 0 && errno != EINTR)
-        runtimeError(errorNumber(errno, Op::Close), "close " + path_);
+        runtimeError(errorNumber(errno, Op::Close), "close " + path_, hint_);
 }
 
 std::string executableDirectory() {

@@ -19,13 +19,15 @@ inline constexpr uint16_t RT_FILE_NOT_OPEN = 103;
 inline constexpr uint16_t RT_HEAP_OVERFLOW = 203;
 
 // Writes "Runtime error N at P." on the console and ends the process with exit code N.
-// P says where: the operation and the file.
-[[noreturn]] void runtimeError(uint16_t number, std::string_view where);
+// P says where: the operation and the file. A hint, when given, follows on stderr: what the
+// user can do about it (see hintLine).
+[[noreturn]] void runtimeError(uint16_t number, std::string_view where, std::string_view hint = {});
 
 bool fileExists(const std::string& path);
 // Reads exactly size bytes from the start of the file (a longer file is fine).
 // Missing or unopenable: error 2 (or the matching number); shorter: error 100.
-void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size);
+void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
+                   std::string_view hint = {});
 
 // A binary file opened for writing, truncated. Writes go straight to the operating system.
 class OutputFile {
@@ -36,8 +38,9 @@ class OutputFile {
     ~OutputFile();  // closes quietly if still open (the process is ending)
 
     // A regular file in the place named, never through a link: anything else there is
-    // refused as a file that cannot be created (run-time error).
-    void create(const std::string& path);
+    // refused as a file that cannot be created (run-time error). The hint goes with that
+    // failure and with every later one of the file.
+    void create(const std::string& path, std::string_view hint = {});
     void write(const void* data, std::size_t n);  // failure: run-time error
     void close();                                 // failure: run-time error
     bool isOpen() const { return fd_ >= 0; }
@@ -45,7 +48,12 @@ class OutputFile {
   private:
     int fd_ = -1;
     std::string path_;
+    std::string hint_;
 };
+
+// The file an OutputFile is writing now, as an absolute path ("" when none is open): the
+// window's title shows a running recording.
+const std::string& fileBeingWritten();
 
 // Directory of the running executable ("" when unknown).
 std::string executableDirectory();

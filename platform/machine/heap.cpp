@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/machine/files.h"
+#include "platform/machine/language.h"
 #include "platform/machine/machine.h"
 
 namespace platform {
@@ -30,12 +31,25 @@ uint32_t largestFreeBlock() {
     return heap.size - heap.used;
 }
 
+namespace {
+
+[[noreturn]] void heapExhausted(const std::string& where) {
+    const std::string size = std::to_string(machine().heap.size);
+    runtimeError(RT_HEAP_OVERFLOW, where,
+                 localText("программе не хватило памяти машины (" + size +
+                               " байт): дайте ей больше через GASBOX_HEAP или не задавайте его",
+                           "the program ran out of the machine's memory (" + size +
+                               " bytes): give it more with GASBOX_HEAP, or leave that unset"));
+}
+
+}  // namespace
+
 void* heapAlloc(std::size_t n) {
     if (n > largestFreeBlock())
-        runtimeError(RT_HEAP_OVERFLOW, "heap allocation of " + std::to_string(n) + " bytes (" +
-                                           std::to_string(largestFreeBlock()) + " free)");
+        heapExhausted("heap allocation of " + std::to_string(n) + " bytes (" +
+                      std::to_string(largestFreeBlock()) + " free)");
     void* p = std::calloc(n ? n : 1, 1);
-    if (!p) runtimeError(RT_HEAP_OVERFLOW, "heap allocation of " + std::to_string(n) + " bytes");
+    if (!p) heapExhausted("heap allocation of " + std::to_string(n) + " bytes");
     machine().heap.used += static_cast<uint32_t>(n);
     liveBlocks().emplace(p, n);
     return p;

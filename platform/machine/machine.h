@@ -1,6 +1,7 @@
 #pragma once
 // The emulated machine as one object: its display adapter, the state of the graphics
-// services, the keyboard, the heap, the mouse and the command line. The program runs on one
+// services, the keyboard, the heap, the mouse, the command line and the language of the
+// program's texts. The program runs on one
 // current machine; a test makes a fresh one with resetMachine.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/machine/graphics_state.h"
 #include "platform/machine/heap.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
 #include "platform/machine/machine_port.h"
 #include "platform/machine/video_adapter.h"
 
@@ -26,6 +28,7 @@ struct Machine {
     bool mousePresent = false;
     std::vector<std::string> arguments;  // the command line after the program name
     uint64_t frames = 0;                 // frames the program has finished
+    Language language = Language::RU;    // of the program's own texts
 };
 
 namespace detail {

@@ -1,17 +1,23 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/settings.h"
 #include "platform/host/typed_text.h"
+#include "platform/machine/files.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/video.h"
+#include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
@@ -28,6 +34,8 @@ constexpr int DECORATION_WIDTH = 16;
 // Time the program spends with the tone on outside its waits shorter than this is only the
 // call between the wait and the tone's end, not sound.
 constexpr double TONE_GAP_MS = 2.0;
+// How long the title names the file Print Screen wrote.
+constexpr double SAVED_TITLE_MS = 3000.0;
 
 class SdlHost : public Host {
   public:
@@ -50,6 +58,11 @@ class SdlHost : public Host {
     void handle(const SDL_Event& ev);
     void flush(bool force);
     void render();
+    bool useSurface();
+    bool attachSurface();
+    void drawOnSurface(bool whole);
+    void pauseUntilKey();
+    void updateTitle();
     void toggleFullScreen();
     void saveScreen();
     bool openAudio();
@@ -62,6 +75,12 @@ class SdlHost : public Host {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // Without a GL that runs on a graphics processor the program scales the picture itself
+    // into the window's own surface and sends only the rows that changed.
+    bool surfaceMode_ = false;
+    SDL_Surface* surface_ = nullptr;
+    bool surfaceStale_ = true;
+    FrameScaler scaler_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     double pixelAspect_ = 1.0;
@@ -76,8 +95,15 @@ class SdlHost : public Host {
     bool dirty_ = false;
     bool shownOnce_ = false;
     std::vector<uint32_t> rgba_;
+    std::vector<SDL_Rect> rects_;
     double lastPresentMs_ = -1e9;
     double presentIntervalMs_ = 12.0;
+
+    bool paused_ = false;
+    std::string savedName_;  // the last Print Screen file, named in the title for a while
+    double savedUntilMs_ = 0;
+    std::string recording_;  // the file being written, as the title last showed it
+    std::string title_ = "gasbox";
 
     bool audioTried_ = false;
     SDL_AudioDeviceID audio_ = 0;
@@ -144,24 +170,27 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
                                          width, height, pixelAspect));
     }
     const ScaleFactors f = scaleFactors(scale, pixelAspect);
-    window_ = SDL_CreateWindow("gasbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width * f.across, height * f.down, SDL_WINDOW_RESIZABLE);
     if (!window_) return noWindow(sdlError());
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
-        const std::string why = sdlError();
-        destroyWindow();
-        return noWindow(why);
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (!texture_) {
-        const std::string why = sdlError();
-        destroyWindow();
-        return noWindow(why);
-    }
     textureWidth_ = width;
     textureHeight_ = height;
+    surfaceMode_ = useSurface() && attachSurface();
+    if (!surfaceMode_) {
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            const std::string why = sdlError();
+            destroyWindow();
+            return noWindow(why);
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        if (!texture_) {
+            const std::string why = sdlError();
+            destroyWindow();
+            return noWindow(why);
+        }
+    }
 
     // Presents come at most as often as the display refreshes.
     SDL_DisplayMode mode;
@@ -175,13 +204,77 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
     SDL_StartTextInput();
     dirty_ = false;
     shownOnce_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (!surfaceMode_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+    return true;
+}
+
+// A graphics processor the GL could run on: a kernel graphics device, or one of the driver
+// that keeps its own device files.
+bool graphicsDeviceThere() {
+    struct stat st {};
+    if (::stat("/dev/nvidiactl", &st) == 0) return true;
+    DIR* dir = ::opendir("/dev/dri");
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0)
+            found = true;
+    ::closedir(dir);
+    return found;
+}
+
+bool softwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// Whether to present through the window surface. A renderer named in SDL_RENDER_DRIVER is
+// taken as asked. Without a graphics device any GL is a software one, and making its context
+// alone costs a start-up's worth of time; with one, the GL says what it runs on.
+bool SdlHost::useSurface() {
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if (asked && *asked) return std::strcmp(asked, "software") == 0;
+    if (!graphicsDeviceThere()) return true;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return true;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    bool software = info.name && std::strcmp(info.name, "software") == 0;
+    if (!software && info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+        software = name && softwareRasteriser(reinterpret_cast<const char*>(name));
+    }
+    if (software) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    return software;
+}
+
+// The window's own surface, drawn by the program; false when it has none we can draw into.
+bool SdlHost::attachSurface() {
+    // Not through a texture of some renderer: through the display's own image transfer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_ || surface_->format->BytesPerPixel != 4) {
+        surface_ = nullptr;
+        return false;
+    }
+    surfaceStale_ = true;
     return true;
 }
 
 void SdlHost::destroyWindow() {
+    surface_ = nullptr;
+    surfaceMode_ = false;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -208,6 +301,20 @@ void SdlHost::flush(bool force) {
     if (!dirty_ || !window_) return;
     const double now = nowMs();
     if (!force && now - lastPresentMs_ < presentIntervalMs_) return;
+    if (surfaceMode_) {
+        // Another picture size places the picture anew.
+        if (pending_.width != textureWidth_ || pending_.height != textureHeight_ ||
+            pending_.pixelAspect != pixelAspect_)
+            surfaceStale_ = true;
+        textureWidth_ = pending_.width;
+        textureHeight_ = pending_.height;
+        pixelAspect_ = pending_.pixelAspect;
+        dirty_ = false;
+        shownOnce_ = true;
+        lastPresentMs_ = now;
+        drawOnSurface(false);
+        return;
+    }
     if (pending_.width != textureWidth_ || pending_.height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -226,7 +333,44 @@ void SdlHost::flush(bool force) {
     render();
 }
 
+// The picture into the window's surface: the rows that changed, or everything (a new surface,
+// an exposed or resized window) with the letterbox around it.
+void SdlHost::drawOnSurface(bool whole) {
+    if (surfaceStale_ || whole) {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (!surface_) return;
+        SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        const Placement place =
+            placePicture(surface_->w, surface_->h, textureWidth_, textureHeight_, pixelAspect_);
+        std::array<uint32_t, 16> colours{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            const uint32_t c = standardPalette()[i];
+            colours[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(c >> 16),
+                                    static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
+        }
+        const uint32_t ink =
+            SDL_MapRGB(surface_->format, static_cast<Uint8>(MONOCHROME_INK >> 16),
+                       static_cast<Uint8>(MONOCHROME_INK >> 8), static_cast<Uint8>(MONOCHROME_INK));
+        scaler_.setTarget(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4,
+                          surface_->w, surface_->h, place, colours, ink);
+        surfaceStale_ = false;
+        if (shownOnce_) scaler_.update(pending_);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    const auto& bands = scaler_.update(pending_);
+    if (bands.empty()) return;
+    rects_.clear();
+    for (const FrameScaler::Band& b : bands)
+        rects_.push_back({0, b.top, surface_->w, b.bottom - b.top});
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
 void SdlHost::render() {
+    if (surfaceMode_) {
+        drawOnSurface(true);
+        return;
+    }
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -245,7 +389,105 @@ bool SdlHost::pumpEvents() {
     SDL_Event ev;
     while (!closed_ && SDL_PollEvent(&ev)) handle(ev);
     flush(false);
+    if (!savedName_.empty() || recording_ != fileBeingWritten()) updateTitle();
     return !closed_;
+}
+
+// The display's library converts a title through the C library's character type, which in
+// the C locale knows no dash: the title goes through a UTF-8 one, or plain ASCII.
+void setTitle(SDL_Window* window, const std::string& title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    std::string lower;
+    for (char c : saved)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const bool utf8 =
+        lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    if (!utf8 && !std::setlocale(LC_CTYPE, "C.UTF-8")) {
+        static const std::string dash = "—";
+        std::string ascii;
+        for (std::size_t i = 0; i < title.size();) {
+            if (title.compare(i, dash.size(), dash) == 0) {
+                ascii.push_back('-');
+                i += dash.size();
+            } else {
+                ascii.push_back(title[i++]);
+            }
+        }
+        SDL_SetWindowTitle(window, ascii.c_str());
+        return;
+    }
+    SDL_SetWindowTitle(window, title.c_str());
+    if (!utf8) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+bool modifierOnly(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// As the old keyboard's Pause: everything stops until the next key, which is swallowed. No
+// key test runs meanwhile, so a recording counts no empty tests for the pause.
+void SdlHost::pauseUntilKey() {
+    paused_ = true;
+    updateTitle();
+    SDL_Event ev;
+    for (;;) {
+        if (!SDL_WaitEventTimeout(&ev, 250)) continue;
+        if (ev.type == SDL_QUIT) {
+            closed_ = true;  // the program ends as End ends it, at the key test
+            break;
+        }
+        if (ev.type == SDL_WINDOWEVENT) {
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale_ = true;
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                render();
+            continue;
+        }
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !modifierOnly(ev.key.keysym.sym)) break;
+    }
+    // The character the resuming key typed comes right behind it: it goes nowhere either.
+    if (!closed_) SDL_PumpEvents();
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           (next.type == SDL_TEXTINPUT || next.type == SDL_TEXTEDITING))
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, next.type, next.type);
+    textBlocked_ = false;
+    paused_ = false;
+    updateTitle();
+}
+
+// "gasbox", and what the user should know at a glance: paused; the recording and its file;
+// for a few seconds, the file Print Screen wrote.
+void SdlHost::updateTitle() {
+    if (!savedName_.empty() && nowMs() >= savedUntilMs_) savedName_.clear();
+    recording_ = fileBeingWritten();
+    std::string title = "gasbox";
+    if (paused_) {
+        title += " — paused";
+    } else {
+        if (!recording_.empty()) title += " — recording " + recording_;
+        if (!savedName_.empty()) title += " — saved " + savedName_;
+    }
+    if (title == title_) return;
+    title_ = title;
+    if (window_) setTitle(window_, title_);
 }
 
 void SdlHost::handle(const SDL_Event& ev) {
@@ -262,6 +504,10 @@ void SdlHost::handle(const SDL_Event& ev) {
                 if (!ev.key.repeat) saveScreen();
                 return;
             }
+            if (sym == SDLK_PAUSE) {
+                if (!ev.key.repeat) pauseUntilKey();
+                return;
+            }
             if (const KeyCode k = keyFromKeyDown(sym, mod)) pushKey(k);
             return;
         }
@@ -272,6 +518,7 @@ void SdlHost::handle(const SDL_Event& ev) {
             for (KeyCode k : typed_) pushKey(k);
             return;
         case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale_ = true;
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 ev.window.event == SDL_WINDOWEVENT_EXPOSED)
                 render();
@@ -301,10 +548,14 @@ void SdlHost::saveScreen() {
     if (frame.width <= 0 || frame.height <= 0) return;
     const std::string name = nextScreenshotName(".");
     std::string error;
-    if (writePng(frame, name, error))
+    if (writePng(frame, name, error)) {
         std::fprintf(stderr, "gasbox: the screen is saved in %s\n", name.c_str());
-    else
+        savedName_ = name;
+        savedUntilMs_ = nowMs() + SAVED_TITLE_MS;
+        updateTitle();
+    } else {
         std::fprintf(stderr, "gasbox: %s: %s\n", name.c_str(), error.c_str());
+    }
 }
 
 void SdlHost::sleepMs(int ms) {

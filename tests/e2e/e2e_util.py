@@ -96,6 +96,24 @@ def machine_probe():
     return find_binary("platform_machine_probe", os.path.join(build_dir(), "tests", "platform"))
 
 
+def installed_data_dir():
+    """Where the build installs its data, from the build tree's cache (None if unknown)."""
+    cache = os.path.join(os.environ.get("GASBOX_BUILD_DIR", ""), "CMakeCache.txt")
+    if not os.path.isfile(cache):
+        return None
+    values = {}
+    with open(cache, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                values[name.split(":")[0]] = value
+    prefix = values.get("CMAKE_INSTALL_PREFIX", "/usr/local")
+    datadir = (values.get("CMAKE_INSTALL_DATADIR") or values.get("CMAKE_INSTALL_DATAROOTDIR")
+               or "share")
+    return os.path.join(datadir if os.path.isabs(datadir) else os.path.join(prefix, datadir),
+                        "gasbox")
+
+
 def work_dir(name):
     """A fresh empty directory for one test's files (kept under the build tree's e2e folder
     when run by CTest, else in the system's temp folder)."""

@@ -23,6 +23,10 @@ HELP_KEYS_COLOUR = 11
 
 HELP_TEXT = "    -переход к таблице;      -выход из нее;      -очистить экран;      -конец."
 HELP_KEYS = "Tab                      Esc                 Del                   End        "
+# GASBOX_LANG=en
+HELP_TEXT_EN = "    -edit the table;      -leave it;      -clear the screen;      -quit."
+HELP_KEYS_EN = "Tab                   Esc             Del                     End       "
+HELP_LINES = {"ru": (HELP_TEXT, HELP_KEYS), "en": (HELP_TEXT_EN, HELP_KEYS_EN)}
 
 
 class Canvas:

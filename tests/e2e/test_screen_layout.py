@@ -1,7 +1,8 @@
 """The screen's division into windows on the real program, headless, after one frame: the
 main window's double frame with its gap, the table and help windows beside and below it, the
 four chart windows meeting in the middle, frame and fill colours per adapter, and the help
-line's two colours. Also the adapters the layout refuses."""
+line's two colours, in Russian and in English (GASBOX_LANG=en). Also the adapters the layout
+refuses."""
 
 import os
 import sys
@@ -10,7 +11,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 
-REFUSAL = "Имеющийся графический адаптер не поддерживается ZUV"
+REFUSAL = {"ru": "Имеющийся графический адаптер не поддерживается ZUV",
+           "en": "The graphics adapter present is not supported ZUV"}
 
 
 def aspect(width, height):
@@ -29,12 +31,15 @@ def geometry(width, height):
 
 
 # adapter, argument, size, frame colour, panel colour, help-key colour, chart frame colour,
-# PNG indices: colour-mapping function (mono PNGs have 0 dark and 1 lit)
+# PNG indices: colour-mapping function (mono PNGs have 0 dark and 1 lit), language
 CASES = [
-    ("vga", [], (640, 480), 14, 1, 11, 14, False),
-    ("vga", ["egalo"], (640, 200), 14, 1, 11, 14, False),
-    ("ega", ["egalo"], (640, 200), 14, 1, 11, 14, False),
-    ("hercules", ["detect"], (720, 348), 1, 0, 11, 14, True),
+    ("vga", [], (640, 480), 14, 1, 11, 14, False, "ru"),
+    ("vga", ["egalo"], (640, 200), 14, 1, 11, 14, False, "ru"),
+    ("ega", ["egalo"], (640, 200), 14, 1, 11, 14, False, "ru"),
+    ("hercules", ["detect"], (720, 348), 1, 0, 11, 14, True, "ru"),
+    ("vga", [], (640, 480), 14, 1, 11, 14, False, "en"),
+    ("ega", ["egalo"], (640, 200), 14, 1, 11, 14, False, "en"),
+    ("hercules", ["detect"], (720, 348), 1, 0, 11, 14, True, "en"),
 ]
 
 
@@ -65,11 +70,12 @@ class Probe:
         self.bad = []
 
 
-def check_layout(adapter, args, size, frame, panel, key_colour, chart, mono, work):
-    name = "%s %s" % (adapter, " ".join(args) or "(no argument)")
-    png = os.path.join(work, "layout_%s_%s.png" % (adapter, "_".join(args) or "none"))
+def check_layout(adapter, args, size, frame, panel, key_colour, chart, mono, language, work):
+    name = "%s %s %s" % (adapter, " ".join(args) or "(no argument)", language)
+    png = os.path.join(work, "layout_%s_%s_%s.png" % (adapter, "_".join(args) or "none",
+                                                      language))
     r = u.run(u.gasbox(), args, env={"GASBOX_ADAPTER": adapter, "GASBOX_FRAMES": 1,
-                                     "GASBOX_SNAPSHOT": png}, cwd=work)
+                                     "GASBOX_SNAPSHOT": png, "GASBOX_LANG": language}, cwd=work)
     u.check(r.code == 0, name + ": exit code 0", r)
     img = u.read_png(png)
     u.check((img.width, img.height) == size, name + ": screen size", (img.width, img.height))
@@ -115,21 +121,25 @@ def check_layout(adapter, args, size, frame, panel, key_colour, chart, mono, wor
     p.vline(0, b, max_y, frame, "help left")
     p.vline(max_x, b, max_y, frame, "help right")
     p.hline(0, max_x, max_y, frame, "help bottom")
+    text, keys = sm.HELP_LINES[language]
+    length = len(text)
+    assert len(keys) == length
     tx, ty = 1 + 2, b + 1 + 2
+    u.check(tx + 8 * length <= max_x, name + ": the help line ends inside its window",
+            (tx + 8 * length, max_x))
     for y in range(b + 1, max_y):
         if not ty <= y < ty + 8:
             p.hline(1, max_x - 1, y, panel, "help fill above/below the text")
     for y in range(ty, ty + 8):
         p.hline(1, tx - 1, y, panel, "help fill left of the text")
-        p.hline(tx + 8 * 78, max_x - 1, y, panel, "help fill right of the text")
+        p.hline(tx + 8 * length, max_x - 1, y, panel, "help fill right of the text")
     p.report("help window y %d..%d" % (b, max_y))
 
     # Every character cell holds only the fill and its own ink: key names in colour 11,
     # explanations in the frame colour, blanks in neither.
-    assert len(sm.HELP_TEXT) == len(sm.HELP_KEYS) == 78
     wrong = []
-    for k in range(78):
-        ink = key_colour if sm.HELP_KEYS[k] != " " else (frame if sm.HELP_TEXT[k] != " " else None)
+    for k in range(length):
+        ink = key_colour if keys[k] != " " else (frame if text[k] != " " else None)
         seen = set()
         lit = 0
         for y in range(ty, ty + 8):
@@ -139,22 +149,22 @@ def check_layout(adapter, args, size, frame, panel, key_colour, chart, mono, wor
                 lit += c != p.want(panel)
         allowed = {p.want(panel)} | ({p.want(ink)} if ink is not None else set())
         if not seen <= allowed or (ink is not None and lit == 0):
-            wrong.append((k, sm.HELP_KEYS[k] if sm.HELP_KEYS[k] != " " else sm.HELP_TEXT[k],
-                          sorted(seen), ink))
+            wrong.append((k, keys[k] if keys[k] != " " else text[k], sorted(seen), ink))
     u.check(not wrong, name + ": help line cells in their colours (cell, char, seen, ink)",
             wrong[:8])
     return img, (m, b)
 
 
-def check_refused(adapter, args, work):
-    name = "%s %s" % (adapter, " ".join(args))
+def check_refused(adapter, args, language, work):
+    name = "%s %s %s" % (adapter, " ".join(args), language)
     png = os.path.join(work, "refused.png")
     if os.path.exists(png):
         os.remove(png)
     r = u.run(u.gasbox(), args, env={"GASBOX_ADAPTER": adapter, "GASBOX_FRAMES": 1,
-                                     "GASBOX_SNAPSHOT": png}, cwd=work)
+                                     "GASBOX_SNAPSHOT": png, "GASBOX_LANG": language}, cwd=work)
     u.check(r.code == 2, name + ": exit code 2", r)
-    u.check(r.stdout == REFUSAL + "\n", name + ": the refusal alone, without a prefix", r.stdout)
+    u.check(r.stdout == REFUSAL[language] + "\n", name + ": the refusal alone, without a prefix",
+            r.stdout)
     if os.path.exists(png):
         img = u.read_png(png)
         lit = [(x, y) for y in range(img.height) for x in range(img.width)
@@ -167,7 +177,7 @@ def main():
     vga = None
     for case in CASES:
         img, mb = check_layout(*case, work)
-        if case[0] == "vga" and not case[1]:
+        if case[0] == "vga" and not case[1] and case[-1] == "ru":
             vga = mb
     # The square-pixel screen's numbers, spelled out.
     u.check(vga == (467, 467), "640 x 480: main window to x 467, help window from y 467", vga)
@@ -175,8 +185,9 @@ def main():
             geometry(640, 200))
     u.check(geometry(720, 348)[2:] == (519, 335, 0), "720 x 348: M 519, B 335, no vertical gap",
             geometry(720, 348))
-    for adapter, args in (("vga", ["cga"]), ("vga", ["cgahi"]), ("cga", ["detect"])):
-        check_refused(adapter, args, work)
+    for adapter, args, language in (("vga", ["cga"], "ru"), ("vga", ["cgahi"], "ru"),
+                                    ("cga", ["detect"], "ru"), ("cga", ["detect"], "en")):
+        check_refused(adapter, args, language, work)
     u.finish()
 
 

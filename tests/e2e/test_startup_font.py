@@ -14,24 +14,6 @@ import e2e_util as u  # noqa: E402
 run = u.run_one_frame
 
 
-def installed_data_dir():
-    """Where the build installs its data, from the build tree's cache (None if unknown)."""
-    cache = os.path.join(os.environ.get("GASBOX_BUILD_DIR", ""), "CMakeCache.txt")
-    if not os.path.isfile(cache):
-        return None
-    values = {}
-    with open(cache, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            name, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                values[name.split(":")[0]] = value
-    prefix = values.get("CMAKE_INSTALL_PREFIX", "/usr/local")
-    datadir = (values.get("CMAKE_INSTALL_DATADIR") or values.get("CMAKE_INSTALL_DATAROOTDIR")
-               or "share")
-    return os.path.join(datadir if os.path.isabs(datadir) else os.path.join(prefix, datadir),
-                        "gasbox")
-
-
 failures = []
 
 
@@ -53,7 +35,7 @@ def main():
         binary = os.path.join(bindir, "gasbox")
         shutil.copy2(source, binary)
 
-        data_dir = installed_data_dir()
+        data_dir = u.installed_data_dir()
         installed = data_dir is not None and os.path.isfile(os.path.join(data_dir, "FONTS.FNT"))
         code, out, err = run(binary, work)
         if installed:

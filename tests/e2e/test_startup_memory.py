@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 MESSAGE = "ОШИБКА: Нет памяти для окна переднего плана"
+MESSAGE_EN = "ERROR: No memory for the foreground window"
 FULL_HEAP = 400 * 1024
 
 # The value cell of R: 8 characters, so 8 * 8 + 2 * 5 = 74 by 14 + 2 * 1 = 16 pixels. The
@@ -28,10 +29,12 @@ def main():
     work = u.work_dir("startup_memory")
     tab = u.write_playback(os.path.join(work, "tab.dem"), [(0, u.KEY_TAB)])
 
-    def edit(heap=None):
+    def edit(heap=None, language=None):
         env = {"GASBOX_PLAYBACK": tab}
         if heap is not None:
             env["GASBOX_HEAP"] = heap
+        if language is not None:
+            env["GASBOX_LANG"] = language
         return u.run(binary, env=env, cwd=work)
 
     def idle(heap):
@@ -65,6 +68,16 @@ def main():
     r = edit(fits)
     u.check(r.code == 10, "no room for the cell's image: exit code 10", r)
     u.check(r.stdout.splitlines() == [MESSAGE], "the fatal line, and nothing else on stdout", r)
+    hint = r.stderr.splitlines()
+    u.check(len(hint) == 1 and hint[0].startswith("gasbox: ") and "GASBOX_HEAP" in hint[0],
+            "then one line on stderr: give the heap more with GASBOX_HEAP", r)
+
+    r = edit(fits, "en")
+    u.check(r.code == 10 and r.stdout.splitlines() == [MESSAGE_EN],
+            "GASBOX_LANG=en: the fatal line in English", r)
+    hint = r.stderr.splitlines()
+    u.check(len(hint) == 1 and "GASBOX_HEAP" in hint[0] and hint[0].isascii(),
+            "GASBOX_LANG=en: the hint in English", r)
 
     r = idle(fits)
     u.check(r.code == 0 and r.stdout == "", "the same heap without Tab runs its frame", r)

@@ -39,7 +39,8 @@ CASES = [
     ("vga", ["egalo", "cga"], 0, (640, 200)),  # only the first word counts
     ("vga", ["CGA"], 0, (640, 480)),           # case-sensitive: capitals detect
     ("hercules", ["hello"], 0, (720, 348)),    # any other word detects
-    ("ega", ["--help"], 0, (640, 350)),
+    ("ega", ["--helps"], 0, (640, 350)),       # only --help, -h, --version are not modes
+    ("vga", ["-H"], 0, (640, 480)),
     ("vga", ["cga"], 2, (320, 200)),           # graphics starts; the layout refuses it
     ("vga", ["cgahi"], 2, (640, 200)),
     ("ega", [], 1, None),                      # 640 x 480 cannot be shown

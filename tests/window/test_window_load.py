@@ -3,9 +3,12 @@
 - processor use while the table editor waits for a key (10 s from /proc/<pid>/stat): under 5 %
   of one core, and the screen stays live (the window shows the edit cell and its cursor, the
   same picture as the headless replay of the same keys);
-- processor use and frame rate while the run loop runs n = 25 at GASBOX_FPS=60: paced, so 720
-  frames take at least 12 s;
+- processor use and frame rate while the run loop runs n = 25 at GASBOX_FPS=60, scale 2: paced,
+  so 720 frames take at least 12 s; with the display's GL a software rasteriser (as under the
+  virtual X server) the window presents without it, at most 25 % of one core;
 - start-up to the first presented frame: GASBOX_FRAMES=1 ends right after presenting frame 1;
+  median at most 100 ms;
+- the same two through SDL's GL renderer (SDL_RENDER_DRIVER=opengl), printed for comparison;
 - a headless run is not paced: 600 frames take far less than the 10 s of 60 frames a second.
 """
 import os
@@ -75,41 +78,57 @@ if os.path.exists(snap):
     t.check_table(u.read_png(snap), t.Geometry(W, H), texts, "colour", "n = 25 from the keys")
 
 FRAMES = 720
-s = w.Session(d, env={"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": FRAMES, "GASBOX_FPS": 60})
-try:
-    s.wait_window()
-    # Measured once the run is under way: the picture moves.
-    first = s.screenshot()
-    s.wait_shot(lambda now: now.data != first.data, "the run under way")
-    c0, t0 = s.cpu_seconds(), time.monotonic()
-    time.sleep(MEASURE_S)
-    c1, t1 = s.cpu_seconds(), time.monotonic()
-    code = s.wait_exit(timeout=60)
-finally:
-    s.kill()
-running = 100.0 * (c1 - c0) / (t1 - t0)
-wall = s.ended - s.started
-figures.append("running n = 25 at GASBOX_FPS=60: %.1f %% of one core (%.2f s CPU in %.1f s); "
-               "%d frames in %.2f s (%.1f frames a second, start-up included)"
-               % (running, c1 - c0, t1 - t0, FRAMES, wall, FRAMES / wall))
-u.check(code == 0, "run: the frame limit ends with code 0", (code, s.stderr()))
-u.check(wall >= FRAMES / 60.0 - 0.1, "the run loop is paced to 60 frames a second", wall)
 
-# --- start-up to the first presented frame -------------------------------------------------------
-d = u.work_dir("window_load_start")
-times = []
-for _ in range(5):
-    s = w.Session(d, env={"GASBOX_FRAMES": 1})
+
+def run_n25(what, env):
+    s = w.Session(d, env=dict({"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": FRAMES,
+                               "GASBOX_FPS": 60, "GASBOX_SCALE": SCALE}, **env))
     try:
-        code = s.wait_exit(timeout=30)
+        s.wait_window()
+        # Measured once the run is under way: the picture moves.
+        first = s.screenshot()
+        s.wait_shot(lambda now: now.data != first.data, "the run under way")
+        c0, t0 = s.cpu_seconds(), time.monotonic()
+        time.sleep(MEASURE_S)
+        c1, t1 = s.cpu_seconds(), time.monotonic()
+        code = s.wait_exit(timeout=60)
     finally:
         s.kill()
-    u.check(code == 0, "GASBOX_FRAMES=1 ends with code 0", (code, s.stderr()))
-    times.append(s.ended - s.started)
-figures.append("start-up to the first presented frame (GASBOX_FRAMES=1, whole process): "
-               "median %.0f ms, range %.0f..%.0f ms over %d runs"
-               % (1000 * statistics.median(times), 1000 * min(times), 1000 * max(times), len(times)))
-u.check(statistics.median(times) < 5.0, "the first frame is shown within seconds", times)
+    running = 100.0 * (c1 - c0) / (t1 - t0)
+    wall = s.ended - s.started
+    figures.append("running n = 25 at GASBOX_FPS=60, scale %d%s: %.1f %% of one core (%.2f s CPU "
+                   "in %.1f s); %d frames in %.2f s (%.1f frames a second, start-up included)"
+                   % (SCALE, what, running, c1 - c0, t1 - t0, FRAMES, wall, FRAMES / wall))
+    u.check(code == 0, "run%s: the frame limit ends with code 0" % what, (code, s.stderr()))
+    u.check(wall >= FRAMES / 60.0 - 0.1, "the run loop is paced to 60 frames a second", wall)
+    return running
+
+
+def start_up(what, env):
+    times = []
+    for _ in range(5):
+        s = w.Session(dd, env=dict({"GASBOX_FRAMES": 1, "GASBOX_SCALE": SCALE}, **env))
+        try:
+            code = s.wait_exit(timeout=30)
+        finally:
+            s.kill()
+        u.check(code == 0, "GASBOX_FRAMES=1 ends with code 0", (code, s.stderr()))
+        times.append(s.ended - s.started)
+    figures.append("start-up to the first presented frame%s (GASBOX_FRAMES=1, whole process): "
+                   "median %.0f ms, range %.0f..%.0f ms over %d runs"
+                   % (what, 1000 * statistics.median(times), 1000 * min(times),
+                      1000 * max(times), len(times)))
+    return statistics.median(times)
+
+
+dd = u.work_dir("window_load_start")
+running = run_n25("", {})
+u.check(running <= 25.0, "n = 25 at 60 frames a second takes at most 25 % of one core", running)
+median = start_up("", {})
+u.check(median <= 0.100, "start-up to the first presented frame: median at most 100 ms", median)
+# SDL's own GL renderer, as every window presented before: for comparison only.
+run_n25(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
+start_up(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
 
 # --- headless stays unpaced ----------------------------------------------------------------------
 begun = time.monotonic()

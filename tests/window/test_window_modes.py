@@ -1,8 +1,9 @@
 """The window of each display mode: titled gasbox, sized by a whole factor that fits the desktop
 (or GASBOX_SCALE), near the 4:3 shape of the old display, in the standard palette (Hercules:
-one light colour on black); a larger window letterboxes the picture at the largest whole
-scale; closing the window ends the program like End. Without a display graphics cannot start:
-exit code 1 and a message that names GASBOX_DISPLAY=headless.
+one light colour on black), drawn by the program or through SDL's GL renderer; a larger window
+letterboxes the picture at the largest whole scale; closing the window ends the program like
+End. Without a display graphics cannot start: exit code 1 and a message that names
+GASBOX_DISPLAY=headless.
 """
 import os
 import sys
@@ -19,6 +20,9 @@ CASES = [
     # 640 x 200 pixels are 2.4 times as tall as wide: 2 x 5 is the nearest whole shape.
     ("ega 640x200", {}, ["egalo"], (640, 200), (2, 5), u.STANDARD_PALETTE),
     ("hercules", {"GASBOX_ADAPTER": "hercules"}, ["detect"], (720, 348), (2, 3), MONO),
+    # Where the display's GL runs on a graphics processor the picture goes through it.
+    ("vga through the GL renderer", {"GASBOX_SCALE": 2, "SDL_RENDER_DRIVER": "opengl"}, [],
+     (640, 480), (2, 2), u.STANDARD_PALETTE),
 ]
 
 

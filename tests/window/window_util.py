@@ -151,12 +151,33 @@ class Session:
         def find():
             if not self.running():
                 self.ended_early("its window showed")
+            # The title may already say more than the name (a recording from the start).
             code, out, _ = xdotool("search", "--onlyvisible", "--pid", self.proc.pid,
-                                   "--name", "^%s$" % TITLE)
+                                   "--name", "^%s( .*)?$" % TITLE)
             ids = out.split()
             return int(ids[0]) if code == 0 and ids else None
         self.window = wait_for(find, "the gasbox window", timeout)
         return self.window
+
+    def title(self):
+        """The window's title as the window manager reads it (_NET_WM_NAME, UTF-8)."""
+        r = subprocess.run(["xprop", "-id", str(self.window), "-notype", "_NET_WM_NAME"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30,
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+        out = r.stdout.decode("utf-8", errors="replace").strip()
+        # _NET_WM_NAME = "gasbox — paused"
+        if "=" not in out:
+            return None
+        value = out.split("=", 1)[1].strip()
+        if len(value) >= 2 and value[0] == value[-1] == '"':
+            value = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+        return value
+
+    def wait_title(self, want, timeout=10.0):
+        """Waits until the title is want (a string) or satisfies it (a function)."""
+        ok = want if callable(want) else (lambda t: t == want)
+        return wait_for(lambda: (lambda t: t if t is not None and ok(t) else None)(self.title()),
+                        "the title %r" % (want,), timeout, detail=lambda: "it is %r" % self.title())
 
     def wait_records(self, path, count, what, timeout=20.0):
         """The program has read keys: its recording (written as each key is read) holds at

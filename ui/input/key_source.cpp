@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
 
 namespace gasbox {
 
@@ -72,7 +73,16 @@ KeyCode readKey() {
 void startRecording(const platform::PString& fileName) {
     if (keySource.recording) stopRecording();
     auto file = std::make_unique<platform::OutputFile>();
-    file->create(std::string(fileName.bytes()));
+    const std::string name(fileName.bytes());
+    file->create(name,
+                 platform::localText(
+                     "запись клавиш " + name +
+                         " не удаётся создать или записать в "
+                         "текущем каталоге: запустите программу в каталоге, куда можно писать",
+                     "the key recording " + name +
+                         " cannot be created or written in the "
+                         "current directory: start the program in a directory you may write "
+                         "to"));
     keySource.recordFile = std::move(file);
     keySource.idleCount = 0;
     keySource.recording = true;

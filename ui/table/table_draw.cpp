@@ -1,6 +1,7 @@
 #include "ui/table/table_draw.h"
 
 #include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
 #include "ui/text/font.h"
@@ -81,10 +82,14 @@ void drawTable(ParamTable& t) {
 
     const int16_t h = windowHeight(*t.window);
     const int16_t w = windowWidth(*t.window);
-    if (h < t.requiredHeight) fatalError(platform::cp866("Таблица не входит по вертикали"));
+    if (h < t.requiredHeight)
+        fatalError(platform::localCp866("Таблица не входит по вертикали",
+                                        "The table does not fit vertically"));
     const uint16_t gap = static_cast<uint16_t>(static_cast<uint16_t>(h - t.requiredHeight) /
                                                static_cast<uint16_t>(t.count + 1));
-    if (w < t.requiredWidth) fatalError(platform::cp866("Таблица не входит по горизонтали"));
+    if (w < t.requiredWidth)
+        fatalError(platform::localCp866("Таблица не входит по горизонтали",
+                                        "The table does not fit horizontally"));
     t.labelX = static_cast<int16_t>(static_cast<uint16_t>(w - t.requiredWidth) / 2u);
     t.valueX = static_cast<int16_t>(t.labelX + t.labelWidth + TEXT_MARGIN_X);
     openWindow(*t.window);

@@ -5,6 +5,7 @@
 #include "platform/machine/data_files.h"
 #include "platform/machine/files.h"
 #include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
 #include "platform/machine/video.h"
 
 namespace gasbox {
@@ -40,9 +41,21 @@ void loadFont() {
     if (path.empty()) {
         platform::runtimeError(
             platform::RT_FILE_NOT_FOUND,
-            std::string(FONT_FILE) + " (looked in " + platform::describeDataDirectories() + ")");
+            std::string(FONT_FILE) + " (looked in " + platform::describeDataDirectories() + ")",
+            platform::localText("без шрифта FONTS.FNT программа не может писать: положите "
+                                "data/FONTS.FNT из исходных текстов в текущий каталог или рядом "
+                                "с программой",
+                                "the program cannot write without its font FONTS.FNT: put "
+                                "data/FONTS.FNT of the sources in the current directory or "
+                                "beside the program"));
     }
-    platform::readFileStart(path, fontGlyphs.data(), FONT_BYTES);
+    platform::readFileStart(
+        path, fontGlyphs.data(), FONT_BYTES,
+        platform::localText("FONTS.FNT короче шрифта (3584 байта: 256 знаков по 14 строк) или не "
+                            "читается: замените его файлом data/FONTS.FNT из исходных текстов",
+                            "FONTS.FNT is shorter than a font (3584 bytes: 256 characters of 14 "
+                            "rows) or cannot be read: replace it with data/FONTS.FNT of the "
+                            "sources"));
 }
 
 void drawText(int16_t x, int16_t y, const platform::PString& text) {

@@ -4,6 +4,7 @@
 
 #include "platform/machine/console.h"
 #include "platform/machine/graphics.h"
+#include "platform/machine/language.h"
 #include "platform/machine/mouse.h"
 #include "platform/machine/process.h"
 #include "ui/windows/exit_codes.h"
@@ -51,6 +52,15 @@ void startGraphics() {
     const int16_t result = gfx::graphicsResult();
     if (result != gfx::GR_OK) {
         platform::consoleWriteLine(gfx::graphicsErrorMessage(result));
+        // A missing display names its remedy already; a mode the adapter lacks does not.
+        if (result == gfx::GR_INVALID_MODE || result == gfx::GR_NOT_DETECTED)
+            platform::hintLine(
+                "эмулируемый адаптер (GASBOX_ADAPTER) не показывает этот режим: без слова "
+                "программа просит VGA 640 x 480; для ega дайте слово egalo, для hercules - любое "
+                "другое слово (поиск адаптера)",
+                "the emulated adapter (GASBOX_ADAPTER) cannot show this mode: without a word the "
+                "program asks for VGA 640 x 480; on ega give the word egalo, on hercules any "
+                "other word (the adapter is then detected)");
         platform::exitProcess(EXIT_GRAPHICS_FAILED);
     }
 

@@ -5,9 +5,23 @@
 
 #include "platform/machine/graphics.h"
 #include "platform/machine/heap.h"
+#include "platform/machine/language.h"
 #include "ui/windows/fatal_error.h"
 
 namespace gasbox {
+
+namespace {
+
+[[noreturn]] void noRoomForBackground() {
+    fatalError(platform::localCp866("Нет памяти для окна переднего плана",
+                                    "No memory for the foreground window"),
+               "в куче машины не осталось места, чтобы сохранить экран под окном: дайте ей "
+               "больше памяти через GASBOX_HEAP или не задавайте его",
+               "the machine's heap has no room left to save the screen under a window: give it "
+               "more with GASBOX_HEAP, or leave that unset");
+}
+
+}  // namespace
 
 Window* currentWindow = nullptr;
 Window* screenWindow = nullptr;
@@ -50,7 +64,7 @@ void openWindow(Window& w) {
             const uint16_t n = gfx::imageSize(w.outerLeft, w.outerTop, w.outerRight, w.outerBottom);
             // Strict: a largest block of exactly n + 2 bytes is not enough.
             if (n == 0 || uint32_t{n} + 2u >= platform::largestFreeBlock()) {
-                fatalError(platform::cp866("Нет памяти для окна переднего плана"));
+                noRoomForBackground();
             }
             allocSized(w.savedBackground, n);
             gfx::getImage(w.outerLeft, w.outerTop, w.outerRight, w.outerBottom,

@@ -8,7 +8,7 @@ namespace {
 
 const char* const VARIABLES[] = {"GASBOX_DISPLAY",  "GASBOX_ADAPTER", "GASBOX_PLAYBACK",
                                  "GASBOX_SNAPSHOT", "GASBOX_FRAMES",  "GASBOX_FPS",
-                                 "GASBOX_SCALE",    "GASBOX_HEAP"};
+                                 "GASBOX_SCALE",    "GASBOX_HEAP",    "GASBOX_LANG"};
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -31,6 +31,7 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsSet) {
     EXPECT_FALSE(s.fps);
     EXPECT_FALSE(s.scale);
     EXPECT_EQ(s.heap, 400u * 1024u);
+    EXPECT_EQ(s.language, platform::Language::RU);
 }
 
 TEST_F(SettingsTest, GoodValues) {
@@ -65,6 +66,10 @@ TEST_F(SettingsTest, GoodValues) {
         {"GASBOX_HEAP", "0", [](const platform::Settings& s) { EXPECT_EQ(s.heap, 0u); }},
         {"GASBOX_FRAMES", "",
          [](const platform::Settings& s) { EXPECT_FALSE(s.frames); }},  // empty = unset
+        {"GASBOX_LANG", "en",
+         [](const platform::Settings& s) { EXPECT_EQ(s.language, platform::Language::EN); }},
+        {"GASBOX_LANG", "RU",
+         [](const platform::Settings& s) { EXPECT_EQ(s.language, platform::Language::RU); }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -90,6 +95,8 @@ TEST_F(SettingsTest, BadValuesNameTheVariable) {
         {"GASBOX_SCALE", "17"},
         {"GASBOX_HEAP", "4294967296"},
         {"GASBOX_HEAP", " 12"},
+        {"GASBOX_LANG", "de"},
+        {"GASBOX_LANG", "english"},
     };
     for (auto [variable, value] : cases) {
         SetUp();

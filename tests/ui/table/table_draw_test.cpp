@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/machine/language.h"
 #include "table_fixture.h"
 
 namespace gasbox {
@@ -119,6 +120,25 @@ TEST_F(TableDrawTest, RowsWiderThanTheWindowAreFatal) {
     EXPECT_EQ(exitCodeOf([this] { drawTable(*table); }), 10);
     EXPECT_NE(console.find("ОШИБКА: Таблица не входит по горизонтали"), std::string::npos)
         << console;
+}
+
+TEST_F(TableDrawTest, LayoutMessagesInEnglish) {
+    struct Case {
+        int16_t right, bottom;
+        const char* line;
+    };
+    const Case cases[] = {{639, 90, "ERROR: The table does not fit vertically\n"},
+                          {578, 467, "ERROR: The table does not fit horizontally\n"}};
+    platform::setLanguage(platform::Language::EN);
+    for (const Case& c : cases) {
+        console.clear();
+        initParamTable();
+        tableWindow = makeWindow(467, c.right, 0, c.bottom);
+        makeExperimentTable(tableWindow);
+        EXPECT_EQ(exitCodeOf([this] { drawTable(*table); }), 10);
+        EXPECT_EQ(console, c.line);
+    }
+    platform::setLanguage(platform::Language::RU);
 }
 
 TEST_F(TableDrawTest, HeightIsCheckedFirst) {
