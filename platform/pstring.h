@@ -9,7 +9,7 @@
 namespace platform {
 
 class PString {
-public:
+  public:
     static constexpr int MAX_LENGTH = 255;
 
     PString() = default;
@@ -24,7 +24,7 @@ public:
     uint8_t& operator[](int i) { return chars_[static_cast<std::size_t>(i)]; }
     uint8_t operator[](int i) const { return chars_[static_cast<std::size_t>(i)]; }
 
-    void append(uint8_t c);           // ignored at 255
+    void append(uint8_t c);             // ignored at 255
     void insert(int index, uint8_t c);  // before index (0-based); the 256th byte falls off
     void erase(int index);              // 0-based
     PString substr(int index, int count) const;
@@ -34,7 +34,7 @@ public:
     }
     bool operator==(const PString& o) const { return bytes() == o.bytes(); }
 
-private:
+  private:
     uint8_t len_ = 0;
     std::array<uint8_t, MAX_LENGTH> chars_{};
 };
@@ -43,6 +43,8 @@ private:
 // are code page 866. Characters outside code page 866 become '?'.
 PString cp866(std::string_view utf8);
 std::string cp866ToUtf8(std::string_view cp866Bytes);
-inline std::string toUtf8(const PString& s) { return cp866ToUtf8(s.bytes()); }
+inline std::string toUtf8(const PString& s) {
+    return cp866ToUtf8(s.bytes());
+}
 
 }  // namespace platform

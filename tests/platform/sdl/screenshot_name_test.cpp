@@ -14,7 +14,8 @@ class ScreenshotName : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("gasbox_shots_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gasbox_shots_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

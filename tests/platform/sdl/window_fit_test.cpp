@@ -19,8 +19,8 @@ TEST(WindowFit, WholeFactorsKeepThePixelShape) {
         double aspect;
         int across, down;
     } cases[] = {
-        {1, VGA, 1, 1},      {3, VGA, 3, 3},      {1, EGA_LOW, 1, 2}, {2, EGA_LOW, 2, 5},
-        {3, EGA_LOW, 3, 7},  {1, HERCULES, 1, 2}, {2, HERCULES, 2, 3}, {0, VGA, 1, 1},
+        {1, VGA, 1, 1},     {3, VGA, 3, 3},      {1, EGA_LOW, 1, 2},  {2, EGA_LOW, 2, 5},
+        {3, EGA_LOW, 3, 7}, {1, HERCULES, 1, 2}, {2, HERCULES, 2, 3}, {0, VGA, 1, 1},
     };
     for (const Case& c : cases) {
         const auto f = scaleFactors(c.scale, c.aspect);

@@ -180,9 +180,7 @@ TEST_F(KeySourceTest, RecordThatCannotBeWrittenEndsTheProgram) {
 }
 
 TEST_F(KeySourceTest, SymbolicLinkIsNeverFollowed) {
-    {
-        std::ofstream("notes.txt") << "mine";
-    }
+    { std::ofstream("notes.txt") << "mine"; }
     std::filesystem::create_symlink("notes.txt", RECORDING_FILE);
     platform::pushKey(KEY_START_RECORDING);
     EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_ACCESS_DENIED);
