@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine/keyboard.h"
+
 namespace gasbox::test {
 
 // Little-endian records of a recording: (empty tests, key).
@@ -16,6 +18,15 @@ inline std::vector<uint8_t> recording(const std::vector<std::pair<uint32_t, uint
         out.push_back(static_cast<uint8_t>(key >> 8));
     }
     return out;
+}
+
+// Counted empty key tests before the next key shows, or -1 past the limit.
+inline int emptyTestsUntilKey(int limit) {
+    int n = 0;
+    while (!platform::keyPressed()) {
+        if (++n > limit) return -1;
+    }
+    return n;
 }
 
 }  // namespace gasbox::test

@@ -20,6 +20,7 @@
 
 namespace {
 
+using gasbox::test::emptyTestsUntilKey;
 using gasbox::test::exitCodeOf;
 using gasbox::test::recording;
 
@@ -317,14 +318,6 @@ class HostKeyWait : public HostTest {
   protected:
     static void play(const std::vector<uint8_t>& data) {
         ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
-    }
-    // Counted empty tests before the next key shows, up to a limit.
-    static int emptyTestsUntilKey(int limit) {
-        int n = 0;
-        while (!platform::keyPressed()) {
-            if (++n > limit) return -1;
-        }
-        return n;
     }
 };
 

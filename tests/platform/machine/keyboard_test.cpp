@@ -10,20 +10,13 @@ namespace {
 
 using gasbox::test::exitCodeOf;
 
+using gasbox::test::emptyTestsUntilKey;
 using gasbox::test::recording;
 
 class KeyboardTest : public gasbox::test::FreshMachine {
   protected:
     void play(const std::vector<uint8_t>& data) {
         ASSERT_EQ(platform::startPlayback(data.data(), data.size()), 0u);
-    }
-    // Counted empty tests before the next key shows, up to a limit.
-    static int emptyTestsUntilKey(int limit) {
-        int n = 0;
-        while (!platform::keyPressed()) {
-            if (++n > limit) return -1;
-        }
-        return n;
     }
     static std::vector<uint8_t> readAll() {
         std::vector<uint8_t> out;
