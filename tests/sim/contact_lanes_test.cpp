@@ -20,6 +20,19 @@ struct Gas25 {
     Gas25() : x(25), y(25), vx(25), vy(25) {}
 };
 
+// Disks anywhere in the box with speeds up to 8 in each direction.
+Gas25 randomGas(std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> pos(20, 236), vel(-8, 8);
+    Gas25 g;
+    for (int j = 0; j < 25; ++j) {
+        g.x[j] = pos(rng);
+        g.y[j] = pos(rng);
+        g.vx[j] = vel(rng);
+        g.vy[j] = vel(rng);
+    }
+    return g;
+}
+
 struct Answer {
     double best;
     int16_t partner;
@@ -67,15 +80,8 @@ class ContactKernels : public ::testing::Test {
 TEST_F(ContactKernels, RandomGasesAndEverySubRange) {
     if (wide().empty()) GTEST_SKIP() << "no wide kernel on this processor";
     std::mt19937_64 rng(99);
-    std::uniform_real_distribution<double> pos(20, 236), vel(-8, 8);
     for (int trial = 0; trial < 400; ++trial) {
-        Gas25 g;
-        for (int j = 0; j < 25; ++j) {
-            g.x[j] = pos(rng);
-            g.y[j] = pos(rng);
-            g.vx[j] = vel(rng);
-            g.vy[j] = vel(rng);
-        }
+        Gas25 g = randomGas(rng);
         const double contact = trial % 2 ? 1600.0 : 100.0;
         const int self = trial % 25;
         expectSame(g, self, 0, 24, contact, trial % 3 == 0, 1e13, "whole");
@@ -118,16 +124,9 @@ TEST_F(ContactKernels, AbsurdNumbersPickNothingDifferent) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> pos(20, 236), vel(-8, 8);
     const double odd[] = {inf, -inf, nan, 1e300, -1e300, 1e-300, 0.0, -0.0};
     for (int trial = 0; trial < 200; ++trial) {
-        Gas25 g;
-        for (int j = 0; j < 25; ++j) {
-            g.x[j] = pos(rng);
-            g.y[j] = pos(rng);
-            g.vx[j] = vel(rng);
-            g.vy[j] = vel(rng);
-        }
+        Gas25 g = randomGas(rng);
         for (int m = 0; m < 4; ++m) {
             std::vector<double>* arrays[] = {&g.x, &g.y, &g.vx, &g.vy};
             (*arrays[(trial + m) % 4])[static_cast<size_t>((trial * 7 + m * 3) % 25)] =
