@@ -32,7 +32,8 @@ def refused_playbacks():
         ("/dev/zero", "/dev/zero", "not a regular file"),
         ("/dev/urandom", "/dev/urandom", "not a regular file"),
         ("a directory", d, "not a regular file"),
-        ("a file past the cap", sparse(os.path.join(d, "huge.dem"), CAP + 6), "64 MiB"),
+        ("a file past the cap", sparse(os.path.join(d, "huge.dem"), CAP + 6),
+         "larger than %d bytes" % CAP),
     ]
     for what, path, says in cases:
         r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": path, "GASBOX_FRAMES": 1}, cwd=d, timeout=30)
