@@ -188,12 +188,7 @@ void HostPort::pointerShown() {
 }
 
 void HostPort::endProcess(int code) {
-    HostState& st = state();
-    if (!st.ending) {
-        st.ending = true;
-        backend().shutdown(code);
-        if (code == 0 && st.snapshotFailed) code = EXIT_BAD_SETTING;
-    }
+    code = lastDuties(code);
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(code);
@@ -220,8 +215,7 @@ void startHost(int argc, char** argv) {
         // A bare name is also looked for where the data lives, so the shipped demos play
         // from any directory: GASBOX_PLAYBACK=maxwell.dem.
         const bool bareName = s.playback.find('/') == std::string::npos;
-        std::string path = s.playback;
-        if (bareName && !fileExists(path)) path = findDataFile(s.playback);
+        const std::string path = bareName ? findDataFile(s.playback) : s.playback;
         std::string data;
         error.clear();
         if (path.empty())
@@ -230,16 +224,17 @@ void startHost(int argc, char** argv) {
             error += "; looked in " + describeDataDirectories();
         if (!error.empty())
             startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
-                         error +
-                         "); a recording of keys is a regular file of 6-byte records, as "
-                         "UNKNOWN.DEM, of at most 64 MiB");
+                         error + "); a recording of keys is a regular file of " +
+                         std::to_string(RECORD_BYTES) +
+                         "-byte records, as UNKNOWN.DEM, of at most " +
+                         std::to_string(MAX_RECORDING_BYTES >> 20) + " MiB");
         std::size_t torn =
             startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
         if (torn != 0)
             std::fprintf(stderr,
                          "gasbox: GASBOX_PLAYBACK=%s: the last %zu bytes are a record cut short; "
                          "the %zu whole records before them are replayed\n",
-                         s.playback.c_str(), torn, data.size() / 6);
+                         s.playback.c_str(), torn, data.size() / RECORD_BYTES);
     }
 }
 
@@ -296,8 +291,12 @@ void writeSnapshot() {
     }
 }
 
-bool snapshotFailed() {
-    return state().snapshotFailed;
+int lastDuties(int code) {
+    HostState& st = state();
+    if (st.ending) return code;
+    st.ending = true;
+    if (st.installed) st.installed->shutdown(code);
+    return code == 0 && st.snapshotFailed ? EXIT_BAD_SETTING : code;
 }
 
 }  // namespace platform

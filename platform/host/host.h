@@ -70,9 +70,10 @@ void registerWindowHost(HostFactory factory);
 // Writes the current screen to GASBOX_SNAPSHOT when that is set; failures go to stderr.
 // Hosts call it from shutdown.
 void writeSnapshot();
-// Whether the snapshot asked for could not be written: a run that would end with 0 ends with
-// the code of a bad setting instead, so no script takes a missing picture for success.
-bool snapshotFailed();
+// The host's last duties (its shutdown: the snapshot, the window closed), run once; returns the
+// exit code to end with. A snapshot asked for that could not be written turns 0 into the code
+// of a bad setting, so no script takes a missing picture for success.
+int lastDuties(int code);
 
 // Writes the screen as an 8-bit indexed PNG with the standard palette; false on failure.
 bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error);

@@ -27,7 +27,7 @@ bool readSettings(Settings& out, std::string& error);
 // GASBOX_LANG alone, for what is printed before the other settings are read (the usage):
 // anything but en gives the program's own Russian.
 Language languageFromEnvironment();
-// The settings in force (set by startMachine; defaults before).
+// The settings in force (set by startHost; defaults before).
 const Settings& settings();
 void setSettings(const Settings& s);
 

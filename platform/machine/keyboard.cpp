@@ -106,9 +106,9 @@ std::size_t startPlayback(const uint8_t* data, std::size_t size) {
     kb.emptyTests = 0;
     // A recording cut short (a full disk, a killed recorder) ends inside a record: the complete
     // records before it still replay.
-    const std::size_t whole = size - size % 6;
-    kb.playback.reserve(whole / 6);
-    for (std::size_t i = 0; i < whole; i += 6) {
+    const std::size_t whole = size - size % RECORD_BYTES;
+    kb.playback.reserve(whole / RECORD_BYTES);
+    for (std::size_t i = 0; i < whole; i += RECORD_BYTES) {
         uint32_t count =
             static_cast<uint32_t>(data[i]) | (static_cast<uint32_t>(data[i + 1]) << 8) |
             (static_cast<uint32_t>(data[i + 2]) << 16) | (static_cast<uint32_t>(data[i + 3]) << 24);

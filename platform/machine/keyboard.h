@@ -27,6 +27,8 @@ void pushKey(KeyCode key);
 // The buffer empty and no recording, as after a reset.
 void clearKeyboard();
 
+// A recorded key: 32-bit empty-test count, 16-bit key, little-endian.
+inline constexpr std::size_t RECORD_BYTES = 6;
 // Playback of a keystroke recording (6-byte records: 32-bit empty-test count, 16-bit key,
 // little-endian). Replaces whatever was being played. A torn last record is left out; returns
 // how many bytes it had (0 for a whole recording).

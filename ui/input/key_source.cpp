@@ -17,9 +17,10 @@ void noMarkNotice() {}
 // One record, handed to the system in one write: the count, then the key, little-endian.
 // A signal between two writes would leave half a record behind.
 void writeRecord(uint32_t idle, KeyCode key) {
-    const uint8_t record[6] = {static_cast<uint8_t>(idle),       static_cast<uint8_t>(idle >> 8),
-                               static_cast<uint8_t>(idle >> 16), static_cast<uint8_t>(idle >> 24),
-                               static_cast<uint8_t>(key),        static_cast<uint8_t>(key >> 8)};
+    const uint8_t record[platform::RECORD_BYTES] = {
+        static_cast<uint8_t>(idle),       static_cast<uint8_t>(idle >> 8),
+        static_cast<uint8_t>(idle >> 16), static_cast<uint8_t>(idle >> 24),
+        static_cast<uint8_t>(key),        static_cast<uint8_t>(key >> 8)};
     keySource.recordFile->write(record, sizeof record);
 }
 

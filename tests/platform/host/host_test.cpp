@@ -272,11 +272,29 @@ TEST_F(HostTest, MakeHostByName) {
     platform::registerWindowHost(nullptr);
 }
 
-TEST_F(HostTest, ExitGivesTheHostItsLastDutiesOnce) {
+TEST_F(HostTest, ExitHandlerStandsForTheProcessEnd) {
     FakeHost& h = install(true);
     // The handler stands for the process end; the host's shutdown runs only for real.
     EXPECT_EQ(exitCodeOf([] { platform::exitProcess(7); }), 7);
     EXPECT_TRUE(h.shutdownCodes.empty());
+}
+
+TEST_F(HostTest, LastDutiesRunOnceAndAFailedSnapshotIsNoSuccess) {
+    FakeHost& h = install(true);
+    EXPECT_EQ(platform::lastDuties(7), 7);
+    EXPECT_EQ(platform::lastDuties(0), 0);  // an end that is already ending does nothing more
+    EXPECT_EQ(h.shutdownCodes, (std::vector<int>{7}));
+
+    FakeHost& again = install(true);
+    graphicsScreen();
+    platform::Settings s;
+    s.snapshot = "/nonexistent-folder/screen.png";
+    platform::setSettings(s);
+    testing::internal::CaptureStderr();
+    platform::writeSnapshot();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("GASBOX_SNAPSHOT"), std::string::npos);
+    EXPECT_EQ(platform::lastDuties(0), platform::EXIT_BAD_SETTING);
+    EXPECT_EQ(again.shutdownCodes, (std::vector<int>{0}));
 }
 
 TEST_F(HostTest, SnapshotIsWrittenAtShutdownOfTheHeadlessHost) {
