@@ -56,6 +56,7 @@ class SdlHost : public Host {
 
   private:
     void handle(const SDL_Event& ev);
+    void windowEvent(const SDL_WindowEvent& ev);
     void flush(bool force);
     void render();
     bool useSurface();
@@ -389,7 +390,9 @@ bool SdlHost::pumpEvents() {
     SDL_Event ev;
     while (!closed_ && SDL_PollEvent(&ev)) handle(ev);
     flush(false);
-    if (!savedName_.empty() || recording_ != fileBeingWritten()) updateTitle();
+    // The title changes only when the saved name's time is up or a recording starts or stops.
+    if ((!savedName_.empty() && nowMs() >= savedUntilMs_) || recording_ != fileBeingWritten())
+        updateTitle();
     return !closed_;
 }
 
@@ -454,10 +457,7 @@ void SdlHost::pauseUntilKey() {
             break;
         }
         if (ev.type == SDL_WINDOWEVENT) {
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale_ = true;
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-                render();
+            windowEvent(ev.window);
             continue;
         }
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat && !modifierOnly(ev.key.keysym.sym)) break;
@@ -490,6 +490,11 @@ void SdlHost::updateTitle() {
     if (window_) setTitle(window_, title_);
 }
 
+// A resized or uncovered window shows the picture anew (render draws it whole).
+void SdlHost::windowEvent(const SDL_WindowEvent& ev) {
+    if (ev.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.event == SDL_WINDOWEVENT_EXPOSED) render();
+}
+
 void SdlHost::handle(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_KEYDOWN: {
@@ -518,10 +523,7 @@ void SdlHost::handle(const SDL_Event& ev) {
             for (KeyCode k : typed_) pushKey(k);
             return;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale_ = true;
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-                render();
+            windowEvent(ev.window);
             return;
         case SDL_QUIT:
             // The program ends as End ends it; it leaves graphics itself.
