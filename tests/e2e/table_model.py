@@ -19,6 +19,8 @@ ROW_HEIGHT = FONT_HEIGHT + 2 * MARGIN_Y
 LABELS = ["R=", "t=", "g=", "n=", "Sound=", "ih="]
 WIDTHS = [8, 8, 8, 6, 6, 6]
 R, T, G, N, SOUND, IH = range(6)
+# The heaviest values the table takes: frames of hundreds of thousands of events.
+HEAVY = [(R, "20.83333"), (T, "1000"), (G, "1000"), (N, "25")]
 
 
 def edit_keys(edits, tab_at=0, leave=u.KEY_ESC):

@@ -16,8 +16,6 @@ import e2e_util as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 CAP = 64 << 20  # the largest recording the program reads
-# The heaviest values the table takes: frames of hundreds of thousands of events.
-HEAVY = [(t.R, "20.83333"), (t.T, "1000"), (t.G, "1000"), (t.N, "25")]
 
 
 def sparse(path, size):
@@ -140,7 +138,7 @@ def one_write_per_record():
 
 
 def ended_by_signals():
-    heavy = t.edit_keys(HEAVY, tab_at=0)
+    heavy = t.edit_keys(t.HEAVY, tab_at=0)
     cases = [
         # (what, playback, signal, code)
         ("SIGTERM in a long frame", heavy, signal.SIGTERM, 143),

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstddef>
 
-namespace test {
+namespace gasbox::test {
 
 class FileSizeLimit {
   public:
@@ -30,4 +30,4 @@ class FileSizeLimit {
     void (*savedHandler_)(int) = SIG_DFL;
 };
 
-}  // namespace test
+}  // namespace gasbox::test

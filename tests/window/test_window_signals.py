@@ -15,15 +15,14 @@ import window_util as w  # noqa: E402
 from window_util import u  # noqa: E402
 import table_model as t  # noqa: E402
 
-HEAVY = [(t.R, "20.83333"), (t.T, "1000"), (t.G, "1000"), (t.N, "25")]
-HEAVY_CLICKS = HEAVY + [(t.SOUND, "1")]
+HEAVY_CLICKS = t.HEAVY + [(t.SOUND, "1")]
 
 w.require_display()
 
 
 def signalled():
     cases = [
-        ("SIGTERM in a long frame", t.edit_keys(HEAVY), signal.SIGTERM, 143),
+        ("SIGTERM in a long frame", t.edit_keys(t.HEAVY), signal.SIGTERM, 143),
         ("Ctrl-C in a long frame of clicks", t.edit_keys(HEAVY_CLICKS), signal.SIGINT, 130),
         ("SIGTERM in the table editor's key wait", [(0, u.KEY_TAB)], signal.SIGTERM, 143),
     ]

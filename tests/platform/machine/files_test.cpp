@@ -114,7 +114,7 @@ TEST_F(FilesTest, OutputFileFailuresEndWithAnIoErrorNumber) {
     {
         platform::OutputFile out;
         out.create((dir / "UNKNOWN.DEM").string());
-        test::FileSizeLimit full(8);  // the disk fills up after the first record
+        gasbox::test::FileSizeLimit full(8);  // the disk fills up after the first record
         out.write("abcdef", 6);
         console.clear();
         EXPECT_EQ(exitCodeOf([&] { out.write("ghijkl", 6); }), 101);

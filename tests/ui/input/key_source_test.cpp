@@ -173,7 +173,7 @@ TEST_F(KeySourceTest, FileThatCannotBeCreatedEndsTheProgram) {
 TEST_F(KeySourceTest, RecordThatCannotBeWrittenEndsTheProgram) {
     platform::pushKey(KEY_START_RECORDING);
     readKey();
-    ::test::FileSizeLimit full(6);  // the disk is full after the first record
+    test::FileSizeLimit full(6);  // the disk is full after the first record
     platform::pushKey('a');
     EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_DISK_WRITE);
     EXPECT_NE(console.find("Runtime error 101"), std::string::npos) << console;
