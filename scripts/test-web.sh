@@ -18,10 +18,11 @@ bash scripts/deps.sh web-test
 bash scripts/deps.sh build
 
 modules=build/web-node
+# The version the page tests were last run with; a newer one is taken on purpose.
 if [ ! -d "$modules/node_modules/playwright-core" ]; then
   mkdir -p "$modules"
   [ -f "$modules/package.json" ] || echo '{ "private": true }' >"$modules/package.json"
-  (cd "$modules" && npm install --no-audit --no-fund --loglevel=error playwright-core@1)
+  (cd "$modules" && npm install --no-audit --no-fund --loglevel=error playwright-core@1.66.1)
 fi
 
 scripts/build-web.sh "$web"

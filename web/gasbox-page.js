@@ -271,7 +271,9 @@
           this.endArmedUntil = now + END_CONFIRM_MS;
           button.classList.add('armed');
           button.textContent = this.t('endAsk');
-          setTimeout(() => this.disarmEnd(button), END_CONFIRM_MS);
+          // The timer of an earlier asking must not end this one early.
+          clearTimeout(this.endTimer);
+          this.endTimer = setTimeout(() => this.disarmEnd(button), END_CONFIRM_MS);
           return;
         }
         this.disarmEnd(button);
@@ -280,6 +282,7 @@
     }
 
     disarmEnd(button) {
+      clearTimeout(this.endTimer);
       this.endArmedUntil = 0;
       button.classList.remove('armed');
       button.textContent = 'End';

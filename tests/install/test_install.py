@@ -58,14 +58,13 @@ def check_layout(root, what):
 
 
 def demos_in(root):
-    """The shipped demos; without any, the lookup is still shown on a recording of our own."""
+    """The demos the installed tree holds: every one of data/ must be there."""
     demos = shipped_demos()
-    if demos:
-        return demos
-    u.write_playback(os.path.join(root, "share", "gasbox", "own.dem"),
-                     [(2, u.KEY_TAB)] + [u.KEY_DOWN] * 3 + [u.KEY_DEL] * 6 + u.typed("12") +
-                     [u.KEY_ENTER, u.KEY_ESC])
-    return ["own.dem"]
+    u.check(demos, "data/ ships demo recordings")
+    for name in demos:
+        u.check(os.path.isfile(os.path.join(root, "share", "gasbox", name)),
+                "%s is installed" % name)
+    return demos
 
 
 def check_runs(root, work, demos, what):
