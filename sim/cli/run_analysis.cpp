@@ -86,8 +86,8 @@ bool RunAnalysis::writeStatistics(std::FILE* out) const {
     }
     line(text);
     line("pressure_balance: left_minus_right=" + num(p.sideBalance) +
-         " error=" + num(p.sideBalanceError) + " bottom_minus_top_times_width_minus_ng=" +
-         num(p.verticalBalance) + " error=" + num(p.verticalBalanceError) +
+         " side_error=" + num(p.sideBalanceError) + " bottom_minus_top_times_width_minus_ng=" +
+         num(p.verticalBalance) + " vertical_error=" + num(p.verticalBalanceError) +
          " width=" + num(length) + " ng=" + num(n * setup_.gravity));
     if (!laws_.hasFiniteN()) line("note: no finite-n law: " + laws_.finiteNReason());
     return ok;

@@ -124,9 +124,9 @@ def check_balances():
         u.check(r.code == 0, "%s: runs" % args, r)
         b = stats_of(r.stderr)["pressure_balance"]
         p = stats_of(r.stderr)["pressure"]
-        side, side_err = float(b["left_minus_right"]), float(b["error"])
-        m = re.search(r"bottom_minus_top_times_width_minus_ng=(\S+) error=(\S+)", r.stderr)
-        vert, vert_err = float(m.group(1)), float(m.group(2))
+        side, side_err = float(b["left_minus_right"]), float(b["side_error"])
+        vert = float(b["bottom_minus_top_times_width_minus_ng"])
+        vert_err = float(b["vertical_error"])
         u.check(side_err > 0 and abs(side) < 4 * side_err,
                 "%s: left = right within the error" % args, (side, side_err))
         u.check(vert_err > 0 and abs(vert) < 4 * vert_err,
