@@ -98,9 +98,6 @@ struct RunGuards {
     bool clampNegativeTimes = false;
     // Set once the run has jammed (see GUARD_JAM_EVENTS).
     bool overlapsPassThrough = false;
-    // The event being carried out was due in the past and is carried out now (the disks were
-    // not flown back): a pair collision then uses the measured distance of the centres.
-    bool eventClamped = false;
 };
 
 // What the run has done so far: events carried out, time simulated, frames the guards ended.

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         printFrame(0, gas);
         if (std::ferror(stdout)) statesFailed();
     }
-    const double e0 = energy(gas);
+    const double e0 = setup.energy;  // the start's energy, which the drift is measured from
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
         listener.sampling = f > o.skip;

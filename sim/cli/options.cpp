@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/gas.h"
+
 namespace gasbox::cli {
 
 namespace {
@@ -133,7 +135,8 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
         }
     }
     // What the gas cannot start with or the analysis cannot sample: refused before anything runs.
-    if (o.n < 1 || o.n > 25) return refuse("--n must be 1..25");
+    if (o.n < 1 || o.n > MAX_PARTICLES)
+        return refuse("--n must be 1.." + std::to_string(MAX_PARTICLES));
     if (o.radius < 0) return refuse("--radius must not be negative");
     if (defaults.radiusLimit != nullptr) {
         const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
