@@ -66,9 +66,13 @@ std::string fromUtf8(std::string_view utf8, const std::string& codeset) {
     return out;
 }
 
-void writeTo(std::string_view utf8, std::FILE* to) {
+std::string encoded(std::string_view utf8) {
     static const std::string codeset = terminalCodeset();
-    std::string text = codeset == "UTF-8" ? std::string(utf8) : fromUtf8(utf8, codeset);
+    return codeset == "UTF-8" ? std::string(utf8) : fromUtf8(utf8, codeset);
+}
+
+void writeTo(std::string_view utf8, std::FILE* to) {
+    const std::string text = encoded(utf8);
     std::fwrite(text.data(), 1, text.size(), to);
     std::fflush(to);
 }
@@ -97,6 +101,10 @@ void consoleWriteUtf8Line(std::string_view utf8) {
 
 void consoleErrorLine(std::string_view utf8) {
     writeTo(std::string(utf8) + "\n", stderr);
+}
+
+std::string terminalText(std::string_view utf8) {
+    return encoded(utf8);
 }
 
 void setConsoleSink(std::function<void(std::string_view)> sink) {

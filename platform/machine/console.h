@@ -2,6 +2,7 @@
 // The text console: the program's code page 866 texts, shown in the terminal's encoding.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/pstring.h"
@@ -14,6 +15,10 @@ void consoleWriteLine(const PString& text);
 void consoleWriteUtf8Line(std::string_view utf8);
 // A UTF-8 line on stderr, in the terminal's encoding (the console stays on stdout).
 void consoleErrorLine(std::string_view utf8);
+
+// A UTF-8 text as the terminal shows it (its encoding), for a line written later by a plain
+// write(2) where nothing else may be called (a handler that ends the process).
+std::string terminalText(std::string_view utf8);
 
 // Tests: receive the converted text instead of the terminal (nullptr: back to stdout).
 void setConsoleSink(std::function<void(std::string_view)> sink);

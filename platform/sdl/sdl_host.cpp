@@ -18,6 +18,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/video.h"
 #include "platform/sdl/frame_scaler.h"
+#include "platform/sdl/lost_display.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
@@ -159,6 +160,7 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
         std::string why;
         if (!initVideo(why)) return noWindow(why);
         videoUp_ = true;
+        endOnLostDisplay();
     }
     destroyWindow();
     pixelAspect_ = pixelAspect;
