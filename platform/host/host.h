@@ -76,6 +76,11 @@ void writeSnapshot();
 int lastDuties(int code);
 
 // Writes the screen as an 8-bit indexed PNG with the standard palette; false on failure.
+// The picture goes to a temporary file beside path, reaches the disk and is renamed over
+// path, so a full disk or a kill leaves the old file whole and no torn one. A link is
+// followed to the file it names; a device or a fifo is written as it is.
 bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error);
+// The same for a name of our own: whatever path is (a link too) is replaced, never followed.
+bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::string& error);
 
 }  // namespace platform

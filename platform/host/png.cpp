@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -24,14 +29,11 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-}  // namespace
+std::string failed(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
-bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error) {
-    if (frame.width <= 0 || frame.height <= 0 ||
-        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
-        error = "no picture to write";
-        return false;
-    }
+bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
     // Palette and rows first, so nothing below the jump point owns memory.
     std::vector<png_color> palette;
     if (frame.monochrome) {
@@ -54,24 +56,17 @@ bool writePng(const IndexedFrame& frame, const std::string& path, std::string& e
         rows[static_cast<std::size_t>(y)] =
             pixels.data() + static_cast<std::size_t>(y) * frame.width;
 
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::string("cannot create the file: ") + std::strerror(errno);
-        return false;
-    }
     PngErrorText pngError;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
         error = "out of memory for the PNG writer";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         error = "PNG writing failed: " + pngError.text;
         return false;
     }
@@ -84,11 +79,116 @@ bool writePng(const IndexedFrame& frame, const std::string& path, std::string& e
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        error = std::string("cannot finish the file: ") + std::strerror(errno);
+    if (std::fflush(f) != 0 || std::ferror(f)) {
+        error = failed("cannot write the file");
         return false;
     }
     return true;
+}
+
+bool aPicture(const IndexedFrame& frame, std::string& error) {
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
+        error = "no picture to write";
+        return false;
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A device or a fifo (/dev/stdout) cannot be replaced: it is written as it is.
+bool writeInPlace(const IndexedFrame& frame, const std::string& path, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = failed("cannot create the file");
+        return false;
+    }
+    const bool ok = encodePng(frame, f, error);
+    if (std::fclose(f) != 0 && ok) {
+        error = failed("cannot finish the file");
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::string& error) {
+    if (!aPicture(frame, error)) return false;
+    // The old file keeps its mode; a new one gets what a plain create would give it.
+    mode_t mode = 0;
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = failed("cannot create the file");
+        return false;
+    }
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        error = failed("cannot create the file");
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    bool ok = encodePng(frame, f, error);
+    if (ok && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
+        error = failed("cannot write the file");
+        ok = false;
+    }
+    if (std::fclose(f) != 0 && ok) {
+        error = failed("cannot finish the file");
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = failed("cannot put the file in place");
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new name reaches the disk with its folder.
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error) {
+    if (!aPicture(frame, error)) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            error = failed("cannot create the file");
+            return false;
+        }
+        return writeInPlace(frame, path, error);
+    }
+    // A link to a file has the file it names written, as a plain create would.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            const std::string target(real);
+            std::free(real);
+            return replaceWithPng(frame, target, error);
+        }
+    }
+    return replaceWithPng(frame, path, error);
 }
 
 }  // namespace platform

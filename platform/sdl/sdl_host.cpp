@@ -550,15 +550,15 @@ void SdlHost::toggleFullScreen() {
 void SdlHost::saveScreen() {
     const IndexedFrame frame = scanOut();
     if (frame.width <= 0 || frame.height <= 0) return;
-    const std::string name = nextScreenshotName(".");
-    std::string error;
-    if (writePng(frame, name, error)) {
+    std::string name, error;
+    if (saveScreenshot(frame, ".", name, error)) {
         std::fprintf(stderr, "gasbox: the screen is saved in %s\n", name.c_str());
         savedName_ = name;
         savedUntilMs_ = nowMs() + SAVED_TITLE_MS;
         updateTitle();
     } else {
-        std::fprintf(stderr, "gasbox: %s: %s\n", name.c_str(), error.c_str());
+        std::fprintf(stderr, "gasbox: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+                     error.c_str());
     }
 }
 
@@ -666,17 +666,6 @@ std::unique_ptr<Host> makeSdlHost() {
 
 void registerSdlWindowHost() {
     registerWindowHost([](std::string&) { return makeSdlHost(); });
-}
-
-std::string nextScreenshotName(const std::string& dir) {
-    for (int i = 1; i <= 9999; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "gasbox-%04d.png", i);
-        const std::string path = dir == "." ? std::string(name) : dir + "/" + name;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0) return path;
-    }
-    return dir == "." ? "gasbox-9999.png" : dir + "/gasbox-9999.png";
 }
 
 }  // namespace platform

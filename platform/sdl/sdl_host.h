@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/sdl/screenshot.h"
 
 namespace platform {
 
@@ -13,8 +14,5 @@ void registerSdlWindowHost();
 
 // The window host itself, for tests that drive it directly.
 std::unique_ptr<Host> makeSdlHost();
-
-// Print Screen's file: gasbox-NNNN.png, the first number from 1 that names no file in dir.
-std::string nextScreenshotName(const std::string& dir);
 
 }  // namespace platform

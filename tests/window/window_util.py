@@ -118,10 +118,10 @@ def _read_ppm(data):
 class Session:
     """One gasbox in a window. Output goes to files in cwd; the process is ours to end."""
 
-    def __init__(self, cwd, env=None, args=(), name="gasbox"):
+    def __init__(self, cwd, env=None, args=(), name="gasbox", out_dir=None):
         self.cwd = cwd
-        self.out_path = os.path.join(cwd, name + ".stdout")
-        self.err_path = os.path.join(cwd, name + ".stderr")
+        self.out_path = os.path.join(out_dir or cwd, name + ".stdout")
+        self.err_path = os.path.join(out_dir or cwd, name + ".stderr")
         self.started = time.monotonic()
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.proc = subprocess.Popen([u.gasbox()] + [str(a) for a in args], cwd=cwd,

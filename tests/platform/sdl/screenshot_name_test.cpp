@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 
@@ -48,6 +51,77 @@ TEST_F(ScreenshotName, TheCurrentDirectoryGivesABareName) {
     make("gasbox-0001.png");
     EXPECT_EQ(platform::nextScreenshotName("."), "gasbox-0002.png");
     fs::current_path(here);
+}
+
+platform::IndexedFrame picture() {
+    platform::IndexedFrame f;
+    f.width = 4;
+    f.height = 2;
+    f.pixels = {0, 1, 2, 3, 4, 5, 6, 7};
+    return f;
+}
+
+std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool isPng(const fs::path& p) {
+    return contents(p).rfind("\x89PNG", 0) == 0;
+}
+
+// A gasbox-0001.png that is a link (dangling or to a file elsewhere) is left alone and so is
+// what it names; the picture takes the next number.
+TEST_F(ScreenshotName, ALinkIsNeitherFollowedNorReplaced) {
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    for (const fs::path& target : {victim, dir / "nowhere"}) {
+        fs::create_symlink(target, dir / "gasbox-0001.png");
+        std::string name, error;
+        ASSERT_TRUE(platform::saveScreenshot(picture(), dir.string(), name, error)) << error;
+        EXPECT_EQ(name, (dir / "gasbox-0002.png").string());
+        EXPECT_TRUE(isPng(name));
+        EXPECT_TRUE(fs::is_symlink(dir / "gasbox-0001.png"));
+        EXPECT_EQ(contents(victim), "keep me");
+        fs::remove(dir / "gasbox-0001.png");
+        fs::remove(name);
+    }
+}
+
+// Many savers at once (two programs in one folder) each get a number of their own.
+TEST_F(ScreenshotName, SaversAtOnceNeverShareANumber) {
+    constexpr int THREADS = 4, EACH = 25;
+    std::vector<std::vector<std::string>> names(THREADS);
+    std::vector<std::thread> savers;
+    for (int t = 0; t < THREADS; ++t)
+        savers.emplace_back([&, t] {
+            for (int i = 0; i < EACH; ++i) {
+                std::string name, error;
+                if (platform::saveScreenshot(picture(), dir.string(), name, error))
+                    names[t].push_back(name);
+            }
+        });
+    for (std::thread& t : savers) t.join();
+    std::set<std::string> all;
+    for (const auto& list : names) all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(THREADS * EACH));
+    for (const std::string& n : all) EXPECT_TRUE(isPng(n)) << n;
+}
+
+// With every number taken nothing is written, and the last one is not overwritten.
+TEST_F(ScreenshotName, AllNumbersTakenWritesNothing) {
+    for (int i = 1; i <= platform::MAX_SCREENSHOTS; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gasbox-%04d.png", i);
+        std::ofstream(dir / name) << "x";
+    }
+    EXPECT_EQ(next(), "");
+    std::string name, error;
+    EXPECT_FALSE(platform::saveScreenshot(picture(), dir.string(), name, error));
+    EXPECT_NE(error.find("all taken"), std::string::npos) << error;
+    EXPECT_EQ(contents(dir / "gasbox-9999.png"), "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+              platform::MAX_SCREENSHOTS);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "platform/sdl/screenshot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/host.h"
+
+namespace platform {
+
+namespace {
+
+std::string screenshotPath(const std::string& dir, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "gasbox-%04d.png", number);
+    return dir == "." ? std::string(name) : dir + "/" + name;
+}
+
+int firstFreeNumber(const std::string& dir) {
+    for (int i = 1; i <= MAX_SCREENSHOTS; ++i) {
+        struct stat st;
+        if (::lstat(screenshotPath(dir, i).c_str(), &st) != 0) return i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string nextScreenshotName(const std::string& dir) {
+    const int n = firstFreeNumber(dir);
+    return n ? screenshotPath(dir, n) : std::string();
+}
+
+bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::string& name,
+                    std::string& error) {
+    name.clear();
+    const int first = firstFreeNumber(dir);
+    for (int i = first; first > 0 && i <= MAX_SCREENSHOTS; ++i) {
+        const std::string path = screenshotPath(dir, i);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = std::string("cannot create the file: ") + std::strerror(errno);
+            name = path;
+            return false;
+        }
+        ::close(fd);
+        name = path;
+        if (replaceWithPng(frame, path, error)) return true;
+        ::unlink(path.c_str());
+        return false;
+    }
+    error = "gasbox-0001.png to gasbox-" + std::to_string(MAX_SCREENSHOTS) +
+            ".png are all taken: nothing is written";
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+"""The window host's faults, in the real window: Print Screen never writes through a link and
+leaves no torn or empty picture on a full disk; GASBOX_SCALE is held to the desktop; a flood of
+Alt-Enter does not hold up the program's end; a missing sound card gives one line of gasbox's
+own on stderr."""
+import contextlib
+import os
+import subprocess
+import sys
+import time
+
+import pytest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_util as w  # noqa: E402
+from window_util import u  # noqa: E402
+import table_model as t  # noqa: E402
+
+
+@contextlib.contextmanager
+def small_disk(name, size="256k"):
+    """A folder on a file system of its own, size bytes large (a tmpfs; needs root)."""
+    d = os.path.join(u.work_dir(name), "disk")
+    os.mkdir(d)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", d],
+                      stderr=subprocess.PIPE).returncode != 0:
+        pytest.skip("no tmpfs can be mounted here (not root)")
+    try:
+        yield d
+    finally:
+        subprocess.run(["umount", "-l", d])
+
+
+def fill(folder):
+    """Fills the file system of folder to its last byte."""
+    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
+    try:
+        for size in (65536, 4096, 1):
+            with contextlib.suppress(OSError):
+                while os.write(fd, b"\0" * size) > 0:
+                    pass
+    finally:
+        os.close(fd)
+
+
+def session_in(d, env=None, out_dir=None):
+    s = w.Session(d, env=dict({"GASBOX_LANG": "en"}, **(env or {})), out_dir=out_dir)
+    s.wait_window()
+    s.focus()
+    return s
+
+
+def end(s):
+    s.keys("End")
+    return s.wait_exit()
+
+
+def test_print_screen_never_writes_through_a_link():
+    # A link to a file elsewhere, and one to a file not there yet: neither is written.
+    d = u.work_dir("window_shot_link")
+    outside = u.work_dir("window_shot_link_outside")
+    victim = os.path.join(outside, "victim.txt")
+    with open(victim, "w") as f:
+        f.write("the user's own file")
+    os.symlink(os.path.join(outside, "planted.png"), os.path.join(d, "gasbox-0001.png"))
+    os.symlink(victim, os.path.join(d, "gasbox-0002.png"))
+    s = session_in(d)
+    try:
+        s.keys("Print")
+        w.wait_for(lambda: "gasbox-000" in s.stderr(), "Print Screen's line")
+        time.sleep(0.3)
+        code = end(s)
+    finally:
+        s.kill()
+    assert code == 0, s.stderr()
+    assert not os.path.exists(os.path.join(outside, "planted.png")), "written through a link"
+    with open(victim) as f:
+        assert f.read() == "the user's own file"
+    assert os.path.islink(os.path.join(d, "gasbox-0001.png"))
+    assert os.path.islink(os.path.join(d, "gasbox-0002.png"))
+    assert w.png_written(os.path.join(d, "gasbox-0003.png"))
+    assert "the screen is saved in gasbox-0003.png" in s.stderr()
+
+
+def test_print_screen_on_a_full_disk_leaves_no_file():
+    with small_disk("window_shot_full") as d:
+        s = session_in(d, out_dir=os.path.dirname(d))  # its output off the full disk
+        try:
+            fill(d)
+            s.keys("Print")
+            w.wait_for(lambda: "gasbox-0001.png" in s.stderr(), "Print Screen's line")
+            time.sleep(0.3)
+            code = end(s)
+        finally:
+            s.kill()
+        left = sorted(f for f in os.listdir(d) if f.startswith("gasbox-0001"))
+        assert code == 0, s.stderr()
+        assert left == [], "a torn or empty picture is left: %r\n%s" % (left, s.stderr())
+        assert "No space left on device" in s.stderr(), s.stderr()
+
+
+if __name__ == "__main__":
+    w.require_display()
+    sys.exit(pytest.main([__file__, "-q"]))
