@@ -8,6 +8,7 @@
 
 #include "platform/host/headless_host.h"
 #include "platform/host/settings.h"
+#include "platform/machine/console.h"
 #include "platform/machine/data_files.h"
 #include "platform/machine/files.h"
 #include "platform/machine/heap.h"
@@ -188,9 +189,7 @@ void HostPort::pointerShown() {
 }
 
 void HostPort::endProcess(int code) {
-    code = lastDuties(code);
-    std::fflush(stdout);
-    std::fflush(stderr);
+    code = finishOutput(lastDuties(code));
     std::exit(code);
 }
 
@@ -218,23 +217,41 @@ void startHost(int argc, char** argv) {
         const std::string path = bareName ? findDataFile(s.playback) : s.playback;
         std::string data;
         error.clear();
+        const std::string shown = shownValue(s.playback);
+        const std::string looked =
+            language() == Language::EN
+                ? "; looked in " + describeDataDirectories()
+                : "; искали в " + describeDataDirectories("текущем каталоге");
         if (path.empty())
-            error = "no such file; looked in " + describeDataDirectories();
+            error = std::string(localText("нет такого файла", "no such file")) + looked;
         else if (!readRegularFile(path, MAX_RECORDING_BYTES, data, error) && bareName)
-            error += "; looked in " + describeDataDirectories();
-        if (!error.empty())
-            startFailure("GASBOX_PLAYBACK=" + s.playback + ": the recording cannot be read (" +
-                         error + "); a recording of keys is a regular file of " +
-                         std::to_string(RECORD_BYTES) +
-                         "-byte records, as UNKNOWN.DEM, of at most " +
-                         std::to_string(MAX_RECORDING_BYTES >> 20) + " MiB");
+            error += looked;
+        if (!error.empty()) {
+            const std::string record = std::to_string(RECORD_BYTES);
+            const std::string cap = std::to_string(MAX_RECORDING_BYTES >> 20);
+            startFailure(
+                "GASBOX_PLAYBACK=" + shown + ": " +
+                std::string(localText(
+                    "запись клавиш не читается (" + error + "); запись клавиш - обычный файл из " +
+                        record + "-байтовых записей, как UNKNOWN.DEM, не больше " + cap + " МиБ",
+                    "the recording cannot be read (" + error +
+                        "); a recording of keys is a regular file of " + record +
+                        "-byte records, as UNKNOWN.DEM, of at most " + cap + " MiB")));
+        }
         std::size_t torn =
             startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-        if (torn != 0)
-            std::fprintf(stderr,
-                         "gasbox: GASBOX_PLAYBACK=%s: the last %zu bytes are a record cut short; "
-                         "the %zu whole records before them are replayed\n",
-                         s.playback.c_str(), torn, data.size() / RECORD_BYTES);
+        if (torn != 0) {
+            const std::string bytes = std::to_string(torn);
+            const std::string whole = std::to_string(data.size() / RECORD_BYTES);
+            consoleErrorLine(
+                "gasbox: GASBOX_PLAYBACK=" + shown + ": " +
+                std::string(localText("последние " + bytes +
+                                          " байт - оборванная запись; играются целые записи "
+                                          "перед ними, " +
+                                          whole,
+                                      "the last " + bytes + " bytes are a record cut short; the " +
+                                          whole + " whole records before them are replayed")));
+        }
     }
 }
 
@@ -279,16 +296,28 @@ void writeSnapshot() {
     const std::string& path = settings().snapshot;
     if (path.empty()) return;
     IndexedFrame frame = scanOut();
+    const std::string shown = "gasbox: GASBOX_SNAPSHOT=" + shownValue(path) + ": ";
     if (frame.width == 0 || frame.height == 0) {
-        std::fprintf(stderr, "gasbox: GASBOX_SNAPSHOT=%s: no graphics screen to write\n",
-                     path.c_str());
+        consoleErrorLine(shown + std::string(localText("нет графического экрана для снимка",
+                                                       "no graphics screen to write")));
         return;
     }
     std::string error;
     if (!writePng(frame, path, error)) {
-        std::fprintf(stderr, "gasbox: GASBOX_SNAPSHOT=%s: %s\n", path.c_str(), error.c_str());
+        consoleErrorLine(shown + error);
         state().snapshotFailed = true;
     }
+}
+
+int finishOutput(int code) {
+    const bool outLost = std::fflush(stdout) != 0 || std::ferror(stdout);
+    const bool errLost = std::fflush(stderr) != 0 || std::ferror(stderr);
+    if (!outLost && !errLost) return code;
+    if (outLost)
+        consoleErrorLine("gasbox: " + std::string(localText("стандартный вывод не записывается",
+                                                            "the standard output cannot be "
+                                                            "written")));
+    return code == 0 ? 1 : code;
 }
 
 int lastDuties(int code) {

@@ -75,6 +75,10 @@ void writeSnapshot();
 // of a bad setting, so no script takes a missing picture for success.
 int lastDuties(int code);
 
+// The code to end with once the output is out: a success whose standard output (or error)
+// could not be written, as on a full disk, is none: it says so and gives 1.
+int finishOutput(int code);
+
 // Writes the screen as an 8-bit indexed PNG with the standard palette; false on failure.
 // The picture goes to a temporary file beside path, reaches the disk and is renamed over
 // path, so a full disk or a kill leaves the old file whole and no torn one. A link is

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/machine/language.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-std::string failed(const char* what) {
+std::string failed(std::string_view what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
@@ -62,12 +63,12 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
-        error = "out of memory for the PNG writer";
+        error = localText("нет памяти для записи PNG", "out of memory for the PNG writer");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "PNG writing failed: " + pngError.text;
+        error = std::string(localText("PNG не записан: ", "PNG writing failed: ")) + pngError.text;
         return false;
     }
     png_init_io(png, f);
@@ -80,7 +81,7 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(f) != 0 || std::ferror(f)) {
-        error = failed("cannot write the file");
+        error = failed(localText("файл не записывается", "cannot write the file"));
         return false;
     }
     return true;
@@ -89,7 +90,7 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
 bool aPicture(const IndexedFrame& frame, std::string& error) {
     if (frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
-        error = "no picture to write";
+        error = localText("нет картинки для записи", "no picture to write");
         return false;
     }
     return true;
@@ -105,12 +106,12 @@ std::string folderOf(const std::string& path) {
 bool writeInPlace(const IndexedFrame& frame, const std::string& path, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        error = failed("cannot create the file");
+        error = failed(localText("файл не создаётся", "cannot create the file"));
         return false;
     }
     const bool ok = encodePng(frame, f, error);
     if (std::fclose(f) != 0 && ok) {
-        error = failed("cannot finish the file");
+        error = failed(localText("файл не дописывается", "cannot finish the file"));
         return false;
     }
     return ok;
@@ -133,27 +134,27 @@ bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::str
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = failed("cannot create the file");
+        error = failed(localText("файл не создаётся", "cannot create the file"));
         return false;
     }
     FILE* f = ::fdopen(fd, "wb");
     if (!f) {
-        error = failed("cannot create the file");
+        error = failed(localText("файл не создаётся", "cannot create the file"));
         ::close(fd);
         ::unlink(temp.c_str());
         return false;
     }
     bool ok = encodePng(frame, f, error);
     if (ok && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
-        error = failed("cannot write the file");
+        error = failed(localText("файл не записывается", "cannot write the file"));
         ok = false;
     }
     if (std::fclose(f) != 0 && ok) {
-        error = failed("cannot finish the file");
+        error = failed(localText("файл не дописывается", "cannot finish the file"));
         ok = false;
     }
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = failed("cannot put the file in place");
+        error = failed(localText("файл не встаёт на место", "cannot put the file in place"));
         ok = false;
     }
     if (!ok) {
@@ -175,7 +176,7 @@ bool writePng(const IndexedFrame& frame, const std::string& path, std::string& e
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
-            error = failed("cannot create the file");
+            error = failed(localText("файл не создаётся", "cannot create the file"));
             return false;
         }
         return writeInPlace(frame, path, error);

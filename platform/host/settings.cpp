@@ -1,6 +1,7 @@
 #include "platform/host/settings.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -36,11 +37,37 @@ bool parseCount(const char* text, uint64_t max, uint64_t& out) {
 }
 
 bool badValue(std::string& error, const char* name, const char* value, const char* expected) {
-    error = std::string(name) + "=" + value + ": " + expected;
+    error = std::string(name) + "=" + shownValue(value) + ": " + expected;
     return false;
 }
 
 }  // namespace
+
+std::string shownValue(std::string_view value) {
+    std::string out;
+    std::size_t i = 0;
+    // Cut between characters, not inside one.
+    const auto inside = [&value](std::size_t k) {
+        return (static_cast<unsigned char>(value[k]) & 0xC0) == 0x80;
+    };
+    for (; i < value.size() && (out.size() < SHOWN_VALUE_BYTES || inside(i)); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        // C1 controls in UTF-8 (U+0080..U+009F) drive some terminals as ESC does.
+        const bool c1 = c == 0xC2 && i + 1 < value.size() &&
+                        static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(value[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            const unsigned code = c1 ? static_cast<unsigned char>(value[++i]) : c;
+            char esc[8];
+            std::snprintf(esc, sizeof esc, c1 ? "\\u%04x" : "\\x%02x", code);
+            out += esc;
+        } else {
+            out.push_back(value[i]);
+        }
+    }
+    if (i < value.size()) out += "... (" + std::to_string(value.size()) + " bytes)";
+    return out;
+}
 
 bool readSettings(Settings& out, std::string& error) {
     Settings s;

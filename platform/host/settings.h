@@ -1,9 +1,11 @@
 #pragma once
 // Environment settings of a run (all optional).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine/adapter.h"
 #include "platform/machine/language.h"
@@ -27,6 +29,11 @@ bool readSettings(Settings& out, std::string& error);
 // GASBOX_LANG alone, for what is printed before the other settings are read (the usage):
 // anything but en gives the program's own Russian.
 Language languageFromEnvironment();
+// A value as a message may show it: control characters escaped (\x1b), and cut after
+// SHOWN_VALUE_BYTES with its length said, so no setting can drive the terminal or flood it.
+inline constexpr std::size_t SHOWN_VALUE_BYTES = 80;
+std::string shownValue(std::string_view value);
+
 // The settings in force (set by startHost; defaults before).
 const Settings& settings();
 void setSettings(const Settings& s);

@@ -59,11 +59,11 @@ std::string findDataFile(const std::string& name) {
     return "";
 }
 
-std::string describeDataDirectories() {
+std::string describeDataDirectories(std::string_view here) {
     std::string s;
     for (const std::string& dir : dataDirectories()) {
         if (!s.empty()) s += ", ";
-        s += dir.empty() ? "the current directory" : dir;
+        s += dir.empty() ? std::string(here) : dir;
     }
     return s;
 }

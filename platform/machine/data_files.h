@@ -3,6 +3,7 @@
 // starts from any directory, built or installed, wherever its prefix was moved.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -13,7 +14,8 @@ namespace platform {
 std::vector<std::string> dataDirectories();
 // The first of dataDirectories() holding a regular file called name; "" when none does.
 std::string findDataFile(const std::string& name);
-// The places as a message says them: "the current directory, /a/bin, /a/share/gasbox".
-std::string describeDataDirectories();
+// The places as a message says them: "the current directory, /a/bin, /a/share/gasbox"
+// (here: the words for the current directory).
+std::string describeDataDirectories(std::string_view here = "the current directory");
 
 }  // namespace platform

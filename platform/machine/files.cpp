@@ -1,15 +1,22 @@
 #include "platform/machine/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/machine/console.h"
+#include "platform/machine/language.h"
 #include "platform/machine/process.h"
 
 namespace platform {
@@ -70,6 +77,23 @@ std::string absolutePath(const std::string& path) {
 
 }  // namespace
 
+long lockHolder(const struct stat& st) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the device in hex, then the inode.
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, where;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind == "->") continue;
+        if (fields >> mode >> access >> pid >> where && kind == "FLOCK" && where == id) return pid;
+    }
+    return 0;
+}
+
 const std::string& fileBeingWritten() {
     return writingState().path;
 }
@@ -129,10 +153,26 @@ void OutputFile::create(const std::string& path, std::string_view hint) {
         runtimeError(err == ELOOP || err == ENXIO ? RT_ACCESS_DENIED : errorNumber(err, Op::Create),
                      "create " + path, hint_);
     }
+    // A file of more than one name (a hard link) is another file too: it is not emptied.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
         ::close(fd);
         runtimeError(RT_ACCESS_DENIED, "create " + path, hint_);
+    }
+    // Two programs recording in one folder would write over each other's records.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK) runtimeError(errorNumber(err, Op::Create), "create " + path, hint_);
+        const long pid = lockHolder(st);
+        const std::string who = pid > 0 ? " (" + std::to_string(pid) + ")" : "";
+        runtimeError(RT_ACCESS_DENIED, "create " + path,
+                     localText("файл " + path + " уже пишет другой процесс" + who +
+                                   ": кончите ту запись (Alt-F8) или запустите программу в "
+                                   "другом каталоге",
+                               path + " is being written by another process" + who +
+                                   ": end that recording (Alt-F8) or start this program in "
+                                   "another directory"));
     }
     if (::ftruncate(fd, 0) != 0) {
         int err = errno;
@@ -181,7 +221,8 @@ std::string executableDirectory() {
 
 bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& contents,
                      std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waited on: a fifo or a device opens at once, and is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -190,6 +231,17 @@ bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& 
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "not a regular file";
+        return false;
+    }
+    // The kernel's files look regular but are not stored data: /proc/kmsg would block a read
+    // for ever, others never end.
+    constexpr long PROC_MAGIC = 0x9fa0, SYSFS_MAGIC = 0x62656572, DEBUGFS_MAGIC = 0x64626720,
+                   TRACEFS_MAGIC = 0x74726163;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_MAGIC || fs.f_type == SYSFS_MAGIC ||
+                                    fs.f_type == DEBUGFS_MAGIC || fs.f_type == TRACEFS_MAGIC)) {
+        ::close(fd);
+        error = "a file of the kernel (/proc, /sys), not one of a disk";
         return false;
     }
     std::string out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // Run-time error numbers used as exit codes.
@@ -50,6 +52,9 @@ class OutputFile {
     std::string path_;
     std::string hint_;
 };
+
+// The process holding the exclusive lock (flock) of this file, 0 when none is found.
+long lockHolder(const struct stat& st);
 
 // The file an OutputFile is writing now, as an absolute path ("" when none is open): the
 // window's title shows a running recording.

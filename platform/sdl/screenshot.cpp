@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "platform/machine/language.h"
 
 namespace platform {
 
@@ -45,7 +46,8 @@ bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::stri
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            error = std::string("cannot create the file: ") + std::strerror(errno);
+            error = std::string(localText("файл не создаётся: ", "cannot create the file: ")) +
+                    std::strerror(errno);
             name = path;
             return false;
         }
@@ -55,8 +57,9 @@ bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::stri
         ::unlink(path.c_str());
         return false;
     }
-    error = "gasbox-0001.png to gasbox-" + std::to_string(MAX_SCREENSHOTS) +
-            ".png are all taken: nothing is written";
+    const std::string last = "gasbox-" + std::to_string(MAX_SCREENSHOTS) + ".png";
+    error = localText("все имена от gasbox-0001.png до " + last + " заняты: снимок не записан",
+                      "gasbox-0001.png to " + last + " are all taken: nothing is written");
     return false;
 }
 

@@ -14,8 +14,10 @@
 
 #include "platform/host/settings.h"
 #include "platform/host/typed_text.h"
+#include "platform/machine/console.h"
 #include "platform/machine/files.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/language.h"
 #include "platform/machine/video.h"
 #include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/lost_display.h"
@@ -552,13 +554,14 @@ void SdlHost::saveScreen() {
     if (frame.width <= 0 || frame.height <= 0) return;
     std::string name, error;
     if (saveScreenshot(frame, ".", name, error)) {
-        std::fprintf(stderr, "gasbox: the screen is saved in %s\n", name.c_str());
+        consoleErrorLine(
+            "gasbox: " + std::string(localText("экран сохранён в ", "the screen is saved in ")) +
+            name);
         savedName_ = name;
         savedUntilMs_ = nowMs() + SAVED_TITLE_MS;
         updateTitle();
     } else {
-        std::fprintf(stderr, "gasbox: %s%s%s\n", name.c_str(), name.empty() ? "" : ": ",
-                     error.c_str());
+        consoleErrorLine("gasbox: " + (name.empty() ? "" : name + ": ") + error);
     }
 }
 
