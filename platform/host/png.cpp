@@ -23,8 +23,12 @@ struct PngErrorText {
 };
 
 void onPngError(png_structp png, png_const_charp message) {
+    // The system's reason for a failed write is the one worth telling.
+    const int err = errno;
     auto* e = static_cast<PngErrorText*>(png_get_error_ptr(png));
-    if (e) e->text = message ? message : "libpng error";
+    if (e)
+        e->text = std::string(message ? message : "libpng error") +
+                  (err ? std::string(": ") + std::strerror(err) : std::string());
     png_longjmp(png, 1);
 }
 
@@ -58,6 +62,7 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
             pixels.data() + static_cast<std::size_t>(y) * frame.width;
 
     PngErrorText pngError;
+    errno = 0;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

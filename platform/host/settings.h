@@ -31,7 +31,7 @@ bool readSettings(Settings& out, std::string& error);
 Language languageFromEnvironment();
 // A value as a message may show it: control characters escaped (\x1b), and cut after
 // SHOWN_VALUE_BYTES with its length said, so no setting can drive the terminal or flood it.
-inline constexpr std::size_t SHOWN_VALUE_BYTES = 80;
+inline constexpr std::size_t SHOWN_VALUE_BYTES = 200;
 std::string shownValue(std::string_view value);
 
 // The settings in force (set by startHost; defaults before).

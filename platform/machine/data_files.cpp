@@ -1,5 +1,8 @@
 #include "platform/machine/data_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/machine/files.h"
@@ -52,11 +55,20 @@ std::vector<std::string> dataDirectories() {
 }
 
 std::string findDataFile(const std::string& name) {
+    // One that cannot be read (its mode, a file system that refuses) is passed over for the
+    // next place; when none can be, the first one found stands, and its error is told.
+    std::string unreadable;
     for (const std::string& dir : dataDirectories()) {
         const std::string path = joinPath(dir, name);
-        if (fileExists(path)) return path;
+        if (!fileExists(path)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (unreadable.empty()) unreadable = path;
     }
-    return "";
+    return unreadable;
 }
 
 std::string describeDataDirectories(std::string_view here) {

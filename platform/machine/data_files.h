@@ -12,7 +12,8 @@ namespace platform {
 // own, <exe dir>/../share/gasbox (the install layout), and the data directory the build was
 // configured to install to. Unknown places and repeats are left out.
 std::vector<std::string> dataDirectories();
-// The first of dataDirectories() holding a regular file called name; "" when none does.
+// The first of dataDirectories() holding a regular file called name that can be read; else
+// the first holding one at all; "" when none does.
 std::string findDataFile(const std::string& name);
 // The places as a message says them: "the current directory, /a/bin, /a/share/gasbox"
 // (here: the words for the current directory).

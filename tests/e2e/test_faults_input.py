@@ -57,7 +57,7 @@ def torn_recording_replays():
             f.write(data)
         png = os.path.join(d, name + ".png")
         r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": name + ".dem", "GASBOX_FRAMES": 700,
-                                   "GASBOX_SNAPSHOT": png}, cwd=d)
+                                   "GASBOX_SNAPSHOT": png, "GASBOX_LANG": "en"}, cwd=d)
         u.check(r.code == 0, "%s recording: exit code 0" % name, r)
         shots[name] = png
         if name == "torn":

@@ -88,8 +88,9 @@ odd = os.path.join(work, "odd.dem")
 with open(odd, "wb") as f:
     f.write(b"\x01\x00\x00\x00\x61\x00\x07")
 cases = [
-    ({"GASBOX_PLAYBACK": os.path.join(work, "missing.dem")}, ["GASBOX_PLAYBACK", "cannot be read"]),
-    ({"GASBOX_PLAYBACK": work}, ["GASBOX_PLAYBACK", "cannot be read"]),
+    ({"GASBOX_PLAYBACK": os.path.join(work, "missing.dem"), "GASBOX_LANG": "en"},
+     ["GASBOX_PLAYBACK", "cannot be read"]),
+    ({"GASBOX_PLAYBACK": work, "GASBOX_LANG": "en"}, ["GASBOX_PLAYBACK", "cannot be read"]),
     ({"GASBOX_FRAMES": "ten"}, ["GASBOX_FRAMES=ten"]),
     ({"GASBOX_ADAPTER": "mda"}, ["GASBOX_ADAPTER=mda"]),
     ({"GASBOX_DISPLAY": "browser"}, ["GASBOX_DISPLAY=browser"]),
@@ -99,7 +100,7 @@ for env, words in cases:
     r = u.run(probe, ["keys"], env=env)
     u.check(r.code == 2 and all(w in r.stderr for w in words), "refused: %r" % env, r)
 # A recording cut short inside a record: its whole records play, with one warning.
-r = u.run(probe, ["keys"], env={"GASBOX_PLAYBACK": odd})
+r = u.run(probe, ["keys"], env={"GASBOX_PLAYBACK": odd, "GASBOX_LANG": "en"})
 u.check(r.code == 0 and r.stdout == "1 97\n", "the whole record of a torn recording plays", r)
 u.check("odd.dem" in r.stderr and "cut short" in r.stderr, "a torn recording is told of", r)
 

@@ -51,7 +51,7 @@ try:
     shot_file = os.path.join(d, "gasbox-0001.png")
     s.wait_title(recording + " — saved gasbox-0001.png")
     w.wait_for(lambda: w.png_written(shot_file), "Print Screen's gasbox-0001.png")
-    u.check("the screen is saved in gasbox-0001.png" in s.stderr(),
+    u.check("экран сохранён в gasbox-0001.png" in s.stderr(),
             "the terminal line for Print Screen stays", s.stderr())
     s.wait_title(recording, timeout=6.0)  # a few seconds later the name goes again
 

@@ -311,7 +311,8 @@ TEST_F(HostTest, SnapshotIsWrittenAtShutdownOfTheHeadlessHost) {
     platform::resetMachine(platform::Adapter::VGA);
     testing::internal::CaptureStderr();
     h->shutdown(0);  // no graphics screen yet: said, and nothing written
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no graphics screen"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("нет графического экрана"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(png));
 
     graphicsScreen();

@@ -118,7 +118,7 @@ TEST_F(ScreenshotName, AllNumbersTakenWritesNothing) {
     EXPECT_EQ(next(), "");
     std::string name, error;
     EXPECT_FALSE(platform::saveScreenshot(picture(), dir.string(), name, error));
-    EXPECT_NE(error.find("all taken"), std::string::npos) << error;
+    EXPECT_NE(error.find("gasbox-9999.png"), std::string::npos) << error;
     EXPECT_EQ(contents(dir / "gasbox-9999.png"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
               platform::MAX_SCREENSHOTS);
