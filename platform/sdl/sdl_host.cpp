@@ -21,6 +21,7 @@
 #include "platform/machine/video.h"
 #include "platform/sdl/frame_scaler.h"
 #include "platform/sdl/lost_display.h"
+#include "platform/sdl/quiet_alsa.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/window_fit.h"
@@ -37,6 +38,8 @@ constexpr int DECORATION_WIDTH = 16;
 // Time the program spends with the tone on outside its waits shorter than this is only the
 // call between the wait and the tone's end, not sound.
 constexpr double TONE_GAP_MS = 2.0;
+// How long a full-screen toggle counts as under way.
+constexpr double TOGGLE_SETTLE_MS = 300.0;
 // How long the title names the file Print Screen wrote.
 constexpr double SAVED_TITLE_MS = 3000.0;
 
@@ -90,6 +93,8 @@ class SdlHost : public Host {
     double pixelAspect_ = 1.0;
     int windowedWidth_ = 0;  // the window's size before full screen
     int windowedHeight_ = 0;
+    double toggleSettledMs_ = 0;  // Alt-Enter before this is dropped
+    bool scaleHinted_ = false;
     bool pointerShown_ = false;
     bool textBlocked_ = false;  // the last key event carried Alt or Ctrl
     bool closed_ = false;       // the user closed the window
@@ -169,10 +174,25 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
 
     int scale = settings().scale.value_or(0);
     SDL_Rect usable{0, 0, 0, 0};
+    const bool known =
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 || SDL_GetDisplayBounds(0, &usable) == 0;
+    const int fits =
+        std::max(1, largestScale(usable.w - DECORATION_WIDTH, usable.h - DECORATION_HEIGHT, width,
+                                 height, pixelAspect));
     if (scale == 0) {
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        scale = std::max(1, largestScale(usable.w - DECORATION_WIDTH, usable.h - DECORATION_HEIGHT,
-                                         width, height, pixelAspect));
+        scale = fits;
+    } else if (known && usable.w > 0 && scale > fits) {
+        // A window many times the desktop is of no use and costs its size in memory.
+        if (!scaleHinted_) {
+            const std::string asked = "GASBOX_SCALE=" + std::to_string(scale);
+            const std::string desk = std::to_string(usable.w) + " x " + std::to_string(usable.h);
+            const std::string taken = std::to_string(fits);
+            hintLine(asked + " не входит в экран " + desk + ": окно взято в масштабе " + taken,
+                     asked + " does not fit the desktop of " + desk + ": the window takes scale " +
+                         taken);
+            scaleHinted_ = true;
+        }
+        scale = fits;
     }
     const ScaleFactors f = scaleFactors(scale, pixelAspect);
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -540,6 +560,9 @@ void SdlHost::handle(const SDL_Event& ev) {
 
 void SdlHost::toggleFullScreen() {
     if (!window_) return;
+    // Each toggle waits on the display; a burst of them would hold up every key behind it
+    // (60 came to seconds). One still settling takes the place of those that come meanwhile.
+    if (nowMs() < toggleSettledMs_) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -547,6 +570,7 @@ void SdlHost::toggleFullScreen() {
     // full-screen size and draw the picture off-centre.
     if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     render();
+    toggleSettledMs_ = nowMs() + TOGGLE_SETTLE_MS;
 }
 
 void SdlHost::saveScreen() {
@@ -576,6 +600,7 @@ void SdlHost::sleepMs(int ms) {
 bool SdlHost::openAudio() {
     if (audioTried_) return audio_ != 0;
     audioTried_ = true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "gasbox: no sound: %s\n", sdlError().c_str());
         return false;

@@ -98,6 +98,51 @@ def test_print_screen_on_a_full_disk_leaves_no_file():
         assert "No space left on device" in s.stderr(), s.stderr()
 
 
+def test_a_scale_larger_than_the_desktop_is_held_to_it():
+    d = u.work_dir("window_scale_cap")
+    s = session_in(d, env={"GASBOX_SCALE": 16})
+    try:
+        _, _, width, height = s.geometry()
+        code = end(s)
+    finally:
+        s.kill()
+    assert code == 0, s.stderr()
+    # 640 x 480 at scale 2 is the largest that fits 1600 x 1200 with room for a frame.
+    assert (width, height) == (1280, 960), (width, height)
+    assert s.stderr().count("GASBOX_SCALE=16") == 1 and "scale 2" in s.stderr(), s.stderr()
+
+
+def test_a_flood_of_alt_enter_does_not_hold_up_the_end():
+    d = u.work_dir("window_alt_enter_flood")
+    s = session_in(d)
+    try:
+        s.keys(*["alt+Return"] * 60, delay=1)
+        s.keys("End")
+        pressed = time.monotonic()
+        code = s.wait_exit(timeout=60)
+        took = s.ended - pressed
+    finally:
+        s.kill()
+    assert code == 0, s.stderr()
+    print("End after 60 Alt-Enter: %.2f s" % took)
+    assert took < 1.5, "End took %.2f s behind the toggles" % took
+
+
+def test_sound_through_alsa_says_only_gasbox_lines():
+    d = u.work_dir("window_alsa_quiet")
+    u.write_playback(os.path.join(d, "sound.dem"), t.edit_keys([(t.SOUND, "1")]))
+    s = w.Session(d, env={"GASBOX_PLAYBACK": "sound.dem", "GASBOX_FRAMES": 120,
+                          "SDL_AUDIODRIVER": "alsa", "GASBOX_LANG": "en"})
+    try:
+        code = s.wait_exit(timeout=60)
+    finally:
+        s.kill()
+    assert code == 0, s.stderr()
+    lines = s.stderr().splitlines()
+    # Without a sound card, one line says so; with one, nothing is said.
+    assert all(line.startswith("gasbox: ") for line in lines) and len(lines) <= 1, lines
+
+
 if __name__ == "__main__":
     w.require_display()
     sys.exit(pytest.main([__file__, "-q"]))
