@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     // The usage and the version need no display: printed before any host is made.
-    if (gasbox::printInformation(argc, argv, platform::languageFromEnvironment()))
+    const platform::Language language = platform::languageFromEnvironment();
+    if (gasbox::printInformation(argc, argv, language, platform::settingsHelp(language)))
         return platform::finishOutput(0);
 #ifdef GASBOX_BROWSER_HOST
     platform::registerBrowserHost();

@@ -1,5 +1,6 @@
 #include "app/usage.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/machine/console.h"
@@ -40,17 +41,7 @@ on every collision, from the next restart), ih histograms (1 = of each frame, 2 
 from now on, with the theory curves). A change of R or n restarts the run.
 
 Settings (environment, all optional):
-  GASBOX_DISPLAY   window (default) or headless (no window; keys only from a recording)
-  GASBOX_ADAPTER   vga (default), ega, hercules or cga
-  GASBOX_LANG      ru (default) or en: the language of the program's texts
-  GASBOX_PLAYBACK  a key recording (UNKNOWN.DEM) replayed as the keyboard; the demos
-                   maxwell.dem, barometric.dem, click.dem are found by their name
-  GASBOX_SNAPSHOT  write the screen as a PNG to this path when the program ends
-  GASBOX_FRAMES    end after this many frames, exit code 0
-  GASBOX_FPS       frames per second 0..1000 (default 60 in a window, unpaced headless;
-                   0 = as fast as possible)
-  GASBOX_SCALE     window scale factor 1..16 (default: the largest that fits the desktop)
-  GASBOX_HEAP      free heap of the emulated machine in bytes (default 409600)
+@SETTINGS@
 A bad value is reported and the program ends with exit code 2.
 
 Exit codes: 0 End, the frame limit or a closed window; 1 graphics could not start; 2 the
@@ -90,17 +81,7 @@ Sound (1 = щелчок при каждом столкновении, со сл�
 опыт заново.
 
 Настройки (переменные окружения, все необязательны):
-  GASBOX_DISPLAY   window (по умолчанию) или headless (без окна; клавиши только из записи)
-  GASBOX_ADAPTER   vga (по умолчанию), ega, hercules или cga
-  GASBOX_LANG      ru (по умолчанию) или en: язык текстов программы
-  GASBOX_PLAYBACK  запись клавиш (UNKNOWN.DEM), которая играет роль клавиатуры; примеры
-                   maxwell.dem, barometric.dem, click.dem находятся по имени
-  GASBOX_SNAPSHOT  записать экран в PNG по этому пути в конце работы
-  GASBOX_FRAMES    кончить после стольких кадров, код выхода 0
-  GASBOX_FPS       кадров в секунду 0..1000 (в окне 60, без окна без ограничения;
-                   0 = как можно быстрее)
-  GASBOX_SCALE     масштаб окна 1..16 (по умолчанию наибольший, что входит в экран)
-  GASBOX_HEAP      свободная куча машины в байтах (по умолчанию 409600)
+@SETTINGS@
 О плохом значении сказано, и программа кончается с кодом 2.
 
 Коды выхода: 0 End, предел кадров или закрытое окно; 1 графика не запустилась; 2 нет
@@ -111,12 +92,16 @@ Sound (1 = щелчок при каждом столкновении, со сл�
 
 }  // namespace
 
-bool printInformation(int argc, char** argv, platform::Language language) {
+bool printInformation(int argc, char** argv, platform::Language language,
+                      std::string_view settingsHelp) {
     if (argc < 2) return false;
     const std::string_view word = argv[1];
     if (word == "--help" || word == "-h") {
-        std::string_view text = language == platform::Language::EN ? USAGE_EN : USAGE_RU;
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        // The settings' lines come from the settings' own table.
+        std::string text(language == platform::Language::EN ? USAGE_EN : USAGE_RU);
+        const std::string marker = "@SETTINGS@\n";
+        text.replace(text.find(marker), marker.size(), settingsHelp);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
         platform::consoleWriteUtf8Line(text);
         return true;
     }

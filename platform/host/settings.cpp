@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -69,62 +70,152 @@ std::string shownValue(std::string_view value) {
     return out;
 }
 
+namespace {
+
+// One setting: its variable, how its value goes into the settings (false with the error when
+// it is bad), and its lines in the usage, English and Russian, from the text's column on;
+// further lines are indented to it.
+struct SettingRow {
+    const char* name;
+    bool (*parse)(const char* value, Settings& s, std::string& error);
+    std::string_view helpEn;
+    std::string_view helpRu;
+};
+
+bool parseDisplay(const char* v, Settings& s, std::string& error) {
+    const std::string d = lower(v);
+    if (d != "window" && d != "headless")
+        return badValue(error, "GASBOX_DISPLAY", v, "expected window or headless");
+    s.display = d;
+    return true;
+}
+
+bool parseAdapter(const char* v, Settings& s, std::string& error) {
+    const std::string a = lower(v);
+    if (a == "vga")
+        s.adapter = Adapter::VGA;
+    else if (a == "ega")
+        s.adapter = Adapter::EGA;
+    else if (a == "hercules")
+        s.adapter = Adapter::Hercules;
+    else if (a == "cga")
+        s.adapter = Adapter::CGA;
+    else
+        return badValue(error, "GASBOX_ADAPTER", v, "expected vga, ega, hercules or cga");
+    return true;
+}
+
+bool parseLanguage(const char* v, Settings& s, std::string& error) {
+    const std::string l = lower(v);
+    if (l == "ru")
+        s.language = Language::RU;
+    else if (l == "en")
+        s.language = Language::EN;
+    else
+        return badValue(error, "GASBOX_LANG", v, "expected ru or en");
+    return true;
+}
+
+bool parsePlayback(const char* v, Settings& s, std::string&) {
+    s.playback = v;
+    return true;
+}
+
+bool parseSnapshot(const char* v, Settings& s, std::string&) {
+    s.snapshot = v;
+    return true;
+}
+
+bool parseFrames(const char* v, Settings& s, std::string& error) {
+    uint64_t n = 0;
+    if (!parseCount(v, std::numeric_limits<uint64_t>::max(), n))
+        return badValue(error, "GASBOX_FRAMES", v, "expected a whole number of frames");
+    s.frames = n;
+    return true;
+}
+
+bool parseFps(const char* v, Settings& s, std::string& error) {
+    uint64_t n = 0;
+    if (!parseCount(v, 1000, n))
+        return badValue(error, "GASBOX_FPS", v, "expected frames per second 0..1000 (0 = unpaced)");
+    s.fps = static_cast<int>(n);
+    return true;
+}
+
+bool parseScale(const char* v, Settings& s, std::string& error) {
+    uint64_t n = 0;
+    if (!parseCount(v, 16, n) || n < 1)
+        return badValue(error, "GASBOX_SCALE", v, "expected a scale factor 1..16");
+    s.scale = static_cast<int>(n);
+    return true;
+}
+
+bool parseHeap(const char* v, Settings& s, std::string& error) {
+    uint64_t n = 0;
+    if (!parseCount(v, std::numeric_limits<uint32_t>::max(), n))
+        return badValue(error, "GASBOX_HEAP", v, "expected a size in bytes 0..4294967295");
+    s.heap = static_cast<uint32_t>(n);
+    return true;
+}
+
+// In the order the usage lists them.
+constexpr SettingRow SETTINGS[] = {
+    {"GASBOX_DISPLAY", parseDisplay,
+     "window (default) or headless (no window; keys only from a recording)",
+     "window (по умолчанию) или headless (без окна; клавиши только из записи)"},
+    {"GASBOX_ADAPTER", parseAdapter, "vga (default), ega, hercules or cga",
+     "vga (по умолчанию), ega, hercules или cga"},
+    {"GASBOX_LANG", parseLanguage, "ru (default) or en: the language of the program's texts",
+     "ru (по умолчанию) или en: язык текстов программы"},
+    {"GASBOX_PLAYBACK", parsePlayback,
+     "a key recording (UNKNOWN.DEM) replayed as the keyboard; the demos\n"
+     "maxwell.dem, barometric.dem, click.dem are found by their name",
+     "запись клавиш (UNKNOWN.DEM), которая играет роль клавиатуры; примеры\n"
+     "maxwell.dem, barometric.dem, click.dem находятся по имени"},
+    {"GASBOX_SNAPSHOT", parseSnapshot,
+     "write the screen as a PNG to this path when the program ends",
+     "записать экран в PNG по этому пути в конце работы"},
+    {"GASBOX_FRAMES", parseFrames, "end after this many frames, exit code 0",
+     "кончить после стольких кадров, код выхода 0"},
+    {"GASBOX_FPS", parseFps,
+     "frames per second 0..1000 (default 60 in a window, unpaced headless;\n"
+     "0 = as fast as possible)",
+     "кадров в секунду 0..1000 (в окне 60, без окна без ограничения;\n"
+     "0 = как можно быстрее)"},
+    {"GASBOX_SCALE", parseScale,
+     "window scale factor 1..16 (default: the largest that fits the desktop)",
+     "масштаб окна 1..16 (по умолчанию наибольший, что входит в экран)"},
+    {"GASBOX_HEAP", parseHeap, "free heap of the emulated machine in bytes (default 409600)",
+     "свободная куча машины в байтах (по умолчанию 409600)"},
+};
+
+// The column the help texts start in.
+constexpr std::size_t HELP_COLUMN = 19;
+
+}  // namespace
+
 bool readSettings(Settings& out, std::string& error) {
     Settings s;
-    if (const char* v = valueOf("GASBOX_DISPLAY")) {
-        std::string d = lower(v);
-        if (d != "window" && d != "headless")
-            return badValue(error, "GASBOX_DISPLAY", v, "expected window or headless");
-        s.display = d;
-    }
-    if (const char* v = valueOf("GASBOX_ADAPTER")) {
-        std::string a = lower(v);
-        if (a == "vga")
-            s.adapter = Adapter::VGA;
-        else if (a == "ega")
-            s.adapter = Adapter::EGA;
-        else if (a == "hercules")
-            s.adapter = Adapter::Hercules;
-        else if (a == "cga")
-            s.adapter = Adapter::CGA;
-        else
-            return badValue(error, "GASBOX_ADAPTER", v, "expected vga, ega, hercules or cga");
-    }
-    if (const char* v = valueOf("GASBOX_PLAYBACK")) s.playback = v;
-    if (const char* v = valueOf("GASBOX_SNAPSHOT")) s.snapshot = v;
-    uint64_t n = 0;
-    if (const char* v = valueOf("GASBOX_FRAMES")) {
-        if (!parseCount(v, std::numeric_limits<uint64_t>::max(), n))
-            return badValue(error, "GASBOX_FRAMES", v, "expected a whole number of frames");
-        s.frames = n;
-    }
-    if (const char* v = valueOf("GASBOX_FPS")) {
-        if (!parseCount(v, 1000, n))
-            return badValue(error, "GASBOX_FPS", v,
-                            "expected frames per second 0..1000 (0 = unpaced)");
-        s.fps = static_cast<int>(n);
-    }
-    if (const char* v = valueOf("GASBOX_SCALE")) {
-        if (!parseCount(v, 16, n) || n < 1)
-            return badValue(error, "GASBOX_SCALE", v, "expected a scale factor 1..16");
-        s.scale = static_cast<int>(n);
-    }
-    if (const char* v = valueOf("GASBOX_HEAP")) {
-        if (!parseCount(v, std::numeric_limits<uint32_t>::max(), n))
-            return badValue(error, "GASBOX_HEAP", v, "expected a size in bytes 0..4294967295");
-        s.heap = static_cast<uint32_t>(n);
-    }
-    if (const char* v = valueOf("GASBOX_LANG")) {
-        std::string l = lower(v);
-        if (l == "ru")
-            s.language = Language::RU;
-        else if (l == "en")
-            s.language = Language::EN;
-        else
-            return badValue(error, "GASBOX_LANG", v, "expected ru or en");
-    }
+    for (const SettingRow& row : SETTINGS)
+        if (const char* v = valueOf(row.name))
+            if (!row.parse(v, s, error)) return false;
     out = s;
     return true;
+}
+
+std::string settingsHelp(Language language) {
+    std::string out;
+    for (const SettingRow& row : SETTINGS) {
+        std::string line = "  " + std::string(row.name);
+        line.resize(HELP_COLUMN, ' ');
+        const std::string_view text = language == Language::EN ? row.helpEn : row.helpRu;
+        for (const char c : text) {
+            line.push_back(c);
+            if (c == '\n') line.append(HELP_COLUMN, ' ');
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 Language languageFromEnvironment() {

@@ -26,6 +26,8 @@ struct Settings {
 
 // Parses the environment; false with a message naming the variable when a value is bad.
 bool readSettings(Settings& out, std::string& error);
+// The settings' lines of the usage, one variable after another, each with what it means.
+std::string settingsHelp(Language language);
 // GASBOX_LANG alone, for what is printed before the other settings are read (the usage):
 // anything but en gives the program's own Russian.
 Language languageFromEnvironment();

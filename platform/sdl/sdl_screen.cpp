@@ -16,8 +16,8 @@ namespace {
 // Room for the title bar and frame when sizing the window to the desktop.
 constexpr int DECORATION_HEIGHT = 48;
 constexpr int DECORATION_WIDTH = 16;
-// How long a full-screen toggle counts as under way.
-constexpr double TOGGLE_SETTLE_MS = 300.0;
+// How long a full-screen toggle waits for the display's answer at most.
+constexpr double TOGGLE_ANSWER_MS = 500.0;
 
 }  // namespace
 
@@ -242,14 +242,17 @@ void SdlScreen::render() {
 }
 
 void SdlScreen::windowEvent(const SDL_WindowEvent& ev) {
+    if (ev.event == SDL_WINDOWEVENT_SIZE_CHANGED) togglePending_ = false;
     if (ev.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.event == SDL_WINDOWEVENT_EXPOSED) render();
 }
 
 void SdlScreen::toggleFullScreen(double nowMs) {
     if (!window_) return;
     // Each toggle waits on the display; a burst of them would hold up every key behind it
-    // (60 came to seconds). One still settling takes the place of those that come meanwhile.
-    if (nowMs < toggleSettledMs_) return;
+    // (60 came to seconds). Those that come before the display has answered the last one
+    // (its new size) are dropped; an answer that never comes is not waited for long.
+    if (togglePending_ && nowMs < togglePendingUntilMs_) return;
+    togglePending_ = true;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -257,7 +260,7 @@ void SdlScreen::toggleFullScreen(double nowMs) {
     // full-screen size and draw the picture off-centre.
     if (full && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     render();
-    toggleSettledMs_ = wallMs() + TOGGLE_SETTLE_MS;
+    togglePendingUntilMs_ = wallMs() + TOGGLE_ANSWER_MS;
 }
 
 }  // namespace platform

@@ -56,7 +56,8 @@ class SdlScreen {
     double pixelAspect_ = 1.0;
     int windowedWidth_ = 0;  // the window's size before full screen
     int windowedHeight_ = 0;
-    double toggleSettledMs_ = 0;  // Alt-Enter before this is dropped
+    bool togglePending_ = false;  // full screen toggled, its new size not yet seen
+    double togglePendingUntilMs_ = 0;
     bool scaleHinted_ = false;
 
     IndexedFrame pending_;

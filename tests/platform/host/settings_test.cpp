@@ -111,3 +111,40 @@ TEST_F(SettingsTest, BadValuesNameTheVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every variable read is in the usage, at the start of a line, in both languages.
+TEST_F(SettingsTest, TheUsageListsEverySetting) {
+    for (const platform::Language l : {platform::Language::EN, platform::Language::RU}) {
+        const std::string help = platform::settingsHelp(l);
+        for (const char* v : VARIABLES)
+            EXPECT_NE(("\n" + help).find("\n  " + std::string(v) + " "), std::string::npos) << v;
+    }
+}
+
+TEST(ShownValue, ControlsAreEscapedAndLongValuesCut) {
+    const std::string cyrillic = "Ж";  // two bytes
+    struct Case {
+        std::string value;
+        std::string shown;
+    } const cases[] = {
+        {"vga", "vga"},
+        {"\033]0;x\007", "\\x1b]0;x\\x07"},
+        {"a\tb\nc\x7f", "a\\x09b\\x0ac\\x7f"},
+        {"\xc2\x9b"
+         "2J",
+         "\\u009b2J"},  // the one-byte CSI of UTF-8
+        {std::string(300, 'x'), std::string(platform::SHOWN_VALUE_BYTES, 'x') + "... (300 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::shownValue(c.value), c.shown) << c.value;
+    // A cut never splits a character.
+    std::string odd = "x";
+    for (int i = 0; i < 200; ++i) odd += cyrillic;
+    const std::string shown = platform::shownValue(odd);
+    EXPECT_EQ(shown.substr(0, platform::SHOWN_VALUE_BYTES + 1),
+              odd.substr(0, platform::SHOWN_VALUE_BYTES + 1));
+    EXPECT_EQ(shown.substr(platform::SHOWN_VALUE_BYTES + 1), "... (401 bytes)");
+}
+
+}  // namespace
