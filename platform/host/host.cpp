@@ -66,6 +66,7 @@ struct HostState {
     bool snapshotFailed = false;
     bool ending = false;        // the last duties run once
     HostFactory windowFactory;  // filled in by the window target; outlives every host
+    Settings settings;          // in force for the process; outlive every host too
 };
 
 HostState& state() {
@@ -258,12 +259,22 @@ void startHost(int argc, char** argv) {
 void installHost(std::unique_ptr<Host> h) {
     HostState& st = state();
     HostFactory factory = std::move(st.windowFactory);
+    Settings kept = std::move(st.settings);
     st.installed.reset();
     st = HostState{};
     st.windowFactory = std::move(factory);
+    st.settings = std::move(kept);
     st.installed = std::move(h);
     connectMachine(st.installed ? &st.port : nullptr);
     setMouseAvailable(st.installed && st.installed->hasPointer());
+}
+
+const Settings& settings() {
+    return state().settings;
+}
+
+void setSettings(const Settings& s) {
+    state().settings = s;
 }
 
 void registerWindowHost(HostFactory factory) {

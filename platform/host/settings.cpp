@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-Settings current;
-
 // The value of a variable; unset and empty both count as absent.
 const char* valueOf(const char* name) {
     const char* v = std::getenv(name);
@@ -221,13 +219,6 @@ std::string settingsHelp(Language language) {
 Language languageFromEnvironment() {
     const char* v = valueOf("GASBOX_LANG");
     return (v && lower(v) == "en") ? Language::EN : Language::RU;
-}
-
-const Settings& settings() {
-    return current;
-}
-void setSettings(const Settings& s) {
-    current = s;
 }
 
 }  // namespace platform

@@ -13,9 +13,6 @@ extern "C" void reportNothing(const char*, int, const char*, int, const char*, .
 // The handler is ALSA's own hook, found at run time: the program does not link ALSA, and
 // SDL, which may, opens the same library. Other sound drivers and other lines stay as they are.
 void quietAlsa() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
