@@ -139,6 +139,10 @@ bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::str
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
+        // A file we may write in a folder we may not: written where it is, as it always was.
+        if ((errno == EACCES || errno == EPERM || errno == EROFS) && S_ISREG(old.st_mode) &&
+            ::access(path.c_str(), W_OK) == 0)
+            return writeInPlace(frame, path, error);
         error = failed(localText("файл не создаётся", "cannot create the file"));
         return false;
     }
