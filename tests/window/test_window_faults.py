@@ -81,6 +81,25 @@ def test_print_screen_never_writes_through_a_link():
     assert "the screen is saved in gasbox-0003.png" in s.stderr()
 
 
+def test_print_screen_with_every_number_taken_writes_nothing():
+    d = u.work_dir("window_shot_all_taken")
+    for i in range(1, 10000):
+        with open(os.path.join(d, "gasbox-%04d.png" % i), "w") as f:
+            f.write("x")
+    s = session_in(d)
+    try:
+        s.keys("Print")
+        w.wait_for(lambda: "all taken" in s.stderr() or "saved" in s.stderr(),
+                   "Print Screen's line", detail=s.stderr)
+        code = end(s)
+    finally:
+        s.kill()
+    assert code == 0, s.stderr()
+    with open(os.path.join(d, "gasbox-9999.png"), "rb") as f:
+        assert f.read() == b"x", "the last picture was overwritten"
+    assert "are all taken: nothing is written" in s.stderr(), s.stderr()
+
+
 def test_print_screen_on_a_full_disk_leaves_no_file():
     with small_disk("window_shot_full") as d:
         s = session_in(d, out_dir=os.path.dirname(d))  # its output off the full disk
