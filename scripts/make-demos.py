@@ -15,9 +15,10 @@ Both histograms are drawn to a fixed scale of 1000 counts, and with ih 3 they pi
 they leave it: the Maxwell demo's vx histogram after some 800 frames, the barometric demo's
 heights after some 500. Going back to ih 1 and on to 3 would restart the counts but not the
 curve, which counts every frame since the run began. So these two demos start their run
-afresh before the top is reached: Del clears the charts, n goes to 24 and back to 25 (each
-change restarts the run when the table is left; the second start draws the axes again and
-is the first run over, to the bit), and ih is set again. They keep this up for a little over
+afresh before the top is reached: n goes to 24, Del clears the charts (in that run's ih 1,
+which draws no Maxwell curve at the old height), n goes back to 25 (each change restarts
+the run when the table is left; the second start draws the axes again and is the first run
+over, to the bit), and ih is set again. They keep this up for a little over
 a minute (at 60 frames a second), until the keyboard is left to the user.
 """
 
@@ -32,7 +33,7 @@ ROWS = ["R", "t", "g", "n", "Sound", "ih"]
 
 TYPING = 60        # empty key tests between two keys in the table
 SETTLE = 40        # frames of the new run before ih is set
-MAXWELL_RUNS = 5   # runs the Maxwell demo shows
+MAXWELL_RUNS = 5   # runs the Maxwell demo shows: the last one reaches the top after a minute
 MAXWELL_WATCH = 700     # frames of counting in each run, seven eighths of the way to the top
 BAROMETRIC_RUNS = 7
 BAROMETRIC_WATCH = 450  # nine tenths of the way to the top
@@ -84,8 +85,8 @@ def maxwell():
 
 
 def barometric():
-    # The barometric curve is drawn for a temperature of the start's mean square speed,
-    # twice the start's own. Gravity switched on once the gas fills the box heats it, by its
+    # The barometric curve takes the start's mean square speed for kT, twice the start's
+    # temperature. Gravity switched on once the gas fills the box heats it, by its
     # fall, to about that temperature; the gas started under gravity at the bottom would be
     # colder, and its heights would fall off faster than the curve. Disks of radius 3 leave
     # 25 of them a thin gas, whose heights follow the law as an ideal gas's do.
