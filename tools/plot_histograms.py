@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """Draws the histograms of gasbox-sim (--histograms FILE) against their laws.
 
     plot_histograms.py HIST.csv OUT.png|OUT.svg [--title TEXT] [--ks vx=A,B ...] [--text LINE ...]
@@ -27,7 +28,13 @@ ORDER = ["vx", "vy", "speed", "height", "energy"]
 
 
 def load_matplotlib():
-    import matplotlib
+    try:
+        import matplotlib
+    except ImportError as e:
+        # Say which Python looked: the first python3 on PATH is often not Debian's.
+        raise ImportError("%s cannot load matplotlib (%s); on Debian: apt-get install "
+                          "python3-matplotlib, and run this script with /usr/bin/python3"
+                          % (sys.executable, e)) from e
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     return plt
@@ -149,8 +156,7 @@ def main(argv):
         try:
             load_matplotlib()
         except ImportError as e:
-            print("plot_histograms: matplotlib cannot be loaded (%s); on Debian: "
-                  "apt-get install python3-matplotlib" % e, file=sys.stderr)
+            print("plot_histograms: %s" % e, file=sys.stderr)
             return 3
         return 0
     if not a.csv or not a.out:

@@ -1,11 +1,16 @@
 """The demonstration recordings of data/, replayed headless from the start of the program: each
 sets the table as its experiment needs, and the charts then show what the demo is named for.
 The Maxwell demo fills the vx histogram under its curve, the barometric demo's heights fall
-off as the barometric curve does, and the click demo starts its run with Sound = 1. The
-recordings are also exactly what scripts/make-demos.py writes."""
+off as the barometric curve does, and the click demo starts its run with Sound = 1. The first
+two show it for a minute: their histograms stay on the chart's scale, the runs started afresh
+show it again, and the barometric demo's gas is one whose heights follow the barometric law
+in gasbox-sim. The recordings are also exactly what scripts/make-demos.py writes."""
 
+import concurrent.futures
+import importlib.util
 import math
 import os
+import re
 import subprocess
 import sys
 
@@ -19,10 +24,26 @@ W, H = 640, 480
 GEO = t.Geometry(W, H)
 WINDOWS = am.layout(W, H)[0]
 FRAMES = 400
+MINUTE = 3600   # frames: a minute of watching at 60 frames a second
+
+
+def make_demos():
+    spec = importlib.util.spec_from_file_location(
+        "make_demos", os.path.join(u.source_dir(), "scripts", "make-demos.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+MD = make_demos()
+# Frames from one run's start to the next one's: the frames the run loop waits, and one for
+# each key it reads (Tab of each visit, Del).
+MAXWELL_CYCLE = MD.MAXWELL_WATCH + MD.SETTLE + 4
+BAROMETRIC_CYCLE = MD.BAROMETRIC_WATCH + MD.GRAVITY_ON + MD.SETTLE + 5
 
 
 def replay(name, frames=FRAMES):
-    d = u.work_dir("demos_" + name)
+    d = u.work_dir("demos_%s_%d" % (name, frames))
     png = os.path.join(d, "screen.png")
     demo = os.path.join(u.source_dir(), "data", name + ".dem")
     r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": demo, "GASBOX_FRAMES": frames,
@@ -67,8 +88,43 @@ def bins_on_screen(png, rect, bins, step_colour, curve_colour):
     return out
 
 
-def maxwell():
-    png = replay("maxwell")
+def at_top(png, rect, colour):
+    """Whether a histogram's step reaches the top of its chart (1000 counts): a step pixel in
+    the window's top two rows (the curve, drawn later, may cover the top one)."""
+    return any(u.index_at(png, rect.inner[0] + x, rect.inner[2] + y) == colour
+               for y in (0, 1) for x in range(rect.w + 1))
+
+
+def stays_on_scale(name, window, colour, cycle, runs):
+    """The demo's histogram is below the top of its chart all through the first minute:
+    checked at the last frame of each run, where the counts are highest, at the minute, and
+    every 200 frames between."""
+    frames = sorted(set(range(200, MINUTE + 1, 200)) | {k * cycle - 2 for k in range(1, runs)})
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        tops = list(pool.map(lambda f: at_top(replay(name, f), WINDOWS[window], colour), frames))
+    reached = [f for f, top in zip(frames, tops) if top]
+    u.check(not reached, "%s: the histogram stays on its scale for a minute (at the top in "
+            "frames %s)" % (name, reached[:5]))
+
+
+def box_pixels(png):
+    r = WINDOWS["box"]
+    return [u.index_at(png, r.inner[0] + x, r.inner[2] + y)
+            for y in range(r.h + 1) for x in range(r.w + 1)]
+
+
+def afresh(name, frames, cycle, runs):
+    """The demo's last run shows its disks where the first run shows them, frame for frame:
+    each start afresh is the first start over."""
+    last = frames + (runs - 1) * cycle
+    u.check(last < MINUTE, "%s: the last run is watched within the minute" % name, last)
+    u.check(box_pixels(replay(name, frames)) == box_pixels(replay(name, last)),
+            "%s: the disks of frame %d of the last run are those of the first" % (name, frames))
+    return last
+
+
+def maxwell(frames=FRAMES):
+    png = replay("maxwell", frames)
     t.check_table(png, GEO, texts(g="0.00000", n="25", ih="3"), "colour", "maxwell")
     bins = bins_on_screen(png, WINDOWS["vxhist"], 40, sm.VX_STEP, sm.MAXWELL)
     u.check(all(c is not None for _, c in bins), "maxwell: the curve is drawn over every bin",
@@ -87,20 +143,20 @@ def maxwell():
             list(zip(steps, curve)))
 
 
-def barometric():
-    png = replay("barometric", 300)
-    t.check_table(png, GEO, texts(R="14.00000", g="3.00000", n="25", ih="3"), "colour",
+def barometric(frames=300):
+    png = replay("barometric", frames)
+    t.check_table(png, GEO, texts(R="3.00000", g="3.00000", n="25", ih="3"), "colour",
                   "barometric")
     bins = bins_on_screen(png, WINDOWS["yhist"], 30, sm.Y_STEP, sm.BAROMETRIC)
     steps = [s or 0.0 for s, _ in bins]
     curve = [c or 0.0 for _, c in bins]
-    # Near the floor the disks lie in layers, and no centre comes within R of the lid: the
-    # bins from four radii above the floor to two below the lid show the gas itself. There
-    # the histogram must fall off as the curve does, keeping a steady ratio to it, while the
-    # curve itself falls to a fraction.
-    radius = 14.0
+    # Near the floor the disks may lie in layers, and high up the few counts hide under the
+    # curve: the bins from four radii above the floor up to where the curve has fallen to a
+    # tenth show the gas itself. There the histogram must fall off as the curve does,
+    # keeping a steady ratio to it, while the curve itself falls to a fraction.
+    radius = 3.0
     inside = [k for k in range(30) if k * 256 / 30 >= 4 * radius and
-              (k + 1) * 256 / 30 <= 256 - 2 * radius]
+              curve[k] >= 0.1 * curve[0]]
     u.check(all(bins[k][0] is not None and curve[k] > 0 for k in inside),
             "barometric: a step and the curve over every bin inside the gas", bins)
     u.check(curve[inside[0]] > 4 * curve[inside[-1]],
@@ -115,6 +171,19 @@ def barometric():
     low, high = sum(steps[:15]), sum(steps[15:])
     u.check(low > 2 * high, "barometric: the lower half of the box holds most of the gas",
             (low, high))
+
+
+def barometric_gas():
+    # The same gas in gasbox-sim: its heights follow the barometric law of its temperature
+    # (a dense gas in layers would not).
+    d = u.work_dir("demos_barometric_sim")
+    r = u.run(u.gasbox_sim(), ["--n", 25, "--radius", 3, "--gravity", 3, "--frames", 20000,
+                               "--skip", 100, "--every", 0, "--histograms",
+                               os.path.join(d, "h.csv")], cwd=d)
+    m = re.search(r"^height: .*ks_maxwell=([0-9.eE+-]+)", r.stderr, re.M)
+    u.check(r.code == 0 and m is not None and float(m.group(1)) <= 0.05,
+            "barometric: the heights' Kolmogorov distance to the barometric law is 0.05 or less",
+            r.stderr)
 
 
 def click():
@@ -141,6 +210,12 @@ def regenerated():
 def main():
     maxwell()
     barometric()
+    barometric_gas()
+    # Started afresh, the charts show it again.
+    maxwell(afresh("maxwell", FRAMES, MAXWELL_CYCLE, MD.MAXWELL_RUNS))
+    barometric(afresh("barometric", 300, BAROMETRIC_CYCLE, MD.BAROMETRIC_RUNS))
+    stays_on_scale("maxwell", "vxhist", sm.VX_STEP, MAXWELL_CYCLE, MD.MAXWELL_RUNS)
+    stays_on_scale("barometric", "yhist", sm.Y_STEP, BAROMETRIC_CYCLE, MD.BAROMETRIC_RUNS)
     click()
     regenerated()
     u.finish()

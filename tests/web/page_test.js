@@ -524,8 +524,9 @@ test('the on-screen End asks first: one tap does nothing, a second ends the prog
 });
 
 test('a demo link replays its recording from the start to the native screen', async () => {
-  // The Maxwell demo, then Tab a while later: the editor holds the screen still to compare.
-  const demo = fs.readFileSync(path.join(DATA, 'maxwell.dem'));
+  // The keys of the Maxwell demo's first run (its first 13; the whole demo plays for a
+  // minute), then Tab a while later: the editor holds the screen still to compare.
+  const demo = fs.readFileSync(path.join(DATA, 'maxwell.dem')).subarray(0, 13 * 6);
   const recording = Buffer.concat([demo, recordsBytes([[200, TAB]])]);
   const saved = path.join(OUT, 'linked.dem');
   fs.writeFileSync(saved, recording);
