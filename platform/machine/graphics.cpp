@@ -20,8 +20,8 @@ using platform::ModeInfo;
 using platform::Surface;
 
 struct DisplayMode {
-    int16_t driver;
-    int16_t mode;
+    Driver driver;
+    Mode mode;
     int width;
     int height;
     Surface surface;
@@ -32,20 +32,20 @@ struct DisplayMode {
 
 // Every mode the emulated adapters know. The four 320 x 200 modes differ in their palettes.
 constexpr DisplayMode MODES[] = {
-    {DRIVER_VGA, 0, 640, 200, Surface::Planar, false, 0x0F, {}},
-    {DRIVER_VGA, 1, 640, 350, Surface::Planar, false, 0x0F, {}},
+    {DRIVER_VGA, Mode{0}, 640, 200, Surface::Planar, false, 0x0F, {}},
+    {DRIVER_VGA, Mode{1}, 640, 350, Surface::Planar, false, 0x0F, {}},
     {DRIVER_VGA, MODE_VGA_HI, 640, 480, Surface::Planar, false, 0x0F, {}},
     {DRIVER_EGA, MODE_EGA_LO, 640, 200, Surface::Planar, false, 0x0F, {}},
     {DRIVER_EGA, MODE_EGA_HI, 640, 350, Surface::Planar, false, 0x0F, {}},
     {DRIVER_HERCULES, MODE_HERCULES, 720, 348, Surface::Chunky, true, 0x01, {}},
-    {DRIVER_CGA, 0, 320, 200, Surface::Chunky, false, 0x03, {0, 10, 12, 14}},
+    {DRIVER_CGA, Mode{0}, 320, 200, Surface::Chunky, false, 0x03, {0, 10, 12, 14}},
     {DRIVER_CGA, MODE_CGA_C1, 320, 200, Surface::Chunky, false, 0x03, {0, 11, 13, 15}},
-    {DRIVER_CGA, 2, 320, 200, Surface::Chunky, false, 0x03, {0, 2, 4, 6}},
-    {DRIVER_CGA, 3, 320, 200, Surface::Chunky, false, 0x03, {0, 3, 5, 7}},
+    {DRIVER_CGA, Mode{2}, 320, 200, Surface::Chunky, false, 0x03, {0, 2, 4, 6}},
+    {DRIVER_CGA, Mode{3}, 320, 200, Surface::Chunky, false, 0x03, {0, 3, 5, 7}},
     {DRIVER_CGA, MODE_CGA_HI, 640, 200, Surface::Chunky, false, 0x01, {0, 15, 0, 0}},
 };
 
-bool adapterShows(platform::Adapter a, int16_t driver) {
+bool adapterShows(platform::Adapter a, Driver driver) {
     using platform::Adapter;
     switch (driver) {
         case DRIVER_VGA:
@@ -62,7 +62,7 @@ bool adapterShows(platform::Adapter a, int16_t driver) {
 }
 
 // What detection picks: the adapter's own driver in its best mode.
-std::pair<int16_t, int16_t> bestMode(platform::Adapter a) {
+std::pair<Driver, Mode> bestMode(platform::Adapter a) {
     using platform::Adapter;
     switch (a) {
         case Adapter::VGA:
@@ -77,7 +77,7 @@ std::pair<int16_t, int16_t> bestMode(platform::Adapter a) {
     return {DRIVER_VGA, MODE_VGA_HI};
 }
 
-const DisplayMode* findMode(int16_t driver, int16_t mode) {
+const DisplayMode* findMode(Driver driver, Mode mode) {
     for (const DisplayMode& m : MODES)
         if (m.driver == driver && m.mode == mode) return &m;
     return nullptr;
@@ -229,19 +229,20 @@ bool drawable() {
 
 }  // namespace
 
-void initGraphics(int16_t& driver, int16_t& mode, const char* /*driverPath*/) {
+GraphicsStart initGraphics(GraphicsRequest request) {
     GraphicsState& s = state();
     const platform::Adapter adapter = platform::machineAdapter();
-    int16_t d = driver, m = mode;
+    Driver d = request.driver;
+    Mode m = request.mode;
     if (d == DRIVER_DETECT) std::tie(d, m) = bestMode(adapter);
     const DisplayMode* dm = findMode(d, m);
     if (d != DRIVER_VGA && d != DRIVER_EGA && d != DRIVER_CGA && d != DRIVER_HERCULES) {
         s.result = GR_INVALID_DRIVER;
-        return;
+        return {s.result, request.driver, request.mode};
     }
     if (dm == nullptr || !adapterShows(adapter, d)) {
         s.result = GR_INVALID_MODE;
-        return;
+        return {s.result, request.driver, request.mode};
     }
     // A 4:3 display: the pixel is (4 / width) wide and (3 / height) high.
     const double pixelAspect = (4.0 * dm->height) / (3.0 * dm->width);
@@ -249,7 +250,7 @@ void initGraphics(int16_t& driver, int16_t& mode, const char* /*driverPath*/) {
     if (!platform::machinePort().openDisplay(dm->width, dm->height, pixelAspect, error)) {
         s.result = GR_NO_DISPLAY;
         s.hostError = error;
-        return;
+        return {s.result, request.driver, request.mode};
     }
     ModeInfo info;
     info.width = dm->width;
@@ -264,21 +265,22 @@ void initGraphics(int16_t& driver, int16_t& mode, const char* /*driverPath*/) {
     s.result = GR_OK;
     s.hostError.clear();
     s.active = true;
-    s.driver = driver = d;
-    s.mode = mode = m;
+    s.driver = d;
+    s.mode = m;
     const long num = 4L * dm->height * 10000L, den = 3L * dm->width;
     s.xasp = static_cast<uint16_t>((num + den / 2) / den);
     s.yasp = 10000;
     s.maxColour = dm->surface == Surface::Planar ? 15 : dm->colourMask;
     defaults(s);
+    return {s.result, d, m};
 }
 
-int16_t graphicsResult() {
+GraphicsResult graphicsResult() {
     return state().result;
 }
 
-PString graphicsErrorMessage(int16_t code) {
-    switch (code) {
+PString graphicsErrorMessage(GraphicsResult result) {
+    switch (result) {
         case GR_OK:
             return PString("Graphics ready");
         case GR_NOT_DETECTED:
@@ -293,7 +295,7 @@ PString graphicsErrorMessage(int16_t code) {
         case GR_INVALID_MODE:
             return PString("The display adapter cannot show the display mode asked for");
         default:
-            return PString("Graphics failure, code " + std::to_string(code));
+            return PString("Graphics failure, code " + std::to_string(static_cast<int>(result)));
     }
 }
 
@@ -316,9 +318,8 @@ int16_t maxY() {
     return static_cast<int16_t>(platform::screenMode().height - 1);
 }
 
-void aspectRatio(uint16_t& xasp, uint16_t& yasp) {
-    xasp = state().xasp;
-    yasp = state().yasp;
+AspectRatio aspectRatio() {
+    return {state().xasp, state().yasp};
 }
 
 void setViewport(int16_t left, int16_t top, int16_t right, int16_t bottom, bool clip) {
@@ -339,10 +340,10 @@ uint8_t colour() {
     return state().colour;
 }
 
-void setWriteMode(int16_t mode) {
+void setWriteMode(WriteMode mode) {
     state().writeMode = mode == XOR_WRITE ? XOR_WRITE : COPY_WRITE;
 }
-int16_t writeMode() {
+WriteMode writeMode() {
     return state().writeMode;
 }
 
@@ -533,7 +534,7 @@ void outTextAt(int16_t x, int16_t y, const PString& text) {
     }
 }
 
-int16_t currentDriver() {
+Driver currentDriver() {
     return state().driver;
 }
 
