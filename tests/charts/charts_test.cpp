@@ -376,5 +376,25 @@ TEST_F(ChartWindow, TooManyBinsAreCutToTheArray) {
     EXPECT_EQ(trace.entry[0], 10);
 }
 
+// A step line drawn for a window that is not the current one would land in another window's
+// viewport with that window's scale: the checked builds stop there; Release has no check.
+using ChartWindowDeathTest = ChartWindow;
+TEST_F(ChartWindowDeathTest, HistogramOfAWindowThatIsNotCurrentStops) {
+#ifdef GASBOX_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    open(100, 100, 0);
+    screen->select(screen->whole());
+    std::vector<double> counts(4, 500);
+    HistogramTrace trace;
+    EXPECT_DEATH(drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace),
+                 "needs window.isCurrent\\(\\)");
+    screen->select(*win);
+    drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace);
+    EXPECT_EQ(trace.entry[0], 4);
+#else
+    GTEST_SKIP() << "the precondition checks are off in this build";
+#endif
+}
+
 }  // namespace
 }  // namespace gasbox
