@@ -50,6 +50,69 @@ struct LineEdit {
         one.append(ch);
         font.drawText(cx, TEXT_MARGIN_Y, one);
     }
+    // A typed character at the cursor, which then moves on unless it is at the last cell.
+    void type(uint8_t ch, uint8_t maxLen) {
+        const int length = text.length();
+        if (pos > length) {
+            text.append(ch);
+            drawChar(ch);
+        } else if (insertMode) {
+            clearTail(length - pos + 1);
+            text.insert(pos - 1, ch);
+            if (text.length() > maxLen) text.setLength(maxLen);
+            drawTail();
+        } else {
+            clearTail(1);
+            text[pos - 1] = ch;
+            drawChar(ch);
+        }
+        if (pos != maxLen) moveCursor(pos + 1);
+    }
+    // An edit key: the cursor keys, Ins, Del and Backspace.
+    void edit(KeyCode key, uint8_t maxLen) {
+        const int length = text.length();
+        switch (key) {
+            case KEY_LEFT:
+                if (pos > 1) moveCursor(pos - 1);
+                break;
+            case KEY_RIGHT:
+                if (pos < maxLen && pos <= length) moveCursor(pos + 1);
+                break;
+            case KEY_HOME:
+                moveCursor(1);
+                break;
+            case KEY_END:
+                moveCursor(std::max(1, std::min(length + 1, static_cast<int>(maxLen))));
+                break;
+            case KEY_INS:
+                toggleCursor();
+                insertMode = !insertMode;
+                toggleCursor();
+                break;
+            case KEY_DEL:
+                if (pos <= length) {
+                    clearTail(length - pos + 1);
+                    text.erase(pos - 1);
+                    drawTail();
+                }
+                break;
+            case KEY_BACKSPACE:
+                if (pos > 1) {
+                    toggleCursor();
+                    --pos;
+                    cx = static_cast<int16_t>(cx - CELL);
+                    if (pos <= length) {
+                        clearTail(length - pos + 1);
+                        text.erase(pos - 1);
+                        drawTail();
+                    }
+                    toggleCursor();
+                }
+                break;
+            default:  // Enter, and edit keys that carry other bytes besides
+                break;
+        }
+    }
 };
 
 }  // namespace
@@ -134,25 +197,10 @@ KeyCode LineEditor::editLine(const Window& window, platform::PString& text, uint
     do {
         const auto [category, typed] = classifyKey(allowed);
         key = typed;
-        const int length = text.length();
         if (category == KEY_CHAR) {
             // An empty cell (maxLen 0) has no room for anything.
             if (maxLen == 0) continue;
-            const uint8_t ch = static_cast<uint8_t>(key);
-            if (e.pos > length) {
-                text.append(ch);
-                e.drawChar(ch);
-            } else if (e.insertMode) {
-                e.clearTail(length - e.pos + 1);
-                text.insert(e.pos - 1, ch);
-                if (text.length() > maxLen) text.setLength(maxLen);
-                e.drawTail();
-            } else {
-                e.clearTail(1);
-                text[e.pos - 1] = ch;
-                e.drawChar(ch);
-            }
-            if (e.pos != maxLen) e.moveCursor(e.pos + 1);
+            e.type(static_cast<uint8_t>(key), maxLen);
         } else if (category == KEY_EXIT) {
             gfx::setWriteMode(gfx::COPY_WRITE);
             return key;
@@ -160,47 +208,7 @@ KeyCode LineEditor::editLine(const Window& window, platform::PString& text, uint
             invokeHelp(helpContext);
             gfx::setWriteMode(gfx::XOR_WRITE);
         } else if (category == KEY_EDIT) {
-            switch (key) {
-                case KEY_LEFT:
-                    if (e.pos > 1) e.moveCursor(e.pos - 1);
-                    break;
-                case KEY_RIGHT:
-                    if (e.pos < maxLen && e.pos <= length) e.moveCursor(e.pos + 1);
-                    break;
-                case KEY_HOME:
-                    e.moveCursor(1);
-                    break;
-                case KEY_END:
-                    e.moveCursor(std::max(1, std::min(length + 1, static_cast<int>(maxLen))));
-                    break;
-                case KEY_INS:
-                    e.toggleCursor();
-                    e.insertMode = !e.insertMode;
-                    e.toggleCursor();
-                    break;
-                case KEY_DEL:
-                    if (e.pos <= length) {
-                        e.clearTail(length - e.pos + 1);
-                        text.erase(e.pos - 1);
-                        e.drawTail();
-                    }
-                    break;
-                case KEY_BACKSPACE:
-                    if (e.pos > 1) {
-                        e.toggleCursor();
-                        --e.pos;
-                        e.cx = static_cast<int16_t>(e.cx - CELL);
-                        if (e.pos <= length) {
-                            e.clearTail(length - e.pos + 1);
-                            text.erase(e.pos - 1);
-                            e.drawTail();
-                        }
-                        e.toggleCursor();
-                    }
-                    break;
-                default:  // Enter, and edit keys that carry other bytes besides
-                    break;
-            }
+            e.edit(key, maxLen);
         }
     } while (key != KEY_ENTER);
     gfx::setWriteMode(gfx::COPY_WRITE);
