@@ -14,16 +14,12 @@ namespace gasbox {
 
 // The key codes are the machine's.
 using platform::KeyCode;
-using platform::keys::KEY_ALT_F10;
-using platform::keys::KEY_ALT_F5;
-using platform::keys::KEY_ALT_F8;
-using platform::keys::KEY_F10;
 
-inline constexpr KeyCode KEY_START_RECORDING = KEY_ALT_F5;
-inline constexpr KeyCode KEY_STOP_RECORDING = KEY_ALT_F8;
-inline constexpr KeyCode KEY_MARK = KEY_ALT_F10;
+inline constexpr KeyCode KEY_START_RECORDING = platform::keys::KEY_ALT_F5;
+inline constexpr KeyCode KEY_STOP_RECORDING = platform::keys::KEY_ALT_F8;
+inline constexpr KeyCode KEY_MARK = platform::keys::KEY_ALT_F10;
 // Handed on in place of a hot key; nothing acts on it.
-inline constexpr KeyCode KEY_NEUTRAL = KEY_F10;
+inline constexpr KeyCode KEY_NEUTRAL = platform::keys::KEY_F10;
 
 inline constexpr const char* RECORDING_FILE = "UNKNOWN.DEM";
 
