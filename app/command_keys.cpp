@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/experiment.h"
-#include "app/screen_layout.h"
+#include "app/program.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/process.h"
 #include "ui/input/key_source.h"
@@ -14,19 +13,17 @@
 
 namespace gasbox {
 
-uint16_t pollCount = 0;
-uint16_t tableRedrawPeriod = 1000;
+using namespace platform::keys;
 
-void addIntParam(const platform::PString& label, int16_t& variable) {
-    addIntegerEntry(&variable, label, 6, VT_INT16, true, 0);
+void addIntParam(ParamTable& table, const platform::PString& label, int16_t& variable) {
+    table.add(&variable, label, 6, 0, true, 0);
 }
 
-void addRealParam(const platform::PString& label, double& variable) {
-    addRealEntry(&variable, label, 8, 5, true, 0);
+void addRealParam(ParamTable& table, const platform::PString& label, double& variable) {
+    table.add(&variable, label, 8, 5, true, 0);
 }
 
-bool enforceParameterBounds() {
-    ExperimentParams& s = experiment.params;
+bool enforceParameterBounds(ExperimentParams& s) {
     bool changed = false;
     const auto keep = [&changed](auto& value, auto lo, auto hi) {
         // A NaN compares false everywhere: it goes to the lower bound.
@@ -49,43 +46,47 @@ bool enforceParameterBounds() {
     return changed;
 }
 
-void pollCommandKeys(bool force) {
-    if (keyPressed()) {
-        const KeyCode k = readKey();
+void pollCommandKeys(Program& p, bool force) {
+    Screen& screen = p.screen;
+    ScreenLayout& layout = p.layout;
+    ParamTable& table = *layout.table;
+    CommandKeys& c = p.commands;
+    if (p.keys.keyPressed()) {
+        const KeyCode k = p.keys.readKey();
         switch (k) {
             case KEY_TAB:
-                selectWindow(*tableWindow);
-                drawTable(*paramTable);
-                editTable(*paramTable);
-                if (enforceParameterBounds()) {
-                    selectWindow(*tableWindow);
-                    drawTable(*paramTable);
+                screen.select(*layout.tableWindow);
+                drawTable(screen, p.font, table);
+                editTable(p.editor, table);
+                if (enforceParameterBounds(p.experiment.params)) {
+                    screen.select(*layout.tableWindow);
+                    drawTable(screen, p.font, table);
                 }
                 break;
             case KEY_SPACE:
-                selectWindow(*tableWindow);
-                drawTable(*paramTable);
+                screen.select(*layout.tableWindow);
+                drawTable(screen, p.font, table);
                 break;
             case KEY_END:
                 gfx::closeGraphics();
                 platform::exitProcess(EXIT_END_KEY);
             case KEY_DEL:
-                clearWindow(*mainWindow);
-                closeWindow(*boxWindow);
-                closeWindow(*scatterWindow);
-                closeWindow(*vxHistWindow);
-                closeWindow(*yHistWindow);
+                screen.clear(*layout.mainWindow);
+                screen.close(*layout.boxWindow);
+                screen.close(*layout.scatterWindow);
+                screen.close(*layout.vxHistWindow);
+                screen.close(*layout.yHistWindow);
                 break;
             default:
                 break;  // used up
         }
-    } else if (force || !tableShown(*paramTable) ||
-               (tableRedrawPeriod != 0 && pollCount % tableRedrawPeriod == 0)) {
-        selectWindow(*tableWindow);
-        drawTable(*paramTable);
+    } else if (force || !table.shown() ||
+               (c.tableRedrawPeriod != 0 && c.pollCount % c.tableRedrawPeriod == 0)) {
+        screen.select(*layout.tableWindow);
+        drawTable(screen, p.font, table);
     }
-    ++pollCount;
-    selectWindow(*mainWindow);
+    ++c.pollCount;
+    screen.select(*layout.mainWindow);
 }
 
 }  // namespace gasbox

@@ -3,24 +3,30 @@
 
 #include <cstdint>
 
+#include "app/experiment.h"
 #include "platform/pstring.h"
 #include "sim/start_limits.h"
+#include "ui/table/param_table.h"
 
 namespace gasbox {
 
+class Program;
+
 // Polls so far (wrapping) and the number of polls between two periodic table redraws.
-extern uint16_t pollCount;
-extern uint16_t tableRedrawPeriod;
+struct CommandKeys {
+    uint16_t pollCount = 0;
+    uint16_t tableRedrawPeriod = 1000;
+};
 
 // A signed 16-bit variable as a table row: width 6, editable.
-void addIntParam(const platform::PString& label, int16_t& variable);
+void addIntParam(ParamTable& table, const platform::PString& label, int16_t& variable);
 // A real variable as a table row: width 8 with 5 decimals, editable.
-void addRealParam(const platform::PString& label, double& variable);
+void addRealParam(ParamTable& table, const platform::PString& label, double& variable);
 
 // Handles one waiting key (Tab edits the table, Space redraws it, Del clears the experiment
 // area, End ends the program); without a key, draws the table when forced, when it was never
 // shown, or every tableRedrawPeriod polls. Returns with the main window current.
-void pollCommandKeys(bool force);
+void pollCommandKeys(Program& program, bool force);
 
 // What the experiment can run with. Values typed outside these are brought to the nearest
 // bound as soon as the table editor is left, and the table shows the value in effect.
@@ -40,6 +46,6 @@ inline constexpr double GRAVITY_LIMIT = 1000.0;
 
 // Brings n, R, t and g into the ranges above (n first: R's bound depends on it).
 // True when a value was changed.
-bool enforceParameterBounds();
+bool enforceParameterBounds(ExperimentParams& params);
 
 }  // namespace gasbox

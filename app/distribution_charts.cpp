@@ -3,12 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/experiment.h"
 #include "app/screen_layout.h"
+#include "ui/windows/checks.h"
 
 namespace gasbox {
-
-DistributionCharts distCharts;
 
 namespace {
 
@@ -19,53 +17,51 @@ constexpr int16_t MAXWELL_COLOUR = 10;
 constexpr int16_t Y_HIST_COLOUR = 6;
 constexpr int16_t BAROMETRIC_COLOUR = 4;
 
-int16_t diskCount() {
-    return experiment.gas.n;
-}
-
 }  // namespace
 
-void setUpCharts() {
-    DistributionCharts& c = distCharts;
-    selectWindow(*boxWindow);
-    const Box& box = experiment.gas.box;
-    setChartScale(box.xMin, box.xMax, box.yMin, box.yMax, c.boxScale);
-    selectWindow(*scatterWindow);
-    setChartScale(-20, 20, -20, 20, c.scatterScale);
+void setUpCharts(Screen& screen, const ScreenLayout& layout, DistributionCharts& c,
+                 const Gas& gas) {
+    screen.select(*layout.boxWindow);
+    const Box& box = gas.box;
+    c.boxScale = chartScale(*layout.boxWindow, box.xMin, box.xMax, box.yMin, box.yMax);
+    screen.select(*layout.scatterWindow);
+    c.scatterScale = chartScale(*layout.scatterWindow, -20, 20, -20, 20);
     drawAxes(platform::cp866("Vx"), platform::cp866("Vy"), AXIS_COLOUR, c.scatterScale);
-    selectWindow(*vxHistWindow);
-    setChartScale(-30, 30, 0, COUNT_MAX, c.vxScale);
+    screen.select(*layout.vxHistWindow);
+    c.vxScale = chartScale(*layout.vxHistWindow, -30, 30, 0, COUNT_MAX);
     drawAxes(platform::cp866("vx"), platform::cp866("dn/dvx"), AXIS_COLOUR, c.vxScale);
-    selectWindow(*yHistWindow);
-    setChartScale(0, 256, 0, COUNT_MAX, c.yScale);
+    screen.select(*layout.yHistWindow);
+    c.yScale = chartScale(*layout.yHistWindow, 0, 256, 0, COUNT_MAX);
     drawAxes(platform::cp866("y"), platform::cp866("dn"), AXIS_COLOUR, c.yScale);
 }
 
-void updateHeightHistogram() {
-    DistributionCharts& c = distCharts;
-    binHistogram(diskCount(), experiment.gas.disks.posY, 0, 256, Y_BINS, c.yCounts,
-                 experiment.params.histMode);
-    drawHistogram(Y_BINS, c.yCounts, COUNT_MAX, -Y_HIST_COLOUR, charts().yTrace);
+int16_t updateHeightHistogram(const Window& yHist, DistributionCharts& c, const Gas& gas,
+                              int16_t histMode) {
+    const int16_t next = binHistogram(gas.n, gas.disks.posY, 0, 256, Y_BINS, c.yCounts, histMode);
+    drawHistogram(yHist, Y_BINS, c.yCounts, COUNT_MAX, -Y_HIST_COLOUR, c.yTrace);
+    return next;
 }
 
-void plotVelocities() {
-    const int16_t n = diskCount();
-    const DiskState& d = experiment.gas.disks;
+void plotVelocities(const Window& scatter, const DistributionCharts& c, const Gas& gas) {
+    GASBOX_EXPECTS(scatter.isCurrent());
+    const int16_t n = gas.n;
+    const DiskState& d = gas.disks;
     for (int16_t i = 1; i <= n; ++i)
-        plotPoint(d.velX[i], d.velY[i], SCATTER_COLOUR, distCharts.scatterScale);
+        plotPoint(d.velX[i], d.velY[i], SCATTER_COLOUR, c.scatterScale);
 }
 
-void updateVxHistogram() {
-    DistributionCharts& c = distCharts;
-    binHistogram(diskCount(), experiment.gas.disks.velX, -30, 30, VX_BINS, c.vxCounts,
-                 experiment.params.histMode);
-    drawHistogram(VX_BINS, c.vxCounts, COUNT_MAX, -VX_HIST_COLOUR, charts().vxTrace);
+int16_t updateVxHistogram(const Window& vxHist, DistributionCharts& c, const Gas& gas,
+                          int16_t histMode) {
+    const int16_t next =
+        binHistogram(gas.n, gas.disks.velX, -30, 30, VX_BINS, c.vxCounts, histMode);
+    drawHistogram(vxHist, VX_BINS, c.vxCounts, COUNT_MAX, -VX_HIST_COLOUR, c.vxTrace);
+    return next;
 }
 
-void drawMaxwellCurve() {
-    DistributionCharts& c = distCharts;
+void drawMaxwellCurve(const Window& vxHist, DistributionCharts& c, const Gas& gas) {
+    GASBOX_EXPECTS(vxHist.isCurrent());
     const double m = c.meanSquareSpeed;
-    c.vxSampleTotal = c.vxSampleTotal + diskCount();
+    c.vxSampleTotal = c.vxSampleTotal + gas.n;
     for (int k = 0; k < 200; ++k) {
         const double v = -30 + 0.3 * k;
         const double f = std::sqrt(1 / (std::numbers::pi * m)) * std::exp(-(v * v) / m);
@@ -74,11 +70,11 @@ void drawMaxwellCurve() {
     }
 }
 
-void drawBarometricCurve() {
-    DistributionCharts& c = distCharts;
+void drawBarometricCurve(const Window& yHist, DistributionCharts& c, const Gas& gas) {
+    GASBOX_EXPECTS(yHist.isCurrent());
     const double m = c.meanSquareSpeed;
-    const double g = experiment.gas.gravity;
-    c.ySampleTotal = c.ySampleTotal + diskCount();
+    const double g = gas.gravity;
+    c.ySampleTotal = c.ySampleTotal + gas.n;
     for (int h = 0; h < 256; ++h) {
         const double e = std::exp((-g / m) * h);
         const double dn = (((c.ySampleTotal * e) * 6.4) * g) / m;

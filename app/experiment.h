@@ -29,6 +29,5 @@ struct Experiment {
     ParticleView view;
     CollisionClick click;
 };
-extern Experiment experiment;
 
 }  // namespace gasbox

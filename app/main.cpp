@@ -1,4 +1,4 @@
-#include "app/run_loop.h"
+#include "app/program.h"
 #include "app/usage.h"
 #include "platform/host/host.h"
 #include "platform/host/settings.h"

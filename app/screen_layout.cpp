@@ -1,6 +1,5 @@
 #include "app/screen_layout.h"
 
-#include "app/command_keys.h"
 #include "platform/machine/console.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/language.h"
@@ -8,25 +7,8 @@
 #include "ui/text/font.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/frame_style.h"
-#include "ui/windows/graphics_startup.h"
 
 namespace gasbox {
-
-Window* mainWindow = nullptr;
-Window* tableWindow = nullptr;
-Window* helpWindow = nullptr;
-Window* boxWindow = nullptr;
-Window* scatterWindow = nullptr;
-Window* vxHistWindow = nullptr;
-Window* yHistWindow = nullptr;
-ParamTable* paramTable = nullptr;
-
-int16_t helpHeight = 0;
-int16_t mainBottom = 0;
-int16_t mainRight = 0;
-uint8_t mainColour = 0;
-uint8_t panelColour = 0;
-uint8_t frameColour = 0;
 
 namespace {
 
@@ -42,36 +24,13 @@ constexpr const char* HELP_KEYS_EN =
 
 }  // namespace
 
-void layoutScreen() {
-    helpHeight = 2 * TEXT_MARGIN_Y + 8 + 2;
-    pollCount = 0;
-    tableRedrawPeriod = 1000;
-
-    uint16_t xasp = 0;
-    uint16_t yasp = 0;
-    gfx::aspectRatio(xasp, yasp);
-
-    mainBottom = static_cast<int16_t>(screenMaxY - helpHeight);
-    mainRight = static_cast<int16_t>(static_cast<int32_t>(mainBottom) * yasp / xasp);
-
-    ColourPair cells = 0;
-    ColourPair editCell = 0;
-    switch (graphDriver) {
+Palette paletteFor(gfx::Driver driver) {
+    switch (driver) {
         case gfx::DRIVER_EGA:
         case gfx::DRIVER_VGA:
-            mainColour = 0;
-            panelColour = 1;
-            frameColour = 14;
-            cells = COLOURS_CELL_COLOUR;
-            editCell = COLOURS_EDIT_COLOUR;
-            break;
+            return {0, 1, 14, COLOURS_CELL_COLOUR, COLOURS_EDIT_COLOUR};
         case gfx::DRIVER_HERCULES:
-            mainColour = 0;
-            panelColour = 0;
-            frameColour = 1;
-            cells = COLOURS_CELL_MONO;
-            editCell = COLOURS_EDIT_MONO;
-            break;
+            return {0, 0, 1, COLOURS_CELL_MONO, COLOURS_EDIT_MONO};
         default:
             gfx::closeGraphics();
             platform::consoleWriteLine(
@@ -84,35 +43,52 @@ void layoutScreen() {
                 "a display-mode word or with egalo, with GASBOX_ADAPTER=vga, ega or hercules");
             platform::exitProcess(EXIT_UNSUPPORTED_ADAPTER);
     }
+}
+
+ScreenLayout::ScreenLayout(Screen& screen) {
+    helpHeight = 2 * TEXT_MARGIN_Y + 8 + 2;
+    const gfx::AspectRatio aspect = gfx::aspectRatio();
+    mainBottom = static_cast<int16_t>(screen.maxY() - helpHeight);
+    mainRight = static_cast<int16_t>(static_cast<int32_t>(mainBottom) * aspect.y / aspect.x);
+    palette = paletteFor(screen.driver());
 
     const int16_t m = mainRight;
     const int16_t b = mainBottom;
+    const int16_t maxX = screen.maxX();
+    const int16_t maxY = screen.maxY();
     const auto half = [](int16_t v) { return static_cast<int16_t>(v / 2); };
     const auto less2 = [](int16_t v) { return static_cast<int16_t>(v - 2); };
+    FrameStyles& styles = screen.styles();
+    const WindowOptions filled{.fill = true};
+    // A chart is painted out when closed: Del leaves the experiment area black.
+    const WindowOptions chart{.clearOnClose = true};
 
-    createAndOpen(mainWindow, 0, m, 0, b, doubleFrameAspect(frameColour, 1), mainColour, false,
-                  false, false);
-    createAndOpen(tableWindow, m, screenMaxX, 0, b, lineFrame(frameColour), panelColour, false,
-                  true, false);
-    createTable(paramTable, tableWindow, frameColour, cells, cells, editCell);
-    createWindow(scatterWindow, half(m), less2(m), 2, half(b), lineFrame(CHART_FRAME_COLOUR), 0,
-                 false, false, true);
-    createWindow(boxWindow, 2, half(m), 2, half(b), lineFrame(CHART_FRAME_COLOUR), 0, false, false,
-                 true);
-    createWindow(yHistWindow, half(m), less2(m), half(b), less2(b), lineFrame(CHART_FRAME_COLOUR),
-                 0, false, false, true);
-    createWindow(vxHistWindow, 2, half(m), half(b), less2(b), lineFrame(CHART_FRAME_COLOUR), 0,
-                 false, false, true);
-    createAndOpen(helpWindow, 0, screenMaxX, b, screenMaxY, lineFrame(frameColour), panelColour,
-                  false, true, true);
+    mainWindow = screen.createAndOpen(Rect{0, m, 0, b},
+                                      styles.doubleLineAspect(palette.frameColour, 1, aspect),
+                                      palette.mainColour, {});
+    tableWindow = screen.createAndOpen(Rect{m, maxX, 0, b}, styles.line(palette.frameColour),
+                                       palette.panelColour, filled);
+    table.emplace(*tableWindow, palette.frameColour, palette.cells, palette.cells,
+                  palette.editCell);
+    scatterWindow = createWindow(Rect{half(m), less2(m), 2, half(b)},
+                                 styles.line(CHART_FRAME_COLOUR), 0, chart);
+    boxWindow =
+        createWindow(Rect{2, half(m), 2, half(b)}, styles.line(CHART_FRAME_COLOUR), 0, chart);
+    yHistWindow = createWindow(Rect{half(m), less2(m), half(b), less2(b)},
+                               styles.line(CHART_FRAME_COLOUR), 0, chart);
+    vxHistWindow = createWindow(Rect{2, half(m), half(b), less2(b)},
+                                styles.line(CHART_FRAME_COLOUR), 0, chart);
+    helpWindow = screen.createAndOpen(Rect{0, maxX, b, maxY}, styles.line(palette.frameColour),
+                                      palette.panelColour,
+                                      WindowOptions{.fill = true, .clearOnClose = true});
 
-    selectWindow(*helpWindow);
-    gfx::setColour(frameColour);
+    screen.select(*helpWindow);
+    gfx::setColour(palette.frameColour);
     gfx::outTextAt(2, 2, platform::localCp866(HELP_TEXT, HELP_TEXT_EN));
     gfx::setColour(HELP_KEY_COLOUR);
     gfx::outTextAt(2, 2, platform::localCp866(HELP_KEYS, HELP_KEYS_EN));
 
-    selectWindow(*mainWindow);
+    screen.select(*mainWindow);
 }
 
 }  // namespace gasbox

@@ -1,10 +1,14 @@
 #pragma once
 // The screen of the experiment: the main window with its four chart quadrants, the table
-// window to its right, the key help along the bottom, and the colours of the adapter in use.
+// window to its right with the parameter table, the key help along the bottom, and the colours
+// of the adapter in use.
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/machine/graphics.h"
 #include "ui/table/param_table.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {
@@ -18,24 +22,36 @@ inline constexpr ColourPair COLOURS_EDIT_MONO = 0x0001;
 inline constexpr uint8_t CHART_FRAME_COLOUR = 14;
 inline constexpr uint8_t HELP_KEY_COLOUR = 11;
 
-extern Window* mainWindow;
-extern Window* tableWindow;
-extern Window* helpWindow;
-extern Window* boxWindow;
-extern Window* scatterWindow;
-extern Window* vxHistWindow;
-extern Window* yHistWindow;
-extern ParamTable* paramTable;
+// The colours of an adapter.
+struct Palette {
+    uint8_t mainColour;
+    uint8_t panelColour;
+    uint8_t frameColour;
+    ColourPair cells;
+    ColourPair editCell;
+};
+// EGA and VGA in colour, Hercules in black and white. Any other adapter is refused: the
+// message on the console, exit code 2.
+Palette paletteFor(gfx::Driver driver);
 
-extern int16_t helpHeight;
-extern int16_t mainBottom;
-extern int16_t mainRight;
-extern uint8_t mainColour;
-extern uint8_t panelColour;
-extern uint8_t frameColour;
+// The windows live as long as the program; their records are on its heap.
+struct ScreenLayout {
+    // Lays the screen out on a started screen, the table included (still empty). Refuses
+    // adapters other than EGA, VGA and Hercules. Leaves the main window current.
+    explicit ScreenLayout(Screen& screen);
 
-// The layout module's initialisation. Refuses adapters other than EGA, VGA and Hercules
-// (message on the console, exit code 2). Leaves the main window current.
-void layoutScreen();
+    int16_t helpHeight;
+    int16_t mainBottom;
+    int16_t mainRight;
+    Palette palette;
+    Window* mainWindow = nullptr;
+    Window* tableWindow = nullptr;
+    Window* helpWindow = nullptr;
+    Window* boxWindow = nullptr;
+    Window* scatterWindow = nullptr;
+    Window* vxHistWindow = nullptr;
+    Window* yHistWindow = nullptr;
+    std::optional<ParamTable> table;  // made between the windows, as its record always was
+};
 
 }  // namespace gasbox

@@ -4,40 +4,28 @@
 #include <cmath>
 
 #include "platform/machine/graphics.h"
-#include "ui/windows/window.h"
+#include "ui/windows/checks.h"
 
 namespace gasbox {
 
 namespace {
 
-ChartsState state;
-
 uint8_t paletteIndex(int16_t colour) {
     return static_cast<uint8_t>(colour & 0xFF);
 }
 
-}  // namespace
-
-ChartsState& charts() {
-    return state;
-}
-
-void initCharts() {
-    state.vxTrace.entry[0] = 0;
-    state.yTrace.entry[0] = 0;
-}
-
-bool truncToPixel(double v, int16_t& out) {
-    if (!std::isfinite(v)) return false;
-    double t = std::trunc(v);
-    if (t < -32768.0 || t > 32767.0) return false;
-    out = static_cast<int16_t>(t);
-    return true;
-}
-
-static int16_t clampPixel(double t) {
+int16_t clampPixel(double t) {
     if (std::isnan(t)) return PIXEL_LIMIT;
     t = std::clamp(t, static_cast<double>(-PIXEL_LIMIT), static_cast<double>(PIXEL_LIMIT));
+    return static_cast<int16_t>(t);
+}
+
+}  // namespace
+
+std::optional<int16_t> truncToPixel(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    double t = std::trunc(v);
+    if (t < -32768.0 || t > 32767.0) return std::nullopt;
     return static_cast<int16_t>(t);
 }
 
@@ -50,8 +38,8 @@ int16_t roundClamped(double v) {
     return clampPixel(std::round(v));
 }
 
-void setChartScale(double xMin, double xMax, double yMin, double yMax, ChartScale& scale) {
-    const Window& w = *currentWindow;
+ChartScale chartScale(const Window& w, double xMin, double xMax, double yMin, double yMax) {
+    ChartScale scale;
     double width = static_cast<int16_t>(w.innerRight - w.innerLeft);
     double height = static_cast<int16_t>(w.innerBottom - w.innerTop);
     scale.kx = width / (xMax - xMin);
@@ -62,9 +50,11 @@ void setChartScale(double xMin, double xMax, double yMin, double yMax, ChartScal
     scale.xMax = xMax;
     scale.yMin = yMin;
     scale.yMax = yMax;
+    return scale;
 }
 
-void drawAxes(const PString& xLabel, const PString& yLabel, int16_t colour, ChartScale scale) {
+void drawAxes(const platform::PString& xLabel, const platform::PString& yLabel, int16_t colour,
+              ChartScale scale) {
     gfx::setColour(paletteIndex(colour));
     gfx::setTextStyle(gfx::DEFAULT_FONT, gfx::HORIZONTAL, 1);
 
@@ -84,23 +74,23 @@ void drawAxes(const PString& xLabel, const PString& yLabel, int16_t colour, Char
 }
 
 void plotPoint(double x, double y, int16_t colour, const ChartScale& scale) {
-    int16_t px = 0;
-    int16_t py = 0;
-    if (!truncToPixel(scale.kx * x + scale.bx, px)) return;
+    const std::optional<int16_t> px = truncToPixel(scale.kx * x + scale.bx);
+    if (!px) return;
     if (y >= scale.yMax) y = scale.yMax;
-    if (!truncToPixel(scale.ky * y + scale.by, py)) return;
-    gfx::putPixel(px, py, paletteIndex(colour));
+    const std::optional<int16_t> py = truncToPixel(scale.ky * y + scale.by);
+    if (!py) return;
+    gfx::putPixel(*px, *py, paletteIndex(colour));
 }
 
-void binHistogram(int16_t n, const double* values, std::size_t valuesSize, double lo, double hi,
-                  int16_t bins, double* counts, std::size_t countsSize, int16_t& mode) {
+int16_t binHistogram(int16_t n, const double* values, std::size_t valuesSize, double lo, double hi,
+                     int16_t bins, double* counts, std::size_t countsSize, int16_t mode) {
     // Never past either array, whatever the caller asks for.
     int usedBins = std::clamp<int>(bins, 0, static_cast<int>(countsSize));
     int count = std::clamp<int>(n, 0, static_cast<int>(valuesSize));
     double perUnit = bins / (hi - lo);
-    if (mode == 1 || mode == 2) std::fill(counts, counts + usedBins, 0.0);
-    if (mode == 2) mode = 3;
-    if (usedBins == 0) return;
+    if (mode == HIST_FRESH || mode == HIST_START_SUM) std::fill(counts, counts + usedBins, 0.0);
+    const int16_t next = mode == HIST_START_SUM ? HIST_SUMMING : mode;
+    if (usedBins == 0) return next;
     for (int j = 1; j <= count; ++j) {
         double v = values[j - 1];
         if (!(lo <= v && v < hi)) continue;
@@ -109,14 +99,15 @@ void binHistogram(int16_t n, const double* values, std::size_t valuesSize, doubl
         int k = bin >= usedBins ? usedBins : std::max(1, static_cast<int>(bin));
         counts[k - 1] = counts[k - 1] + 1.0;
     }
+    return next;
 }
 
-void drawHistogram(int16_t bins, const double* counts, std::size_t countsSize, double countMax,
-                   int16_t colour, HistogramTrace& trace) {
-    ChartScale s;
-    setChartScale(0, 1, 0, countMax, s);
+void drawHistogram(const Window& window, int16_t bins, const double* counts, std::size_t countsSize,
+                   double countMax, int16_t colour, HistogramTrace& trace) {
+    GASBOX_EXPECTS(window.isCurrent());
+    const ChartScale s = chartScale(window, 0, 1, 0, countMax);
     auto ink = paletteIndex(static_cast<int16_t>(colour < 0 ? -colour : colour));
-    uint8_t bg = currentWindow->fillColour;
+    uint8_t bg = window.fillColour;
     auto& e = trace.entry;
 
     if (colour < 0 && e[0] > 0) {

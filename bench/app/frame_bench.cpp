@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "app/experiment.h"
-#include "app/run_loop.h"
+#include "app/program.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/video.h"
@@ -17,20 +17,24 @@
 namespace {
 
 // Start-up as main does it, then a run of n disks in histogram mode ih.
-void startExperiment(int16_t n, int16_t ih) {
+gasbox::Program& startExperiment(std::optional<gasbox::Program>& program, int16_t n, int16_t ih) {
+    program.reset();
     platform::resetMachine(platform::Adapter::VGA);
     platform::clearKeyboard();
-    gasbox::startUp();
-    gasbox::experiment.params.particleCount = n;
-    gasbox::startRun();
-    gasbox::experiment.params.histMode = ih;
+    program.emplace(platform::machine());
+    program->experiment.params.particleCount = n;
+    program->startRun();
+    program->experiment.params.histMode = ih;
+    return *program;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
-    startExperiment(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+    std::optional<gasbox::Program> program;
+    gasbox::Program& p = startExperiment(program, static_cast<int16_t>(state.range(0)),
+                                         static_cast<int16_t>(state.range(1)));
     const uint64_t before = platform::videoGeneration();
     for (auto _ : state) {
-        gasbox::runFrame();
+        p.runFrame();
         platform::endOfFrame();
     }
     state.SetItemsProcessed(state.iterations());
@@ -45,13 +49,14 @@ BENCHMARK(BM_WholeFrame)->Args({25, 1})->Args({25, 3})->Args({5, 1})->Unit(bench
 // Deep into an accumulating run: the busiest bins count tens of thousands of samples, so
 // their bars rise far above the window, where nothing of them is drawn.
 void BM_WholeFrameAfterLongAccumulation(benchmark::State& state) {
-    startExperiment(25, 3);
+    std::optional<gasbox::Program> program;
+    gasbox::Program& p = startExperiment(program, 25, 3);
     for (int f = 0; f < 20000; ++f) {
-        gasbox::runFrame();
+        p.runFrame();
         platform::endOfFrame();
     }
     for (auto _ : state) {
-        gasbox::runFrame();
+        p.runFrame();
         platform::endOfFrame();
     }
     state.SetItemsProcessed(state.iterations());
@@ -60,11 +65,12 @@ BENCHMARK(BM_WholeFrameAfterLongAccumulation)->Unit(benchmark::kMicrosecond);
 
 // The same with the screen turned into the picture a window host shows, once per frame.
 void BM_WholeFrameAndPicture(benchmark::State& state) {
-    startExperiment(25, 3);
+    std::optional<gasbox::Program> program;
+    gasbox::Program& p = startExperiment(program, 25, 3);
     platform::IndexedFrame frame;
     std::vector<uint32_t> rgba;
     for (auto _ : state) {
-        gasbox::runFrame();
+        p.runFrame();
         platform::endOfFrame();
         platform::scanOut(frame);
         platform::toRgba(frame, rgba);

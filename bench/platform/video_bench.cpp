@@ -15,8 +15,7 @@ namespace {
 // A VGA screen with something on every plane.
 void startVga() {
     platform::resetMachine(platform::Adapter::VGA);
-    int16_t driver = gfx::DRIVER_VGA, mode = gfx::MODE_VGA_HI;
-    gfx::initGraphics(driver, mode, "");
+    gfx::initGraphics({gfx::DRIVER_VGA, gfx::MODE_VGA_HI});
     for (int i = 0; i < 16; ++i) {
         gfx::setFillStyle(gfx::SOLID_FILL, static_cast<uint8_t>(i));
         gfx::bar(static_cast<int16_t>(i * 40), 0, static_cast<int16_t>(i * 40 + 39), 479);

@@ -11,42 +11,66 @@ namespace gfx {
 
 using platform::PString;
 
-// Drivers and modes, in the standard numbering the program uses.
-inline constexpr int16_t DRIVER_DETECT = 0;
-inline constexpr int16_t DRIVER_CGA = 1;
-inline constexpr int16_t DRIVER_EGA = 3;
-inline constexpr int16_t DRIVER_HERCULES = 7;
-inline constexpr int16_t DRIVER_VGA = 9;
+// Drivers and modes, in the standard numbering the program uses. A mode number means
+// something only together with its driver.
+enum class Driver : int16_t { Detect = 0, CGA = 1, EGA = 3, Hercules = 7, VGA = 9 };
+enum class Mode : int16_t {};
+inline constexpr Driver DRIVER_DETECT = Driver::Detect;
+inline constexpr Driver DRIVER_CGA = Driver::CGA;
+inline constexpr Driver DRIVER_EGA = Driver::EGA;
+inline constexpr Driver DRIVER_HERCULES = Driver::Hercules;
+inline constexpr Driver DRIVER_VGA = Driver::VGA;
 
-inline constexpr int16_t MODE_CGA_C1 = 1;    // 320 x 200, 4 colours
-inline constexpr int16_t MODE_CGA_HI = 4;    // 640 x 200, 2 colours
-inline constexpr int16_t MODE_EGA_LO = 0;    // 640 x 200, 16 colours
-inline constexpr int16_t MODE_EGA_HI = 1;    // 640 x 350, 16 colours
-inline constexpr int16_t MODE_VGA_HI = 2;    // 640 x 480, 16 colours
-inline constexpr int16_t MODE_HERCULES = 0;  // 720 x 348, monochrome
+inline constexpr Mode MODE_CGA_C1{1};    // 320 x 200, 4 colours
+inline constexpr Mode MODE_CGA_HI{4};    // 640 x 200, 2 colours
+inline constexpr Mode MODE_EGA_LO{0};    // 640 x 200, 16 colours
+inline constexpr Mode MODE_EGA_HI{1};    // 640 x 350, 16 colours
+inline constexpr Mode MODE_VGA_HI{2};    // 640 x 480, 16 colours
+inline constexpr Mode MODE_HERCULES{0};  // 720 x 348, monochrome
 
-// Result codes of initGraphics (0 = success).
-inline constexpr int16_t GR_OK = 0;
-inline constexpr int16_t GR_NOT_DETECTED = -2;    // no adapter found by detection
-inline constexpr int16_t GR_NO_DISPLAY = -3;      // the host cannot show a screen at all
-inline constexpr int16_t GR_INVALID_DRIVER = -4;  // driver number not known
-inline constexpr int16_t GR_INVALID_MODE = -10;   // the adapter cannot show that mode
+// Results of initGraphics.
+enum class GraphicsResult : int16_t {
+    Ok = 0,
+    NotDetected = -2,    // no adapter found by detection
+    NoDisplay = -3,      // the host cannot show a screen at all
+    InvalidDriver = -4,  // driver number not known
+    InvalidMode = -10,   // the adapter cannot show that mode
+};
+inline constexpr GraphicsResult GR_OK = GraphicsResult::Ok;
+inline constexpr GraphicsResult GR_NOT_DETECTED = GraphicsResult::NotDetected;
+inline constexpr GraphicsResult GR_NO_DISPLAY = GraphicsResult::NoDisplay;
+inline constexpr GraphicsResult GR_INVALID_DRIVER = GraphicsResult::InvalidDriver;
+inline constexpr GraphicsResult GR_INVALID_MODE = GraphicsResult::InvalidMode;
 
-// Starts graphics. Driver 0 detects the machine's adapter (see settings) and picks its best
-// mode; on return driver and mode hold what is in use. The result is kept for graphicsResult().
-// The driver path is accepted and ignored: nothing is loaded from disk.
-void initGraphics(int16_t& driver, int16_t& mode, const char* driverPath);
-int16_t graphicsResult();
-// The message of a result code, code page 866 text.
-PString graphicsErrorMessage(int16_t code);
+struct GraphicsRequest {
+    Driver driver = Driver::Detect;
+    Mode mode{0};
+};
+// The result, and the driver and mode in use (after a failure: those asked for).
+struct GraphicsStart {
+    GraphicsResult result;
+    Driver driver;
+    Mode mode;
+};
+
+// Starts graphics. Driver Detect finds the machine's adapter (see settings) and picks its best
+// mode. The result is also kept for graphicsResult(). Nothing is loaded from disk.
+GraphicsStart initGraphics(GraphicsRequest request);
+GraphicsResult graphicsResult();
+// The message of a result, code page 866 text.
+PString graphicsErrorMessage(GraphicsResult result);
 // Back to text mode. The last graphics screen stays available to the host for a snapshot.
 void closeGraphics();
 bool graphicsActive();
 
 int16_t maxX();
 int16_t maxY();
-// Pixel width to pixel height is xasp : yasp (10000 : 10000 on square pixels).
-void aspectRatio(uint16_t& xasp, uint16_t& yasp);
+// Pixel width to pixel height is x : y (10000 : 10000 on square pixels).
+struct AspectRatio {
+    uint16_t x;
+    uint16_t y;
+};
+AspectRatio aspectRatio();
 
 struct ViewportSettings {
     int16_t left, top, right, bottom;  // absolute, inclusive
@@ -58,12 +82,13 @@ ViewportSettings viewport();
 void setColour(uint8_t colour);
 uint8_t colour();
 
-inline constexpr int16_t COPY_WRITE = 0;
-inline constexpr int16_t XOR_WRITE = 1;
+enum class WriteMode : int16_t { Copy = 0, Xor = 1 };
+inline constexpr WriteMode COPY_WRITE = WriteMode::Copy;
+inline constexpr WriteMode XOR_WRITE = WriteMode::Xor;
 // Applies to straight lines only (line, lineTo); pixels, circles, bars, images and text
 // always write in copy mode.
-void setWriteMode(int16_t mode);
-int16_t writeMode();
+void setWriteMode(WriteMode mode);
+WriteMode writeMode();
 
 void moveTo(int16_t x, int16_t y);
 void lineTo(int16_t x, int16_t y);                          // moves the current position
@@ -111,8 +136,8 @@ void outTextAt(int16_t x, int16_t y, const PString& text);
 uint16_t textWidth(const PString& text);   // 8 per character
 uint16_t textHeight(const PString& text);  // 8
 
-// The driver in use after initGraphics (0 before).
-int16_t currentDriver();
+// The driver in use after initGraphics (Detect before).
+Driver currentDriver();
 
 // Text justification (LEFT/CENTRE/RIGHT_TEXT, BOTTOM/CENTRE_TEXT/TOP_TEXT); left and top
 // at the start.

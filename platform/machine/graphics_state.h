@@ -12,17 +12,17 @@
 namespace gfx {
 
 struct GraphicsState {
-    int16_t result = GR_OK;
+    GraphicsResult result = GR_OK;
     std::string hostError;
     bool active = false;
-    int16_t driver = 0;
-    int16_t mode = 0;
+    Driver driver = Driver::Detect;
+    Mode mode{0};
     uint16_t xasp = 10000;
     uint16_t yasp = 10000;
     uint8_t maxColour = 15;
     ViewportSettings view{0, 0, -1, -1, true};
     uint8_t colour = 15;
-    int16_t writeMode = COPY_WRITE;
+    WriteMode writeMode = COPY_WRITE;
     int cpX = 0;
     int cpY = 0;
     FillSettings fill{SOLID_FILL, 15};

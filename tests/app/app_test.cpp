@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_keys.h"
 #include "app/distribution_charts.h"
 #include "app/experiment.h"
-#include "app/run_loop.h"
+#include "app/program.h"
 #include "app/screen_layout.h"
 #include "platform/machine/console.h"
 #include "platform/machine/graphics.h"
@@ -20,7 +21,6 @@
 #include "tests/support/fresh_machine.h"
 #include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
-#include "ui/windows/graphics_startup.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {
@@ -34,11 +34,11 @@ using test::ProcessExit;
 
 // The program started up as main starts it, on a fresh VGA machine, with the process end
 // turned into an exception. FONTS.FNT lies beside the test.
-class Program : public test::FreshMachine {
+class ProgramTest : public test::FreshMachine {
   protected:
     void SetUp() override {
         FreshMachine::SetUp();
-        startUp();
+        program.emplace(platform::machine());
     }
     static void keys(std::initializer_list<KeyCode> ks) {
         for (KeyCode k : ks) platform::pushKey(k);
@@ -51,84 +51,87 @@ class Program : public test::FreshMachine {
         return p;
     }
     // The value cell of table row `row` (1-based), in screen coordinates.
-    static std::vector<uint8_t> valueCell(int row) {
-        const ParamTable& t = *paramTable;
-        const ParamEntry* e = t.first;
-        for (int i = 1; i < row; ++i) e = e->next;
+    std::vector<uint8_t> valueCell(int row) const {
+        const ParamTable& t = *program->layout.table;
+        const TableRow& e = t.rows[static_cast<std::size_t>(row - 1)];
         const Window& w = *t.window;
-        const int x = w.innerLeft + t.valueX, y = w.innerTop + e->y;
-        return area(x, x + 8 * e->width + 9, y, y + 15);
+        const int x = w.innerLeft + t.valueX, y = w.innerTop + e.y;
+        return area(x, x + 8 * e.width + 9, y, y + 15);
     }
+
+    std::optional<Program> program;
 };
 
-TEST_F(Program, RegistersTheSixParametersInOrder) {
-    const ParamTable& t = *paramTable;
-    EXPECT_EQ(currentTable, paramTable);
-    EXPECT_EQ(t.count, 6);
+TEST_F(ProgramTest, RegistersTheSixParametersInOrder) {
+    const ParamTable& t = *program->layout.table;
+    ExperimentParams& p = program->experiment.params;
+    EXPECT_EQ(t.rows.size(), 6u);
     EXPECT_EQ(t.requiredHeight, 90);
     EXPECT_EQ(t.labelWidth, 48);
     EXPECT_EQ(t.requiredWidth, 111);
-    EXPECT_EQ(t.window, tableWindow);
+    EXPECT_EQ(t.window, program->layout.tableWindow);
 
     struct Row {
         const char* label;
-        void* variable;
-        uint8_t type, width, decimals;
+        RowValue variable;
+        uint8_t width, decimals;
     };
     const Row rows[] = {
-        {"R=", &experiment.params.radius, VT_REAL, 8, 5},
-        {"t=", &experiment.params.frameTime, VT_REAL, 8, 5},
-        {"g=", &experiment.params.gravity, VT_REAL, 8, 5},
-        {"n=", &experiment.params.particleCount, VT_INT16, 6, 0},
-        {"Sound=", &experiment.params.soundOn, VT_INT16, 6, 0},
-        {"ih=", &experiment.params.histMode, VT_INT16, 6, 0},
+        {"R=", &p.radius, 8, 5},        {"t=", &p.frameTime, 8, 5},   {"g=", &p.gravity, 8, 5},
+        {"n=", &p.particleCount, 6, 0}, {"Sound=", &p.soundOn, 6, 0}, {"ih=", &p.histMode, 6, 0},
     };
-    const ParamEntry* e = t.first;
-    for (const Row& r : rows) {
-        EXPECT_EQ(e->label->text(), platform::cp866(r.label));
-        EXPECT_EQ(e->value, r.variable) << r.label;
-        EXPECT_EQ(e->kind, r.type | KIND_EDITABLE) << r.label;
-        EXPECT_EQ(e->width, r.width) << r.label;
-        EXPECT_EQ(e->decimals, r.decimals) << r.label;
-        EXPECT_EQ(e->helpContext, 0) << r.label;
-        e = e->next;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Row& r = rows[i];
+        const TableRow& e = t.rows[i];
+        EXPECT_EQ(e.label, platform::cp866(r.label));
+        EXPECT_EQ(e.value, r.variable) << r.label;
+        EXPECT_TRUE(e.editable) << r.label;
+        EXPECT_EQ(e.kind, RowKind::Shown) << r.label;
+        EXPECT_EQ(e.width, r.width) << r.label;
+        EXPECT_EQ(e.decimals, r.decimals) << r.label;
+        EXPECT_EQ(e.helpContext, 0) << r.label;
     }
-    EXPECT_EQ(e, t.first);
 }
 
-TEST_F(Program, StartUpLeavesTheTableShownAndTheDefaultsSet) {
-    EXPECT_TRUE(tableShown(*paramTable));
-    EXPECT_EQ(currentWindow, mainWindow);
-    EXPECT_EQ(tableRedrawPeriod, 10000);
-    EXPECT_EQ(pollCount, 1);
-    EXPECT_EQ(experiment.params.particleCount, 5);
-    EXPECT_EQ(experiment.params.soundOn, 0);
-    EXPECT_EQ(experiment.params.frameTime, 1.5);
-    EXPECT_EQ(experiment.params.radius, 20);
-    EXPECT_EQ(experiment.params.gravity, 1);
-    EXPECT_EQ(experiment.params.histMode, 0);
-    for (Window* w : {boxWindow, scatterWindow, vxHistWindow, yHistWindow})
+TEST_F(ProgramTest, StartUpLeavesTheTableShownAndTheDefaultsSet) {
+    EXPECT_TRUE(program->layout.table->shown());
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
+    EXPECT_EQ(program->commands.tableRedrawPeriod, 10000);
+    EXPECT_EQ(program->commands.pollCount, 1);
+    EXPECT_EQ(program->experiment.params.particleCount, 5);
+    EXPECT_EQ(program->experiment.params.soundOn, 0);
+    EXPECT_EQ(program->experiment.params.frameTime, 1.5);
+    EXPECT_EQ(program->experiment.params.radius, 20);
+    EXPECT_EQ(program->experiment.params.gravity, 1);
+    EXPECT_EQ(program->experiment.params.histMode, 0);
+    // Both histograms start with no step line to erase.
+    EXPECT_EQ(program->charts.vxTrace.entry[0], 0);
+    EXPECT_EQ(program->charts.yTrace.entry[0], 0);
+    for (Window* w : {program->layout.boxWindow, program->layout.scatterWindow,
+                      program->layout.vxHistWindow, program->layout.yHistWindow})
         EXPECT_FALSE(w->flags & WF_OPEN);
-    for (Window* w : {mainWindow, tableWindow, helpWindow}) EXPECT_TRUE(w->flags & WF_OPEN);
+    for (Window* w :
+         {program->layout.mainWindow, program->layout.tableWindow, program->layout.helpWindow})
+        EXPECT_TRUE(w->flags & WF_OPEN);
 }
 
-TEST_F(Program, LayoutOfTheVgaScreen) {
-    EXPECT_EQ(helpHeight, 12);
-    EXPECT_EQ(mainBottom, 467);
-    EXPECT_EQ(mainRight, 467);
+TEST_F(ProgramTest, LayoutOfTheVgaScreen) {
+    EXPECT_EQ(program->layout.helpHeight, 12);
+    EXPECT_EQ(program->layout.mainBottom, 467);
+    EXPECT_EQ(program->layout.mainRight, 467);
     struct Rect {
         Window* w;
         int16_t left, right, top, bottom;
         uint8_t fill, flags;
     };
     const Rect rects[] = {
-        {mainWindow, 0, 467, 0, 467, 0, 0},
-        {tableWindow, 467, 639, 0, 467, 1, WF_FILL},
-        {scatterWindow, 233, 465, 2, 233, 0, WF_CLEAR_ON_CLOSE},
-        {boxWindow, 2, 233, 2, 233, 0, WF_CLEAR_ON_CLOSE},
-        {yHistWindow, 233, 465, 233, 465, 0, WF_CLEAR_ON_CLOSE},
-        {vxHistWindow, 2, 233, 233, 465, 0, WF_CLEAR_ON_CLOSE},
-        {helpWindow, 0, 639, 467, 479, 1, WF_FILL | WF_CLEAR_ON_CLOSE},
+        {program->layout.mainWindow, 0, 467, 0, 467, 0, 0},
+        {program->layout.tableWindow, 467, 639, 0, 467, 1, WF_FILL},
+        {program->layout.scatterWindow, 233, 465, 2, 233, 0, WF_CLEAR_ON_CLOSE},
+        {program->layout.boxWindow, 2, 233, 2, 233, 0, WF_CLEAR_ON_CLOSE},
+        {program->layout.yHistWindow, 233, 465, 233, 465, 0, WF_CLEAR_ON_CLOSE},
+        {program->layout.vxHistWindow, 2, 233, 233, 465, 0, WF_CLEAR_ON_CLOSE},
+        {program->layout.helpWindow, 0, 639, 467, 479, 1, WF_FILL | WF_CLEAR_ON_CLOSE},
     };
     for (const Rect& r : rects) {
         EXPECT_EQ(r.w->outerLeft, r.left);
@@ -138,21 +141,20 @@ TEST_F(Program, LayoutOfTheVgaScreen) {
         EXPECT_EQ(r.w->fillColour, r.fill);
         EXPECT_EQ(r.w->flags & ~(WF_OPEN | WF_CURRENT), r.flags);
     }
-    EXPECT_EQ(mainWindow->innerLeft, 3);  // double frame: line, gap, line
-    EXPECT_EQ(mainWindow->innerBottom, 464);
-    EXPECT_EQ(paramTable->labelColour, 14);
-    EXPECT_EQ(paramTable->editableColours, 0x0E01);
-    EXPECT_EQ(paramTable->plainColours, 0x0E01);
-    EXPECT_EQ(paramTable->editColours, 0x0B05);
+    EXPECT_EQ(program->layout.mainWindow->innerLeft, 3);  // double frame: line, gap, line
+    EXPECT_EQ(program->layout.mainWindow->innerBottom, 464);
+    EXPECT_EQ(program->layout.table->labelColour, 14);
+    EXPECT_EQ(program->layout.table->editableColours, 0x0E01);
+    EXPECT_EQ(program->layout.table->plainColours, 0x0E01);
+    EXPECT_EQ(program->layout.table->editColours, 0x0B05);
 }
 
-TEST_F(Program, OtherAdaptersAreRefused) {
-    for (int16_t driver : {gfx::DRIVER_CGA, int16_t{2}, int16_t{8}}) {
+TEST_F(ProgramTest, OtherAdaptersAreRefused) {
+    for (gfx::Driver driver : {gfx::DRIVER_CGA, gfx::Driver{2}, gfx::Driver{8}}) {
         console.clear();
-        graphDriver = driver;
         try {
-            layoutScreen();
-            FAIL() << "driver " << driver << " accepted";
+            paletteFor(driver);
+            FAIL() << "driver " << static_cast<int>(driver) << " accepted";
         } catch (const ProcessExit& e) {
             EXPECT_EQ(e.code, 2);
         }
@@ -161,126 +163,128 @@ TEST_F(Program, OtherAdaptersAreRefused) {
     }
 }
 
-TEST_F(Program, RunStart) {
-    experiment.params.histMode = 3;
-    startRun();
-    EXPECT_EQ(experiment.params.histMode, 1);
-    EXPECT_DOUBLE_EQ(distCharts.meanSquareSpeed, 13.75);
-    EXPECT_EQ(experiment.gas.predictions.count, 0);
-    EXPECT_EQ(experiment.view.drawnFlag, 0);
-    EXPECT_TRUE(runLoop.runActive);
-    EXPECT_EQ(runLoop.savedRadius, 20);
-    EXPECT_EQ(runLoop.savedCount, 5);
-    EXPECT_EQ(experiment.gas.observer, nullptr);
-    EXPECT_EQ(currentWindow, vxHistWindow);
-    EXPECT_EQ(experiment.gas.disks.posX[1], 62);
-    EXPECT_EQ(experiment.gas.disks.posY[5], 62);
-    const ChartScale& y = distCharts.yScale;
+TEST_F(ProgramTest, RunStart) {
+    program->experiment.params.histMode = 3;
+    program->startRun();
+    EXPECT_EQ(program->experiment.params.histMode, 1);
+    EXPECT_DOUBLE_EQ(program->charts.meanSquareSpeed, 13.75);
+    EXPECT_EQ(program->experiment.gas.predictions.count, 0);
+    EXPECT_EQ(program->experiment.view.drawnFlag, 0);
+    EXPECT_TRUE(program->runLoop.runActive);
+    EXPECT_EQ(program->runLoop.savedRadius, 20);
+    EXPECT_EQ(program->runLoop.savedCount, 5);
+    EXPECT_EQ(program->experiment.gas.observer, nullptr);
+    EXPECT_EQ(&program->screen.current(), program->layout.vxHistWindow);
+    EXPECT_EQ(program->experiment.gas.disks.posX[1], 62);
+    EXPECT_EQ(program->experiment.gas.disks.posY[5], 62);
+    const ChartScale& y = program->charts.yScale;
     EXPECT_DOUBLE_EQ(y.kx, 0.8984375);
     EXPECT_DOUBLE_EQ(y.ky, -0.23);
     EXPECT_DOUBLE_EQ(y.by, 230);
-    EXPECT_DOUBLE_EQ(distCharts.boxScale.kx, 229.0 / 256);
-    EXPECT_DOUBLE_EQ(distCharts.scatterScale.bx, 115);
-    EXPECT_EQ(distCharts.vxSampleTotal, 0);
-    EXPECT_EQ(distCharts.ySampleTotal, 0);
+    EXPECT_DOUBLE_EQ(program->charts.boxScale.kx, 229.0 / 256);
+    EXPECT_DOUBLE_EQ(program->charts.scatterScale.bx, 115);
+    EXPECT_EQ(program->charts.vxSampleTotal, 0);
+    EXPECT_EQ(program->charts.ySampleTotal, 0);
 
     // Sound set during a run waits for the next run start.
-    experiment.params.soundOn = 1;
-    runFrame();
-    EXPECT_EQ(experiment.gas.observer, nullptr);
-    startRun();
-    EXPECT_EQ(experiment.gas.observer, &experiment.click);
+    program->experiment.params.soundOn = 1;
+    program->runFrame();
+    EXPECT_EQ(program->experiment.gas.observer, nullptr);
+    program->startRun();
+    EXPECT_EQ(program->experiment.gas.observer, &program->experiment.click);
 }
 
-TEST_F(Program, FramesAndTheRestartTest) {
-    startRun();
-    runFrame();
-    EXPECT_TRUE(runLoop.runActive);
-    EXPECT_EQ(experiment.view.drawnFlag, 1);
-    EXPECT_EQ(experiment.gas.predictions.count, 5);
-    EXPECT_EQ(distCharts.ySampleTotal, 5);
-    EXPECT_EQ(distCharts.vxSampleTotal, 0);  // mode 1: no Maxwell curve
-    EXPECT_EQ(currentWindow, mainWindow);
+TEST_F(ProgramTest, FramesAndTheRestartTest) {
+    program->startRun();
+    program->runFrame();
+    EXPECT_TRUE(program->runLoop.runActive);
+    EXPECT_EQ(program->experiment.view.drawnFlag, 1);
+    EXPECT_EQ(program->experiment.gas.predictions.count, 5);
+    EXPECT_EQ(program->charts.ySampleTotal, 5);
+    EXPECT_EQ(program->charts.vxSampleTotal, 0);  // mode 1: no Maxwell curve
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
 
-    experiment.params.histMode = 2;
-    runFrame();
-    EXPECT_EQ(experiment.params.histMode, 3);  // consumed by the height histogram
-    EXPECT_EQ(distCharts.vxSampleTotal, 5);
-    EXPECT_EQ(distCharts.ySampleTotal, 10);
+    program->experiment.params.histMode = 2;
+    program->runFrame();
+    EXPECT_EQ(program->experiment.params.histMode, 3);  // consumed by the height histogram
+    EXPECT_EQ(program->charts.vxSampleTotal, 5);
+    EXPECT_EQ(program->charts.ySampleTotal, 10);
 
     // Same values again: no restart; a new R or n: restart after this frame. New t and g
     // drive the next frame of the same run.
-    experiment.params.radius = 20;
-    experiment.params.frameTime = 0.5;
-    experiment.params.gravity = 2;
-    const double elapsed = experiment.gas.stats.elapsedTime;
-    runFrame();
-    EXPECT_TRUE(runLoop.runActive);
-    EXPECT_EQ(experiment.gas.stats.elapsedTime, elapsed + 0.5);
-    EXPECT_EQ(experiment.gas.gravity, 2);
-    experiment.params.particleCount = 6;
-    runFrame();
-    EXPECT_FALSE(runLoop.runActive);
-    startRun();
-    experiment.params.radius = 19.5;
-    runFrame();
-    EXPECT_FALSE(runLoop.runActive);
+    program->experiment.params.radius = 20;
+    program->experiment.params.frameTime = 0.5;
+    program->experiment.params.gravity = 2;
+    const double elapsed = program->experiment.gas.stats.elapsedTime;
+    program->runFrame();
+    EXPECT_TRUE(program->runLoop.runActive);
+    EXPECT_EQ(program->experiment.gas.stats.elapsedTime, elapsed + 0.5);
+    EXPECT_EQ(program->experiment.gas.gravity, 2);
+    program->experiment.params.particleCount = 6;
+    program->runFrame();
+    EXPECT_FALSE(program->runLoop.runActive);
+    program->startRun();
+    program->experiment.params.radius = 19.5;
+    program->runFrame();
+    EXPECT_FALSE(program->runLoop.runActive);
 }
 
-TEST_F(Program, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
+TEST_F(ProgramTest, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
     const auto shown = valueCell(2);
-    experiment.params.frameTime = 2.5;  // not on the screen until the next redraw
+    program->experiment.params.frameTime = 2.5;  // not on the screen until the next redraw
 
-    pollCount = 9999;
-    pollCommandKeys(false);
+    program->commands.pollCount = 9999;
+    pollCommandKeys(*program, false);
     EXPECT_EQ(valueCell(2), shown);
-    EXPECT_EQ(pollCount, 10000);
-    pollCommandKeys(false);
+    EXPECT_EQ(program->commands.pollCount, 10000);
+    pollCommandKeys(*program, false);
     EXPECT_NE(valueCell(2), shown);
     const auto redrawn = valueCell(2);
 
-    experiment.params.frameTime = 1.5;
-    pollCount = 65535;
-    pollCommandKeys(false);  // 65535 is no multiple of 10000
-    EXPECT_EQ(pollCount, 0);
+    program->experiment.params.frameTime = 1.5;
+    program->commands.pollCount = 65535;
+    pollCommandKeys(*program, false);  // 65535 is no multiple of 10000
+    EXPECT_EQ(program->commands.pollCount, 0);
     EXPECT_EQ(valueCell(2), redrawn);
-    pollCommandKeys(false);  // 0 is
+    pollCommandKeys(*program, false);  // 0 is
     EXPECT_EQ(valueCell(2), shown);
-    EXPECT_EQ(currentWindow, mainWindow);
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
 
     // Forced: drawn whatever the count.
-    experiment.params.frameTime = 2.5;
-    pollCount = 17;
-    pollCommandKeys(true);
+    program->experiment.params.frameTime = 2.5;
+    program->commands.pollCount = 17;
+    pollCommandKeys(*program, true);
     EXPECT_EQ(valueCell(2), redrawn);
 }
 
-TEST_F(Program, SpaceRedrawsAndOtherKeysAreUsedUp) {
+TEST_F(ProgramTest, SpaceRedrawsAndOtherKeysAreUsedUp) {
     const auto shown = valueCell(2);
-    experiment.params.frameTime = 2.5;
+    program->experiment.params.frameTime = 2.5;
     // A letter at a redraw count: read and dropped, and the redraw of this poll is skipped.
-    pollCount = 0;
+    program->commands.pollCount = 0;
     keys({'a'});
-    pollCommandKeys(true);
+    pollCommandKeys(*program, true);
     EXPECT_FALSE(platform::keyWaiting());
     EXPECT_EQ(valueCell(2), shown);
-    EXPECT_EQ(pollCount, 1);
+    EXPECT_EQ(program->commands.pollCount, 1);
 
     keys({KEY_SPACE});
-    pollCommandKeys(false);
+    pollCommandKeys(*program, false);
     EXPECT_NE(valueCell(2), shown);
-    EXPECT_EQ(currentWindow, mainWindow);
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
 }
 
-TEST_F(Program, DelBlacksOutTheExperimentAndClosesTheCharts) {
-    startRun();
-    runFrame();
-    for (Window* w : {boxWindow, scatterWindow, vxHistWindow, yHistWindow})
+TEST_F(ProgramTest, DelBlacksOutTheExperimentAndClosesTheCharts) {
+    program->startRun();
+    program->runFrame();
+    for (Window* w : {program->layout.boxWindow, program->layout.scatterWindow,
+                      program->layout.vxHistWindow, program->layout.yHistWindow})
         ASSERT_TRUE(w->flags & WF_OPEN);
     const auto table = area(467, 639, 0, 479);
     keys({KEY_DEL});
-    pollCommandKeys(false);
-    for (Window* w : {boxWindow, scatterWindow, vxHistWindow, yHistWindow})
+    pollCommandKeys(*program, false);
+    for (Window* w : {program->layout.boxWindow, program->layout.scatterWindow,
+                      program->layout.vxHistWindow, program->layout.yHistWindow})
         EXPECT_FALSE(w->flags & WF_OPEN);
     // Everything inside the double frame is black, the chart frames included.
     const auto inside = area(3, 464, 3, 464);
@@ -290,19 +294,19 @@ TEST_F(Program, DelBlacksOutTheExperimentAndClosesTheCharts) {
     EXPECT_EQ(readScreenPixel(0, 100), 14);
     EXPECT_EQ(readScreenPixel(2, 100), 0);
     EXPECT_EQ(area(467, 639, 0, 479), table);
-    EXPECT_EQ(currentWindow, mainWindow);
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
 
     // The next frame brings them back framed.
-    runFrame();
+    program->runFrame();
     EXPECT_EQ(readScreenPixel(2, 100), 14);
     EXPECT_EQ(readScreenPixel(233, 100), 14);
     EXPECT_EQ(readScreenPixel(100, 233), 14);
 }
 
-TEST_F(Program, EndClosesGraphicsAndExitsWithZero) {
+TEST_F(ProgramTest, EndClosesGraphicsAndExitsWithZero) {
     keys({KEY_END});
     try {
-        pollCommandKeys(false);
+        pollCommandKeys(*program, false);
         FAIL() << "End returned";
     } catch (const ProcessExit& e) {
         EXPECT_EQ(e.code, 0);
@@ -310,29 +314,29 @@ TEST_F(Program, EndClosesGraphicsAndExitsWithZero) {
     EXPECT_FALSE(gfx::graphicsActive());
 }
 
-TEST_F(Program, TabEditsTheTableAndTheValueInEffectIsShown) {
-    startRun();
+TEST_F(ProgramTest, TabEditsTheTableAndTheValueInEffectIsShown) {
+    program->startRun();
     // R, t, g kept with Enter; n overwritten with "0" and Enter; Esc on Sound.
     keys({KEY_TAB, KEY_ENTER, KEY_ENTER, KEY_ENTER, '0', KEY_ENTER, KEY_ESC});
-    pollCommandKeys(false);
-    EXPECT_EQ(experiment.params.particleCount, 1);  // brought up to the smallest count
-    EXPECT_EQ(currentWindow, mainWindow);
+    pollCommandKeys(*program, false);
+    EXPECT_EQ(program->experiment.params.particleCount, 1);  // brought up to the smallest count
+    EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
     EXPECT_FALSE(platform::keyWaiting());
     // The cell shows 1, as a redraw with n = 1 would.
     const auto cell = valueCell(4);
-    pollCommandKeys(true);
+    pollCommandKeys(*program, true);
     EXPECT_EQ(valueCell(4), cell);
     // The restart test sees the change.
-    EXPECT_NE(experiment.params.particleCount, runLoop.savedCount);
+    EXPECT_NE(program->experiment.params.particleCount, program->runLoop.savedCount);
 
     // Editing goes on at ih, the row after the one left with Esc. Up twice to n: 70000 is
     // stored as its low 16 bits (4464) and brought down to 25; then up to R: 25 does not fit
     // six rows and comes down to the grid's bound.
     keys({KEY_TAB, KEY_UP, KEY_UP, '7', '0', '0', '0', '0', KEY_ENTER, KEY_UP, KEY_UP, KEY_UP,
           KEY_UP, '2', '5', KEY_ENTER, KEY_ESC});
-    pollCommandKeys(false);
-    EXPECT_EQ(experiment.params.particleCount, 25);
-    EXPECT_DOUBLE_EQ(experiment.params.radius, radiusLimit(25));
+    pollCommandKeys(*program, false);
+    EXPECT_EQ(program->experiment.params.particleCount, 25);
+    EXPECT_DOUBLE_EQ(program->experiment.params.radius, radiusLimit(25));
 }
 
 TEST(ParameterBounds, RadiusLimitKeepsTheStartingGridInTheBox) {
@@ -404,15 +408,16 @@ TEST(ParameterBounds, ValuesOutsideTheRangesAreBroughtToTheNearestBound) {
         {"NaN", 5, nan, nan, nan, 5, RADIUS_MIN, 0, 0, true},
     };
     for (const Case& c : cases) {
-        experiment.params.particleCount = c.n;
-        experiment.params.radius = c.r;
-        experiment.params.frameTime = c.t;
-        experiment.params.gravity = c.g;
-        EXPECT_EQ(enforceParameterBounds(), c.changed) << c.what;
-        EXPECT_EQ(experiment.params.particleCount, c.nAfter) << c.what;
-        EXPECT_DOUBLE_EQ(experiment.params.radius, c.rAfter) << c.what;
-        EXPECT_DOUBLE_EQ(experiment.params.frameTime, c.tAfter) << c.what;
-        EXPECT_DOUBLE_EQ(experiment.params.gravity, c.gAfter) << c.what;
+        ExperimentParams params;
+        params.particleCount = c.n;
+        params.radius = c.r;
+        params.frameTime = c.t;
+        params.gravity = c.g;
+        EXPECT_EQ(enforceParameterBounds(params), c.changed) << c.what;
+        EXPECT_EQ(params.particleCount, c.nAfter) << c.what;
+        EXPECT_DOUBLE_EQ(params.radius, c.rAfter) << c.what;
+        EXPECT_DOUBLE_EQ(params.frameTime, c.tAfter) << c.what;
+        EXPECT_DOUBLE_EQ(params.gravity, c.gAfter) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/machine/graphics.h"
@@ -11,27 +12,29 @@
 #include "platform/machine/video.h"
 #include "tests/support/fresh_machine.h"
 #include "ui/windows/frame_style.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {
 namespace {
 
 using platform::cp866;
+using platform::PString;
 using platform::readScreenPixel;
 
 // A fresh VGA screen with one unframed chart window whose inner rectangle is
-// (left..left+w, top..top+h), so that setChartScale sees exactly w and h.
+// (left..left+w, top..top+h), so that its chart scale sees exactly w and h.
 class ChartWindow : public test::FreshMachine {
   protected:
     static constexpr int16_t LEFT = 40, TOP = 30;
 
     void open(int16_t w, int16_t h, uint8_t fill = 0) {
         platform::resetMachine(platform::Adapter::VGA);
-        startGraphics();
-        createWindow(win, LEFT, static_cast<int16_t>(LEFT + w), TOP, static_cast<int16_t>(TOP + h),
-                     plainFrame(), fill, false, true, false);
-        selectWindow(*win);
+        screen.emplace();
+        win = createWindow(
+            Rect{LEFT, static_cast<int16_t>(LEFT + w), TOP, static_cast<int16_t>(TOP + h)},
+            screen->styles().plain(), fill, WindowOptions{.fill = true});
+        screen->select(*win);
     }
     // Pixel in the window's own coordinates.
     uint8_t at(int x, int y) const { return readScreenPixel(LEFT + x, TOP + y); }
@@ -43,6 +46,7 @@ class ChartWindow : public test::FreshMachine {
         return p;
     }
 
+    std::optional<Screen> screen;
     Window* win = nullptr;
 };
 
@@ -59,8 +63,7 @@ TEST_F(ChartWindow, ScaleWorkedValues) {
     };
     for (const Case& c : cases) {
         open(c.w, c.h);
-        ChartScale s;
-        setChartScale(c.xMin, c.xMax, c.yMin, c.yMax, s);
+        const ChartScale s = chartScale(*win, c.xMin, c.xMax, c.yMin, c.yMax);
         EXPECT_DOUBLE_EQ(s.kx, c.kx);
         EXPECT_DOUBLE_EQ(s.bx, c.bx);
         EXPECT_DOUBLE_EQ(s.ky, c.ky);
@@ -71,8 +74,7 @@ TEST_F(ChartWindow, ScaleWorkedValues) {
         EXPECT_EQ(s.yMax, c.yMax);
     }
     // Height 128 of the height chart lies in column 115.
-    ChartScale s;
-    setChartScale(0, 256, 0, 1000, s);
+    const ChartScale s = chartScale(*win, 0, 256, 0, 1000);
     EXPECT_EQ(std::trunc(s.kx * 128 + s.bx), 115);
 }
 
@@ -100,8 +102,7 @@ TEST_F(ChartWindow, AxesRoundWherePointsTruncate) {
 
 TEST_F(ChartWindow, AxesAlongTheEdgesWhenTheRangeStartsAtZero) {
     open(300, 160);
-    ChartScale s;
-    setChartScale(0, 10, 0, 8, s);
+    const ChartScale s = chartScale(*win, 0, 10, 0, 8);
     drawAxes(PString(), PString(), 3, s);
     for (int y = 0; y <= 160; y += 20) EXPECT_EQ(at(0, y), 3) << y;
     for (int x = 0; x <= 300; x += 20) EXPECT_EQ(at(x, 160), 3) << x;
@@ -113,8 +114,7 @@ TEST_F(ChartWindow, LabelsPlacedByTheirMeasuredSize) {
     // xRight = 300 and y0 = 160: a one-letter x label goes to (290, 150); the y label to
     // (x0 + 4, yTop + 4) = (4, 4).
     open(300, 160);
-    ChartScale s;
-    setChartScale(0, 10, 0, 8, s);
+    const ChartScale s = chartScale(*win, 0, 10, 0, 8);
     drawAxes(cp866("x"), cp866("dn"), 3, s);
     std::vector<uint8_t> withAxes = picture();
 
@@ -135,9 +135,8 @@ TEST_F(ChartWindow, LabelsPlacedByTheirMeasuredSize) {
 
 TEST_F(ChartWindow, PointsTruncateAndClampAtTheTop) {
     open(300, 160);
-    ChartScale s;
-    setChartScale(-20, 20, -20, 20, s);  // kx 7.5, bx 150, ky -4, by 80
-    plotPoint(1, 1, 13, s);              // 157.5, 76 -> (157, 76)
+    const ChartScale s = chartScale(*win, -20, 20, -20, 20);  // kx 7.5, bx 150, ky -4, by 80
+    plotPoint(1, 1, 13, s);                                   // 157.5, 76 -> (157, 76)
     EXPECT_EQ(at(157, 76), 13);
     EXPECT_EQ(at(158, 76), 0);
     plotPoint(-20.1, 0, 13, s);  // -0.75 truncates to column 0
@@ -166,17 +165,13 @@ TEST_F(ChartWindow, PointsTruncateAndClampAtTheTop) {
 }
 
 TEST(PixelConversion, GuardsTheSixteenBitRange) {
-    int16_t v = 7;
-    EXPECT_TRUE(truncToPixel(-0.9, v));
-    EXPECT_EQ(v, 0);
-    EXPECT_TRUE(truncToPixel(32767.9, v));
-    EXPECT_EQ(v, 32767);
-    EXPECT_TRUE(truncToPixel(-32768.5, v));
-    EXPECT_EQ(v, -32768);
-    EXPECT_FALSE(truncToPixel(32768.0, v));
-    EXPECT_FALSE(truncToPixel(-32769.0, v));
-    EXPECT_FALSE(truncToPixel(std::numeric_limits<double>::quiet_NaN(), v));
-    EXPECT_FALSE(truncToPixel(-std::numeric_limits<double>::infinity(), v));
+    EXPECT_EQ(truncToPixel(-0.9), 0);
+    EXPECT_EQ(truncToPixel(32767.9), 32767);
+    EXPECT_EQ(truncToPixel(-32768.5), -32768);
+    EXPECT_FALSE(truncToPixel(32768.0));
+    EXPECT_FALSE(truncToPixel(-32769.0));
+    EXPECT_FALSE(truncToPixel(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(truncToPixel(-std::numeric_limits<double>::infinity()));
     EXPECT_EQ(truncClamped(1e12), PIXEL_LIMIT);
     EXPECT_EQ(truncClamped(-1e12), -PIXEL_LIMIT);
     EXPECT_EQ(truncClamped(std::numeric_limits<double>::quiet_NaN()), PIXEL_LIMIT);
@@ -209,7 +204,7 @@ TEST(BinHistogram, EdgesOfTheRange) {
         for (std::size_t j = 0; j < c.values.size(); ++j) values[j + 1] = c.values[j];
         BinCounts counts;
         int16_t mode = 1;
-        binHistogram(static_cast<int16_t>(c.values.size()), values, 0, 10, 5, counts, mode);
+        mode = binHistogram(static_cast<int16_t>(c.values.size()), values, 0, 10, 5, counts, mode);
         for (std::size_t k = 0; k < c.expected.size(); ++k)
             EXPECT_EQ(counts[k + 1], c.expected[k]) << c.what << ", bin " << k + 1;
         EXPECT_EQ(counts[6], 0) << c.what;
@@ -235,7 +230,7 @@ TEST(BinHistogram, ValueThatRoundsPastTheLastBinCountsInTheLastBin) {
     values[1] = witness;
     BinCounts counts;
     int16_t mode = 1;
-    binHistogram(1, values, lo, hi, bins, counts, mode);
+    mode = binHistogram(1, values, lo, hi, bins, counts, mode);
     EXPECT_EQ(counts[40], 1);
     EXPECT_EQ(counts[41], 0);
 }
@@ -254,7 +249,7 @@ TEST(BinHistogram, ModesClearOrAccumulate) {
         counts[1] = 5;
         counts[2] = 7;
         int16_t mode = c.mode;
-        binHistogram(1, values, 0, 10, 5, counts, mode);
+        mode = binHistogram(1, values, 0, 10, 5, counts, mode);
         EXPECT_EQ(mode, c.modeAfter) << c.mode;
         EXPECT_EQ(counts[1], c.countAfter) << c.mode;
         EXPECT_EQ(counts[2], c.countAfter == 1 ? 0 : 7) << c.mode;
@@ -269,9 +264,9 @@ TEST(BinHistogram, ModeTwoIsConsumedByTheFirstBinning) {
     yCounts[1] = 10;
     vxCounts[1] = 10;
     int16_t mode = 2;
-    binHistogram(1, heights, 0, 10, 5, yCounts, mode);
+    mode = binHistogram(1, heights, 0, 10, 5, yCounts, mode);
     EXPECT_EQ(mode, 3);
-    binHistogram(1, speeds, 0, 10, 5, vxCounts, mode);
+    mode = binHistogram(1, speeds, 0, 10, 5, vxCounts, mode);
     EXPECT_EQ(yCounts[1], 1);    // cleared
     EXPECT_EQ(vxCounts[1], 11);  // not cleared
 }
@@ -281,13 +276,13 @@ TEST(BinHistogram, NeverWritesBeyondTheArrays) {
     std::vector<double> store(12, -1.0);
     std::vector<double> values(30, 9.99);
     int16_t mode = 1;
-    binHistogram(30, values.data(), 3, 0, 10, 200, store.data(), 10, mode);
+    mode = binHistogram(30, values.data(), 3, 0, 10, 200, store.data(), 10, mode);
     EXPECT_EQ(store[10], -1.0);
     EXPECT_EQ(store[11], -1.0);
     // Only the 3 values the array holds are counted, all into the last bin given.
     EXPECT_EQ(store[9], 3.0);
     // Negative counts of values or bins do nothing harmful.
-    binHistogram(-5, values.data(), 3, 0, 10, -3, store.data(), 10, mode);
+    mode = binHistogram(-5, values.data(), 3, 0, 10, -3, store.data(), 10, mode);
     EXPECT_EQ(store[10], -1.0);
 }
 
@@ -297,7 +292,7 @@ TEST_F(ChartWindow, StepLineAndItsTrace) {
     open(100, 100, 0);
     std::vector<double> counts = {0, 500, 1000, 250};  // 4 bins of 25 columns
     HistogramTrace trace;
-    drawHistogram(4, counts.data(), counts.size(), 1000, 6, trace);
+    drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace);
     const auto& e = trace.entry;
     EXPECT_EQ(e[0], 4);
     EXPECT_EQ(e[1], 100);
@@ -317,10 +312,10 @@ TEST_F(ChartWindow, FirstDrawingErasesNothingAndPositiveColourNeverErases) {
     open(100, 100, 0);
     std::vector<double> a = {300, 600};
     HistogramTrace trace;
-    drawHistogram(2, a.data(), a.size(), 1000, -5, trace);  // empty trace: nothing to erase
+    drawHistogram(*win, 2, a.data(), a.size(), 1000, -5, trace);  // empty trace: nothing to erase
     EXPECT_EQ(at(20, 70), 5);
     std::vector<double> b = {100, 100};
-    drawHistogram(2, b.data(), b.size(), 1000, 5, trace);  // positive: the old line stays
+    drawHistogram(*win, 2, b.data(), b.size(), 1000, 5, trace);  // positive: the old line stays
     EXPECT_EQ(at(20, 70), 5);
     EXPECT_EQ(at(20, 90), 5);
 }
@@ -332,7 +327,7 @@ TEST_F(ChartWindow, EraseRepaintsExactlyThePreviousStepLine) {
     // Only b drawn, on a window where some marks lie off both lines.
     open(150, 120, 2);
     HistogramTrace fresh;
-    drawHistogram(5, b.data(), b.size(), 1000, 5, fresh);
+    drawHistogram(*win, 5, b.data(), b.size(), 1000, 5, fresh);
     gfx::putPixel(10, 10, 14);
     std::vector<uint8_t> onlyB = picture();
 
@@ -340,12 +335,12 @@ TEST_F(ChartWindow, EraseRepaintsExactlyThePreviousStepLine) {
     // its mark with it; the mark off the line stays.
     open(150, 120, 2);
     HistogramTrace trace;
-    drawHistogram(5, a.data(), a.size(), 1000, 5, trace);
+    drawHistogram(*win, 5, a.data(), a.size(), 1000, 5, trace);
     const int16_t markX = trace.entry[4 * 3 - 2] + 3, markY = trace.entry[4 * 3 - 1];
     ASSERT_EQ(at(markX, markY), 5);
     gfx::putPixel(markX, markY, 10);
     gfx::putPixel(10, 10, 14);
-    drawHistogram(5, b.data(), b.size(), 1000, -5, trace);
+    drawHistogram(*win, 5, b.data(), b.size(), 1000, -5, trace);
     EXPECT_EQ(picture(), onlyB);
     EXPECT_EQ(at(10, 10), 14);
     EXPECT_EQ(at(markX, markY), 2);
@@ -356,7 +351,7 @@ TEST_F(ChartWindow, CountsThatCannotBeRowsStayOffTheWindow) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> counts = {1e12, nan, -1e12, 0};
     HistogramTrace trace;
-    drawHistogram(4, counts.data(), counts.size(), 1000, 6, trace);
+    drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_LE(std::abs(trace.entry[4 * i - 1]), PIXEL_LIMIT);
     }
@@ -367,7 +362,7 @@ TEST_F(ChartWindow, CountsThatCannotBeRowsStayOffTheWindow) {
     EXPECT_EQ(at(90, 100), 6);
     // The huge line is erased again as exactly.
     std::vector<double> zero = {0, 0, 0, 0};
-    drawHistogram(4, zero.data(), zero.size(), 1000, -6, trace);
+    drawHistogram(*win, 4, zero.data(), zero.size(), 1000, -6, trace);
     EXPECT_EQ(at(0, 50), 0);
     EXPECT_EQ(at(50, 50), 0);
     EXPECT_EQ(at(50, 100), 6);
@@ -377,16 +372,28 @@ TEST_F(ChartWindow, TooManyBinsAreCutToTheArray) {
     open(100, 100, 0);
     std::vector<double> counts(10, 500);
     HistogramTrace trace;
-    drawHistogram(300, counts.data(), counts.size(), 1000, 6, trace);
+    drawHistogram(*win, 300, counts.data(), counts.size(), 1000, 6, trace);
     EXPECT_EQ(trace.entry[0], 10);
 }
 
-TEST(InitCharts, EmptiesEveryTrace) {
-    charts().vxTrace.entry[0] = 40;
-    charts().yTrace.entry[0] = 30;
-    initCharts();
-    EXPECT_EQ(charts().vxTrace.entry[0], 0);
-    EXPECT_EQ(charts().yTrace.entry[0], 0);
+// A step line drawn for a window that is not the current one would land in another window's
+// viewport with that window's scale: the checked builds stop there; Release has no check.
+using ChartWindowDeathTest = ChartWindow;
+TEST_F(ChartWindowDeathTest, HistogramOfAWindowThatIsNotCurrentStops) {
+#ifdef GASBOX_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    open(100, 100, 0);
+    screen->select(screen->whole());
+    std::vector<double> counts(4, 500);
+    HistogramTrace trace;
+    EXPECT_DEATH(drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace),
+                 "needs window.isCurrent\\(\\)");
+    screen->select(*win);
+    drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace);
+    EXPECT_EQ(trace.entry[0], 4);
+#else
+    GTEST_SKIP() << "the precondition checks are off in this build";
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/host/headless_host.h"
@@ -27,12 +29,13 @@
 #include "ui/table/table_edit.h"
 #include "ui/text/font.h"
 #include "ui/windows/frame_style.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace {
 
 using namespace gasbox;
+using namespace platform::keys;
 
 // Keys a user can reach in the table. The recording start is left out: it would write files.
 constexpr KeyCode ALPHABET[32] = {
@@ -54,6 +57,17 @@ struct Variables {
 Variables vars;
 const uint8_t CHOICES[15] = {3, 'o', 'n', 'e', 0, 4, 'f', 'o', 'u', 'r', 2, 'n', 'o', 0, 0};
 ChoiceValue choice{&vars.index, CHOICES, 3};
+
+// What the table editor works with, made once on the one machine.
+struct Editing {
+    Screen screen;
+    KeySource keys;
+    Font font;
+    std::optional<LineEditor> editor;  // made afresh for every input
+    Window* tableWindow = nullptr;
+    std::optional<ParamTable> table;
+};
+Editing* editing = nullptr;
 Window* tableWindow = nullptr;
 ParamTable* table = nullptr;
 std::vector<uint8_t> aroundCells;  // the screen around the value cells, as first drawn
@@ -70,16 +84,14 @@ void resetVariables() {
 // The screen with every value cell blanked out, to compare what lies around the cells.
 std::vector<uint8_t> withoutValueCells(const platform::IndexedFrame& f) {
     std::vector<uint8_t> p = f.pixels;
-    const ParamEntry* e = table->first;
-    do {
+    for (const TableRow& e : table->rows) {
         const int left = tableWindow->innerLeft + table->valueX;
-        const int right = std::min(left + 8 * e->width + 2 * TEXT_MARGIN_X, f.width);
-        const int top = tableWindow->innerTop + e->y;
+        const int right = std::min(left + 8 * e.width + 2 * TEXT_MARGIN_X, f.width);
+        const int top = tableWindow->innerTop + e.y;
         for (int y = top; y < top + FONT_HEIGHT + 2 * TEXT_MARGIN_Y && y < f.height; ++y)
             std::memset(p.data() + y * f.width + left, 0xFF,
                         static_cast<std::size_t>(right - left));
-        e = e->next;
-    } while (e != table->first);
+    }
     return p;
 }
 
@@ -95,60 +107,50 @@ void setUp() {
         std::fprintf(stderr, "process ended with code %d\n", code);
         std::abort();
     });
-    startGraphics();
-    for (std::size_t i = 0; i < fontGlyphs.size(); ++i)
-        fontGlyphs[i] = static_cast<uint8_t>(i * 37 + 11);
-    initKeySource();
-    initLineEditor();
-    initParamTable();
-    createAndOpen(tableWindow, 467, 639, 0, 467, lineFrame(14), 1, false, true, false);
-    createTable(table, tableWindow, 14, 0x0E01, 0x0E01, 0x0B05);
-    addRealEntry(&vars.radius, platform::PString("R="), 8, 5, true, 0);
-    addRealEntry(&vars.frameTime, platform::PString("t="), 8, 5, true, 1);
-    addRealEntry(&vars.gravity, platform::PString("g="), 8, 5, true, 2);
-    addIntegerEntry(&vars.particleCount, platform::PString("n="), 6, VT_INT16, true, 3);
-    addIntegerEntry(&vars.soundOn, platform::PString("Sound="), 6, VT_INT16, true, 4);
-    addIntegerEntry(&vars.histMode, platform::PString("ih="), 6, VT_INT16, true, 5);
-    addRealEntry(&vars.plain, platform::PString("x="), 8, 5, false, 6);
-    addIntegerEntry(&vars.byte, platform::PString("b="), 3, VT_BYTE, true, 7);
-    addIntegerEntry(&vars.word, platform::PString("w="), 5, VT_WORD, true, 8);
-    addEntry(&choice, platform::PString("c="), 4, 0, VT_CHOICE, true, 9);
-    addEntry(&vars.text, platform::PString("s="), 10, 0, 0, true, 10);
+    editing = new Editing;
+    Font& font = editing->font;
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i)
+        font.glyphs[i] = static_cast<uint8_t>(i * 37 + 11);
+    Screen& screen = editing->screen;
+    tableWindow = screen.createAndOpen(Rect{467, 639, 0, 467}, screen.styles().line(14), 1,
+                                       WindowOptions{.fill = true});
+    table = &editing->table.emplace(*tableWindow, 14, 0x0E01, 0x0E01, 0x0B05);
+    table->add(&vars.radius, platform::PString("R="), 8, 5, true, 0);
+    table->add(&vars.frameTime, platform::PString("t="), 8, 5, true, 1);
+    table->add(&vars.gravity, platform::PString("g="), 8, 5, true, 2);
+    table->add(&vars.particleCount, platform::PString("n="), 6, 0, true, 3);
+    table->add(&vars.soundOn, platform::PString("Sound="), 6, 0, true, 4);
+    table->add(&vars.histMode, platform::PString("ih="), 6, 0, true, 5);
+    table->add(&vars.plain, platform::PString("x="), 8, 5, false, 6);
+    table->add(&vars.byte, platform::PString("b="), 3, 0, true, 7);
+    table->add(&vars.word, platform::PString("w="), 5, 0, true, 8);
+    table->add(&choice, platform::PString("c="), 4, 0, true, 9);
+    table->add(&vars.text, platform::PString("s="), 10, 0, true, 10);
     resetVariables();
-    drawTable(*table);
+    drawTable(screen, font, *table);
     aroundCells = withoutValueCells(platform::scanOut());
 }
 
 // The value of a cell as its text reads back: integers exactly, reals within the last digit.
-void checkShown(const ParamEntry& e) {
-    const platform::PString shown =
-        formatValue(e.value, e.width, e.decimals, e.kind & KIND_TYPE_MASK);
-    switch (e.kind & KIND_TYPE_MASK) {
-        case VT_INT16:
-        case VT_BYTE:
-        case VT_WORD: {
-            const IntegerResult r = parseInteger(shown);
-            int32_t v = 0;
-            if ((e.kind & KIND_TYPE_MASK) == VT_INT16) v = *static_cast<const int16_t*>(e.value);
-            if ((e.kind & KIND_TYPE_MASK) == VT_BYTE) v = *static_cast<const uint8_t*>(e.value);
-            if ((e.kind & KIND_TYPE_MASK) == VT_WORD) v = *static_cast<const uint16_t*>(e.value);
-            if (!r.ok || r.value != v) fail("an integer cell does not show its value");
-            break;
+void checkShown(const TableRow& e) {
+    const platform::PString shown = formatValue(e.value, e.width, e.decimals);
+    const auto integer = [&](int32_t v) {
+        const IntegerResult r = parseInteger(shown);
+        if (!r.ok || r.value != v) fail("an integer cell does not show its value");
+    };
+    if (const auto* p = std::get_if<int16_t*>(&e.value)) integer(**p);
+    if (const auto* p = std::get_if<uint8_t*>(&e.value)) integer(**p);
+    if (const auto* p = std::get_if<uint16_t*>(&e.value)) integer(**p);
+    if (const auto* p = std::get_if<double*>(&e.value)) {
+        const double v = **p;
+        const RealResult r = parseReal(shown);
+        if (!r.ok) {
+            if (std::fabs(v) < 1e38) fail("a real cell shows no number");
+            return;
         }
-        case VT_REAL: {
-            const double v = *static_cast<const double*>(e.value);
-            const RealResult r = parseReal(shown);
-            if (!r.ok) {
-                if (std::fabs(v) < 1e38) fail("a real cell shows no number");
-                break;
-            }
-            // 8 characters with 5 decimals: at worst two significant digits are shown.
-            if (!(std::fabs(r.value - v) <= std::fabs(v) * 0.05 + 0.5e-5))
-                fail("a real cell shows another value");
-            break;
-        }
-        default:
-            break;
+        // 8 characters with 5 decimals: at worst two significant digits are shown.
+        if (!(std::fabs(r.value - v) <= std::fabs(v) * 0.05 + 0.5e-5))
+            fail("a real cell shows another value");
     }
 }
 
@@ -166,9 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A huge or strange value shown and edited now and then.
     if (size > 0 && data[0] == 0xFF) vars.radius = 1e300;
     if (size > 0 && data[0] == 0xFE) vars.frameTime = std::nan("");
-    table->current = table->first;
+    table->current = 0;
     platform::clearKeyboard();
-    initLineEditor();
+    LineEditor& editor = editing->editor.emplace(editing->screen, editing->keys, editing->font);
     const uint32_t heapBefore = platform::largestFreeBlock();
 
     for (std::size_t i = 0; i < size; ++i) platform::pushKey(ALPHABET[data[i] & 31]);
@@ -179,9 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::pushKey('1');
     platform::pushKey(KEY_ESC);
     do {
-        selectWindow(*tableWindow);
-        drawTable(*table);
-        editTable(*table);
+        editing->screen.select(*tableWindow);
+        drawTable(editing->screen, editing->font, *table);
+        editTable(editor, *table);
     } while (platform::keyWaiting());
 
     if (!finiteReal(vars.radius) && vars.radius != 1e300) fail("R not a real");
@@ -189,11 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (vars.plain != 3) fail("a plain row was edited");
     if (vars.index >= 3) fail("choice index beyond the list");
     if (vars.text.length() > 10) fail("text longer than its cell");
-    if (table->current == nullptr || !(table->current->kind & KIND_EDITABLE))
-        fail("current row not editable");
-    if (isExitKey(KEY_UP) || isExitKey(KEY_DOWN) || !isExitKey(KEY_ESC))
+    if (!table->current || !table->rows[*table->current].editable) fail("current row not editable");
+    if (editor.isExitKey(KEY_UP) || editor.isExitKey(KEY_DOWN) || !editor.isExitKey(KEY_ESC))
         fail("exit keys not restored");
-    if (currentWindow != tableWindow) fail("table window not current");
+    if (&editing->screen.current() != tableWindow) fail("table window not current");
     if (gfx::writeMode() != gfx::COPY_WRITE) fail("write mode left in exclusive-or");
     if (platform::largestFreeBlock() != heapBefore) fail("edit windows leaked heap");
 
@@ -201,12 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // drawing the table afresh shows it, so each cell shows what its variable now holds.
     const platform::IndexedFrame after = platform::scanOut();
     if (withoutValueCells(after) != aroundCells) fail("drawn outside the value cells");
-    drawTable(*table);
+    drawTable(editing->screen, editing->font, *table);
     if (platform::scanOut().pixels != after.pixels) fail("a cell does not show its value");
-    const ParamEntry* e = table->first;
-    do {
-        checkShown(*e);
-        e = e->next;
-    } while (e != table->first);
+    for (const TableRow& e : table->rows) checkShown(e);
     return 0;
 }

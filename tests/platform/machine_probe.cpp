@@ -23,11 +23,10 @@
 namespace {
 
 bool startGraphics() {
-    int16_t driver = gfx::DRIVER_DETECT, mode = 0;
-    gfx::initGraphics(driver, mode, "");
-    if (gfx::graphicsResult() != gfx::GR_OK) {
-        std::printf("graphics %d: %s\n", gfx::graphicsResult(),
-                    platform::toUtf8(gfx::graphicsErrorMessage(gfx::graphicsResult())).c_str());
+    const gfx::GraphicsResult result = gfx::initGraphics({gfx::DRIVER_DETECT, gfx::Mode{0}}).result;
+    if (result != gfx::GR_OK) {
+        std::printf("graphics %d: %s\n", static_cast<int>(result),
+                    platform::toUtf8(gfx::graphicsErrorMessage(result)).c_str());
         return false;
     }
     return true;

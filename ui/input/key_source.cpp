@@ -7,32 +7,14 @@
 
 namespace gasbox {
 
-KeySourceState keySource;
-
-namespace {
-
-void noRecordingNotice(bool) {}
-void noMarkNotice() {}
-
 // One record, handed to the system in one write: the count, then the key, little-endian.
 // A signal between two writes would leave half a record behind.
-void writeRecord(uint32_t idle, KeyCode key) {
+void KeySource::writeRecord(uint32_t idle, KeyCode key) {
     const uint8_t record[platform::RECORD_BYTES] = {
         static_cast<uint8_t>(idle),       static_cast<uint8_t>(idle >> 8),
         static_cast<uint8_t>(idle >> 16), static_cast<uint8_t>(idle >> 24),
         static_cast<uint8_t>(key),        static_cast<uint8_t>(key >> 8)};
-    keySource.recordFile->write(record, sizeof record);
-}
-
-}  // namespace
-
-void initKeySource() {
-    keySource.recording = false;
-    keySource.recordFile.reset();
-    keySource.idleCount = 0;
-    keySource.lastKey = 0;
-    keySource.recordingHook = noRecordingNotice;
-    keySource.markHook = noMarkNotice;
+    recordFile->write(record, sizeof record);
 }
 
 KeyCode readRawKey() {
@@ -42,37 +24,37 @@ KeyCode readRawKey() {
     return platform::scanKey(scan);
 }
 
-bool keyPressed() {
+bool KeySource::keyPressed() {
     const bool r = platform::keyPressed();
-    if (keySource.recording && !r) ++keySource.idleCount;
+    if (recording && !r) ++idleCount;
     return r;
 }
 
-KeyCode readKey() {
+KeyCode KeySource::readKey() {
     while (!keyPressed()) {
     }
     const KeyCode k = readRawKey();
-    keySource.lastKey = k;
+    lastKey = k;
     if (k == KEY_START_RECORDING) {
         startRecording(platform::PString(RECORDING_FILE));
-        keySource.recordingHook(true);
-        keySource.lastKey = KEY_NEUTRAL;
+        recordingHook(true);
+        lastKey = KEY_NEUTRAL;
     } else if (k == KEY_STOP_RECORDING) {
         stopRecording();
-        keySource.recordingHook(false);
-        keySource.lastKey = KEY_NEUTRAL;
+        recordingHook(false);
+        lastKey = KEY_NEUTRAL;
     }
-    const KeyCode result = keySource.lastKey;
-    if (keySource.recording && keySource.lastKey != KEY_MARK) {
-        writeRecord(keySource.idleCount, keySource.lastKey);
-        keySource.idleCount = 0;
+    const KeyCode result = lastKey;
+    if (recording && lastKey != KEY_MARK) {
+        writeRecord(idleCount, lastKey);
+        idleCount = 0;
     }
-    if (keySource.lastKey == KEY_MARK) keySource.markHook();
+    if (lastKey == KEY_MARK) markHook();
     return result;
 }
 
-void startRecording(const platform::PString& fileName) {
-    if (keySource.recording) stopRecording();
+void KeySource::startRecording(const platform::PString& fileName) {
+    if (recording) stopRecording();
     auto file = std::make_unique<platform::OutputFile>();
     const std::string name(fileName.bytes());
     file->create(name,
@@ -84,16 +66,16 @@ void startRecording(const platform::PString& fileName) {
                          " cannot be created or written in the "
                          "current directory: start the program in a directory you may write "
                          "to"));
-    keySource.recordFile = std::move(file);
-    keySource.idleCount = 0;
-    keySource.recording = true;
+    recordFile = std::move(file);
+    idleCount = 0;
+    recording = true;
 }
 
-void stopRecording() {
-    if (!keySource.recording) return;
-    keySource.recordFile->close();
-    keySource.recordFile.reset();
-    keySource.recording = false;
+void KeySource::stopRecording() {
+    if (!recording) return;
+    recordFile->close();
+    recordFile.reset();
+    recording = false;
 }
 
 }  // namespace gasbox

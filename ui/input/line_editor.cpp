@@ -1,23 +1,20 @@
 #include "ui/input/line_editor.h"
 
 #include "platform/machine/graphics.h"
-#include "ui/input/key_source.h"
-#include "ui/text/font.h"
-#include "ui/windows/window.h"
+#include "ui/windows/checks.h"
 
 namespace gasbox {
 
-LineEditorState lineEditor;
+using namespace platform::keys;
 
 namespace {
-
-void noHelp(uint16_t) {}
 
 constexpr int16_t CELL = FONT_WIDTH;
 constexpr int16_t CURSOR_Y = TEXT_MARGIN_Y + 14;
 
 // The part of a line editor call that outlives one key.
 struct LineEdit {
+    const Font& font;
     platform::PString& text;
     uint8_t ink;
     uint8_t cursorColour;
@@ -45,32 +42,93 @@ struct LineEdit {
     }
     void drawTail() const {
         gfx::setColour(ink);
-        drawText(cx, TEXT_MARGIN_Y, text.substr(pos - 1, text.length() - pos + 1));
+        font.drawText(cx, TEXT_MARGIN_Y, text.substr(pos - 1, text.length() - pos + 1));
     }
     void drawChar(uint8_t ch) const {
         gfx::setColour(ink);
         platform::PString one;
         one.append(ch);
-        drawText(cx, TEXT_MARGIN_Y, one);
+        font.drawText(cx, TEXT_MARGIN_Y, one);
+    }
+    // A typed character at the cursor, which then moves on unless it is at the last cell.
+    void type(uint8_t ch, uint8_t maxLen) {
+        const int length = text.length();
+        if (pos > length) {
+            text.append(ch);
+            drawChar(ch);
+        } else if (insertMode) {
+            clearTail(length - pos + 1);
+            text.insert(pos - 1, ch);
+            if (text.length() > maxLen) text.setLength(maxLen);
+            drawTail();
+        } else {
+            clearTail(1);
+            text[pos - 1] = ch;
+            drawChar(ch);
+        }
+        if (pos != maxLen) moveCursor(pos + 1);
+    }
+    // An edit key: the cursor keys, Ins, Del and Backspace.
+    void edit(KeyCode key, uint8_t maxLen) {
+        const int length = text.length();
+        switch (key) {
+            case KEY_LEFT:
+                if (pos > 1) moveCursor(pos - 1);
+                break;
+            case KEY_RIGHT:
+                if (pos < maxLen && pos <= length) moveCursor(pos + 1);
+                break;
+            case KEY_HOME:
+                moveCursor(1);
+                break;
+            case KEY_END:
+                moveCursor(std::max(1, std::min(length + 1, static_cast<int>(maxLen))));
+                break;
+            case KEY_INS:
+                toggleCursor();
+                insertMode = !insertMode;
+                toggleCursor();
+                break;
+            case KEY_DEL:
+                if (pos <= length) {
+                    clearTail(length - pos + 1);
+                    text.erase(pos - 1);
+                    drawTail();
+                }
+                break;
+            case KEY_BACKSPACE:
+                if (pos > 1) {
+                    toggleCursor();
+                    --pos;
+                    cx = static_cast<int16_t>(cx - CELL);
+                    if (pos <= length) {
+                        clearTail(length - pos + 1);
+                        text.erase(pos - 1);
+                        drawTail();
+                    }
+                    toggleCursor();
+                }
+                break;
+            default:  // Enter, and edit keys that carry other bytes besides
+                break;
+        }
     }
 };
 
 }  // namespace
 
-void initLineEditor() {
-    lineEditor.exitKeys.fill(0);
-    lineEditor.exitKeys[0] = KEY_ESC;
-    lineEditor.helpHook = noHelp;
-}
+LineEditor::LineEditor(Screen& screen, KeySource& keys, const Font& font)
+    : screen_(screen), keys_(keys), font_(font) {}
 
-uint8_t classifyKey(const CharSet& allowed, KeyCode& key) {
-    while (!keyPressed()) {
+ClassifiedKey LineEditor::classifyKey(const CharSet& allowed) {
+    while (!keys_.keyPressed()) {
     }
-    key = readKey();
-    if (key == HELP_KEY) return KEY_HELP;
-    if (isExitKey(key)) return KEY_EXIT;
+    const KeyCode key = keys_.readKey();
+    if (key == HELP_KEY) return {KEY_HELP, key};
+    if (isExitKey(key)) return {KEY_EXIT, key};
     const uint8_t high = static_cast<uint8_t>(key >> 8);
     const uint8_t low = static_cast<uint8_t>(key);
+    const auto is = [key](uint8_t category) { return ClassifiedKey{category, key}; };
     switch (high) {
         case 0x47:
         case 0x4B:
@@ -78,24 +136,24 @@ uint8_t classifyKey(const CharSet& allowed, KeyCode& key) {
         case 0x4F:
         case 0x52:
         case 0x53:
-            return KEY_EDIT;
+            return is(KEY_EDIT);
         default:
             break;
     }
-    if (low == KEY_BACKSPACE || low == KEY_ENTER) return KEY_EDIT;
-    if (high != 0) return KEY_IGNORED;
-    return allowed.contains(low) ? KEY_CHAR : KEY_IGNORED;
+    if (low == KEY_BACKSPACE || low == KEY_ENTER) return is(KEY_EDIT);
+    if (high != 0) return is(KEY_IGNORED);
+    return is(allowed.contains(low) ? KEY_CHAR : KEY_IGNORED);
 }
 
-bool isExitKey(KeyCode k) {
-    for (KeyCode slot : lineEditor.exitKeys)
+bool LineEditor::isExitKey(KeyCode k) const {
+    for (KeyCode slot : exitKeys)
         if (slot == k) return true;
     return false;
 }
 
-void addExitKey(KeyCode k) {
+void LineEditor::addExitKey(KeyCode k) {
     if (isExitKey(k)) return;
-    for (KeyCode& slot : lineEditor.exitKeys) {
+    for (KeyCode& slot : exitKeys) {
         if (slot == 0) {
             slot = k;
             return;
@@ -103,8 +161,8 @@ void addExitKey(KeyCode k) {
     }
 }
 
-void removeExitKey(KeyCode k) {
-    for (KeyCode& slot : lineEditor.exitKeys) {
+void LineEditor::removeExitKey(KeyCode k) {
+    for (KeyCode& slot : exitKeys) {
         if (slot == k) {
             slot = 0;
             return;
@@ -112,100 +170,49 @@ void removeExitKey(KeyCode k) {
     }
 }
 
-void invokeHelp(uint16_t helpContext) {
-    Window* window = currentWindow;
+void LineEditor::invokeHelp(uint16_t helpContext) {
+    Window& window = screen_.current();
     const uint8_t colour = gfx::colour();
     const gfx::FillSettings fill = gfx::fillSettings();
-    lineEditor.helpHook(helpContext);
-    if (window) selectWindow(*window);
+    helpHook(helpContext);
+    screen_.select(window);
     gfx::setColour(colour);
     gfx::setFillStyle(fill.pattern, fill.colour);
 }
 
-void editLine(platform::PString& text, uint8_t ink, uint8_t maxLen, int16_t x,
-              const CharSet& allowed, KeyCode& key, uint16_t helpContext) {
+KeyCode LineEditor::editLine(const Window& window, platform::PString& text, uint8_t ink,
+                             uint8_t maxLen, int16_t x, const CharSet& allowed,
+                             uint16_t helpContext) {
+    GASBOX_EXPECTS(window.isCurrent());
     if (text.length() >= maxLen) text.setLength(maxLen);
-    const uint8_t fill = currentWindow->fillColour;
-    LineEdit e{text, ink, static_cast<uint8_t>(ink ^ fill), x, x};
+    const uint8_t fill = window.fillColour;
+    LineEdit e{font_, text, ink, static_cast<uint8_t>(ink ^ fill), x, x};
     gfx::setWriteMode(gfx::XOR_WRITE);
     gfx::setColour(ink);
     gfx::setFillStyle(gfx::SOLID_FILL, fill);
-    drawText(x, TEXT_MARGIN_Y, text);
+    font_.drawText(x, TEXT_MARGIN_Y, text);
     e.toggleCursor();
 
+    KeyCode key = 0;
     do {
-        const uint8_t category = classifyKey(allowed, key);
-        const int length = text.length();
+        const auto [category, typed] = classifyKey(allowed);
+        key = typed;
         if (category == KEY_CHAR) {
             // An empty cell (maxLen 0) has no room for anything.
             if (maxLen == 0) continue;
-            const uint8_t ch = static_cast<uint8_t>(key);
-            if (e.pos > length) {
-                text.append(ch);
-                e.drawChar(ch);
-            } else if (e.insertMode) {
-                e.clearTail(length - e.pos + 1);
-                text.insert(e.pos - 1, ch);
-                if (text.length() > maxLen) text.setLength(maxLen);
-                e.drawTail();
-            } else {
-                e.clearTail(1);
-                text[e.pos - 1] = ch;
-                e.drawChar(ch);
-            }
-            if (e.pos != maxLen) e.moveCursor(e.pos + 1);
+            e.type(static_cast<uint8_t>(key), maxLen);
         } else if (category == KEY_EXIT) {
             gfx::setWriteMode(gfx::COPY_WRITE);
-            return;
+            return key;
         } else if (category == KEY_HELP) {
             invokeHelp(helpContext);
             gfx::setWriteMode(gfx::XOR_WRITE);
         } else if (category == KEY_EDIT) {
-            switch (key) {
-                case KEY_LEFT:
-                    if (e.pos > 1) e.moveCursor(e.pos - 1);
-                    break;
-                case KEY_RIGHT:
-                    if (e.pos < maxLen && e.pos <= length) e.moveCursor(e.pos + 1);
-                    break;
-                case KEY_HOME:
-                    e.moveCursor(1);
-                    break;
-                case KEY_END:
-                    e.moveCursor(std::max(1, std::min(length + 1, static_cast<int>(maxLen))));
-                    break;
-                case KEY_INS:
-                    e.toggleCursor();
-                    e.insertMode = !e.insertMode;
-                    e.toggleCursor();
-                    break;
-                case KEY_DEL:
-                    if (e.pos <= length) {
-                        e.clearTail(length - e.pos + 1);
-                        text.erase(e.pos - 1);
-                        e.drawTail();
-                    }
-                    break;
-                case KEY_BACKSPACE:
-                    if (e.pos > 1) {
-                        e.toggleCursor();
-                        --e.pos;
-                        e.cx = static_cast<int16_t>(e.cx - CELL);
-                        if (e.pos <= length) {
-                            e.clearTail(length - e.pos + 1);
-                            text.erase(e.pos - 1);
-                            e.drawTail();
-                        }
-                        e.toggleCursor();
-                    }
-                    break;
-                default:  // Enter, and edit keys that carry other bytes besides
-                    break;
-            }
+            e.edit(key, maxLen);
         }
     } while (key != KEY_ENTER);
-    key = 0;
     gfx::setWriteMode(gfx::COPY_WRITE);
+    return 0;
 }
 
 platform::PString choiceElement(const uint8_t* list, uint8_t index, uint8_t width) {
@@ -214,24 +221,26 @@ platform::PString choiceElement(const uint8_t* list, uint8_t index, uint8_t widt
     return platform::PString(std::string_view(reinterpret_cast<const char*>(element + 1), length));
 }
 
-void editChoice(uint8_t& index, uint8_t ink, const uint8_t* list, uint8_t count, uint8_t width,
-                int16_t x, KeyCode& key, uint16_t helpContext) {
+KeyCode LineEditor::editChoice(const Window& window, uint8_t& index, uint8_t ink,
+                               const uint8_t* list, uint8_t count, uint8_t width, int16_t x,
+                               uint16_t helpContext) {
+    GASBOX_EXPECTS(window.isCurrent());
     // An index outside the list would show bytes beyond it.
     if (count > 0 && index >= count) index = 0;
     const int16_t right = static_cast<int16_t>(x + CELL * width - 1);
     gfx::setColour(ink);
-    gfx::setFillStyle(gfx::SOLID_FILL, currentWindow->fillColour);
-    if (count > 0) drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
+    gfx::setFillStyle(gfx::SOLID_FILL, window.fillColour);
+    if (count > 0) font_.drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
     auto redraw = [&] {
         gfx::bar(x, TEXT_MARGIN_Y, right, TEXT_MARGIN_Y + 13);
-        drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
+        font_.drawText(x, TEXT_MARGIN_Y, choiceElement(list, index, width));
     };
     for (;;) {
-        const uint8_t category = classifyKey(CHARS_CHOICE, key);
+        const auto [category, key] = classifyKey(CHARS_CHOICE);
         if (category == KEY_HELP) {
             invokeHelp(helpContext);
         } else if (category == KEY_EXIT) {
-            return;
+            return key;
         } else if (category == KEY_EDIT || category == KEY_CHAR) {
             if (key == KEY_ENTER) break;
             if (count == 0) continue;
@@ -245,7 +254,7 @@ void editChoice(uint8_t& index, uint8_t ink, const uint8_t* list, uint8_t count,
             }
         }
     }
-    key = 0;
+    return 0;
 }
 
 }  // namespace gasbox

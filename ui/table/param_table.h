@@ -1,8 +1,11 @@
 #pragma once
 // The parameter table: named program variables shown one per row in a window, each row holding
-// a reference to its variable and a code saying how to show and edit it.
+// a typed reference to its variable and how to show and edit it.
 
 #include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
 
 #include "platform/pstring.h"
 #include "ui/windows/window.h"
@@ -21,72 +24,61 @@ constexpr ColourPair colourPair(uint8_t ink, uint8_t fill) {
     return static_cast<ColourPair>(ink << 8 | fill);
 }
 
-// Value type codes, the low five bits of an entry's kind. Any other code: a PString.
-inline constexpr uint8_t VT_INT16 = 1;
-inline constexpr uint8_t VT_BYTE = 2;
-inline constexpr uint8_t VT_WORD = 3;
-inline constexpr uint8_t VT_REAL = 4;
-inline constexpr uint8_t VT_CHOICE = 16;
-
-inline constexpr uint8_t KIND_TYPE_MASK = 0x1F;
-inline constexpr uint8_t KIND_HIDDEN = 0x20;
-inline constexpr uint8_t KIND_EDITABLE = 0x80;
-
-inline constexpr uint8_t TABLE_LAID_OUT = 0x80;
-
-// The variable of a VT_CHOICE entry: element i of list is a length byte and width characters
-// at byte offset i * (width + 1).
+// The variable of a choice row: element i of list is a length byte and width characters at
+// byte offset i * (width + 1).
 struct ChoiceValue {
     uint8_t* index;
     const uint8_t* list;
     uint8_t count;
 };
 
-struct ParamEntry {
-    void* value;        // the program's variable; its type is in kind
-    HeapString* label;  // owned copy
-    int16_t y;          // top of the row, set by the first layout
-    uint8_t width;      // value cell, in characters
-    uint8_t decimals;   // VT_REAL only
+// The program's variable a row shows: a signed 16-bit integer, a byte, a 16-bit word, a real,
+// a text, or a choice.
+using RowValue =
+    std::variant<int16_t*, uint8_t*, uint16_t*, double*, platform::PString*, ChoiceValue*>;
+
+// A hidden row keeps its label and its place, but its value cell is never drawn.
+enum class RowKind : uint8_t { Shown, Hidden };
+
+struct TableRow {
+    platform::PString label;
+    RowValue value;
+    uint8_t width;     // value cell, in characters
+    uint8_t decimals;  // reals only
+    RowKind kind;
+    bool editable;
     uint16_t helpContext;
-    ParamEntry* next;  // circular, in order of registration
-    ParamEntry* prev;
-    uint8_t kind;
+    int16_t y = 0;  // top of the row, set by the first layout
 };
 
-struct ParamTable {
+class ParamTable {
+  public:
+    // An empty table shown in window. Its record is charged to the program's heap.
+    ParamTable(Window& window, uint8_t labelColour, ColourPair editableColours,
+               ColourPair plainColours, ColourPair editColours);
+    ParamTable(const ParamTable&) = delete;
+    ParamTable& operator=(const ParamTable&) = delete;
+
+    // Appends a row, its record and its label charged to the program's heap. Rows must all be
+    // added before the first drawing.
+    void add(RowValue value, const platform::PString& label, uint8_t width, uint8_t decimals,
+             bool editable, uint16_t helpContext, RowKind kind = RowKind::Shown);
+    // Whether the first drawing has laid the table out.
+    bool shown() const { return laidOut; }
+
     Window* window;
     ColourPair editableColours;
     ColourPair plainColours;
     ColourPair editColours;
-    int16_t labelWidth;     // widest label so far, pixels
-    int16_t requiredWidth;  // checked at the first layout
-    int16_t requiredHeight;
-    int16_t valueX;  // set by the first layout
-    int16_t labelX;
     uint8_t labelColour;
-    uint8_t count;
-    ParamEntry* first;
-    ParamEntry* last;
-    ParamEntry* current;  // where editing starts
-    uint8_t flags;
+    int16_t labelWidth = 0;     // widest label so far, pixels
+    int16_t requiredWidth = 0;  // checked at the first layout
+    int16_t requiredHeight = 0;
+    int16_t valueX = 0;  // set by the first layout
+    int16_t labelX = 0;
+    std::vector<TableRow> rows;  // in order of registration; the last one leads to the first
+    std::optional<std::size_t> current;  // the row where editing starts
+    bool laidOut = false;
 };
-
-// The table the registrations add to: the one made last.
-extern ParamTable* currentTable;
-
-// The module's initialisation: no table yet.
-void initParamTable();
-
-void createTable(ParamTable*& table, Window* window, uint8_t labelColour,
-                 ColourPair editableColours, ColourPair plainColours, ColourPair editColours);
-// Appends a row to currentTable. Rows must all be added before the first drawing.
-void addEntry(void* value, const platform::PString& label, uint8_t width, uint8_t decimals,
-              uint8_t typeCode, bool editable, uint16_t helpContext);
-void addIntegerEntry(void* value, const platform::PString& label, uint8_t width, uint8_t typeCode,
-                     bool editable, uint16_t helpContext);
-void addRealEntry(double* value, const platform::PString& label, uint8_t width, uint8_t decimals,
-                  bool editable, uint16_t helpContext);
-bool tableShown(const ParamTable& table);
 
 }  // namespace gasbox

@@ -5,15 +5,17 @@
 
 #include "platform/pstring.h"
 #include "ui/table/param_table.h"
+#include "ui/text/font.h"
+#include "ui/windows/screen.h"
 
 namespace gasbox {
 
 // The first call lays the table out (checking that it fits) and draws labels and values;
 // later calls redraw the value cells only. Leaves the table's window current.
-void drawTable(ParamTable& table);
-// One value cell.
-void drawEntry(const ParamTable& table, const ParamEntry& entry);
+void drawTable(Screen& screen, const Font& font, ParamTable& table);
+// One value cell; the table's window must be current.
+void drawRow(const Font& font, const ParamTable& table, const TableRow& row);
 // The text of a value as its cell shows it.
-platform::PString formatValue(const void* value, uint8_t width, uint8_t decimals, uint8_t typeCode);
+platform::PString formatValue(const RowValue& value, uint8_t width, uint8_t decimals);
 
 }  // namespace gasbox

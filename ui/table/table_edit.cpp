@@ -3,8 +3,6 @@
 #include <type_traits>
 
 #include "platform/machine/graphics.h"
-#include "ui/input/key_source.h"
-#include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
 #include "ui/table/table_draw.h"
 #include "ui/text/font.h"
@@ -13,115 +11,120 @@
 
 namespace gasbox {
 
+using namespace platform::keys;
+
 namespace {
 
-ParamEntry* nextEditable(ParamEntry* e) {
-    ParamEntry* n = e->next;
-    while (!(n->kind & KIND_EDITABLE) && n != e) n = n->next;
-    return n;
+std::size_t nextEditable(const ParamTable& t, std::size_t i) {
+    const std::size_t n = t.rows.size();
+    std::size_t k = (i + 1) % n;
+    while (!t.rows[k].editable && k != i) k = (k + 1) % n;
+    return k;
 }
 
-ParamEntry* previousEditable(ParamEntry* e) {
-    ParamEntry* p = e->prev;
-    while (!(p->kind & KIND_EDITABLE) && p != e) p = p->prev;
-    return p;
+std::size_t previousEditable(const ParamTable& t, std::size_t i) {
+    const std::size_t n = t.rows.size();
+    std::size_t k = (i + n - 1) % n;
+    while (!t.rows[k].editable && k != i) k = (k + n - 1) % n;
+    return k;
 }
 
-// Edits the text until it converts; the key that ended a failed attempt is forgotten.
-template <typename Parse>
-auto editUntilConverted(platform::PString& text, uint8_t ink, uint8_t width, const CharSet& allowed,
-                        KeyCode& key, uint16_t helpContext, Parse parse) {
-    for (;;) {
-        editLine(text, ink, width, TEXT_MARGIN_X, allowed, key, helpContext);
-        const auto result = parse(text);
-        clearWindow(*currentWindow);
-        if (result.ok) return result.value;
+// The edit of one cell: the editor, its window and how the cell is edited.
+struct CellEdit {
+    LineEditor& editor;
+    Window& cell;
+    uint8_t ink;
+    uint8_t width;
+    uint8_t decimals;
+    uint16_t helpContext;
+    KeyCode key = 0;
+
+    // Edits the text until it converts; the key that ended a failed attempt is forgotten.
+    template <typename Parse>
+    auto untilConverted(platform::PString& text, const CharSet& allowed, Parse parse) {
+        for (;;) {
+            key = editor.editLine(cell, text, ink, width, TEXT_MARGIN_X, allowed, helpContext);
+            const auto result = parse(text);
+            editor.screen().clear(cell);
+            if (result.ok) return result.value;
+        }
     }
-}
 
-// An integer cell of any width: what converts is stored as its low bits.
-template <typename T>
-void editInteger(void* value, uint8_t ink, uint8_t width, const CharSet& allowed, KeyCode& key,
-                 uint16_t helpContext) {
-    auto& v = *static_cast<T*>(value);
-    platform::PString text = formatInt(v, width);
-    const int32_t n = editUntilConverted(text, ink, width, allowed, key, helpContext, parseInteger);
-    v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(n));
-}
+    // An integer cell of any width: what converts is stored as its low bits.
+    template <typename T>
+    void integer(T& v, const CharSet& allowed) {
+        platform::PString text = formatInt(v, width);
+        const int32_t n = untilConverted(text, allowed, parseInteger);
+        v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(n));
+    }
+
+    void operator()(int16_t* v) { integer(*v, CHARS_SIGNED); }
+    void operator()(uint8_t* v) { integer(*v, CHARS_UNSIGNED); }
+    void operator()(uint16_t* v) { integer(*v, CHARS_UNSIGNED); }
+    void operator()(double* v) {
+        platform::PString text = formatReal(*v, width, decimals);
+        *v = untilConverted(text, CHARS_REAL, parseReal);
+    }
+    void operator()(ChoiceValue* choice) {
+        key = editor.editChoice(cell, *choice->index, ink, choice->list, choice->count, width,
+                                TEXT_MARGIN_X, helpContext);
+    }
+    void operator()(platform::PString* v) {
+        platform::PString text = *v;
+        key = editor.editLine(cell, text, ink, width, TEXT_MARGIN_X, CHARS_TEXT, helpContext);
+        editor.screen().clear(cell);
+        *v = text;
+    }
+};
 
 }  // namespace
 
-void editValue(void* value, uint8_t ink, uint8_t width, uint8_t decimals, uint8_t typeCode,
-               KeyCode& key, uint16_t helpContext) {
-    switch (typeCode) {
-        case VT_INT16:
-            editInteger<int16_t>(value, ink, width, CHARS_SIGNED, key, helpContext);
-            break;
-        case VT_BYTE:
-            editInteger<uint8_t>(value, ink, width, CHARS_UNSIGNED, key, helpContext);
-            break;
-        case VT_WORD:
-            editInteger<uint16_t>(value, ink, width, CHARS_UNSIGNED, key, helpContext);
-            break;
-        case VT_REAL: {
-            auto& v = *static_cast<double*>(value);
-            platform::PString text = formatReal(v, width, decimals);
-            v = editUntilConverted(text, ink, width, CHARS_REAL, key, helpContext, parseReal);
-            break;
-        }
-        case VT_CHOICE: {
-            auto* choice = static_cast<ChoiceValue*>(value);
-            editChoice(*choice->index, ink, choice->list, choice->count, width, TEXT_MARGIN_X, key,
-                       helpContext);
-            break;
-        }
-        default: {
-            auto& v = *static_cast<platform::PString*>(value);
-            platform::PString text = v;
-            editLine(text, ink, width, TEXT_MARGIN_X, CHARS_TEXT, key, helpContext);
-            clearWindow(*currentWindow);
-            v = text;
-            break;
-        }
-    }
+KeyCode editValue(LineEditor& editor, Window& cell, const RowValue& value, uint8_t ink,
+                  uint8_t width, uint8_t decimals, uint16_t helpContext) {
+    CellEdit edit{editor, cell, ink, width, decimals, helpContext};
+    std::visit(edit, value);
+    return edit.key;
 }
 
-void editTable(ParamTable& t) {
-    if (!(t.flags & TABLE_LAID_OUT)) return;
-    if (t.current == nullptr) {
+void editTable(LineEditor& editor, ParamTable& t) {
+    if (!t.shown()) return;
+    KeySource& keys = editor.keys();
+    if (!t.current) {
         for (;;) {
-            if (keyPressed() && readKey() == KEY_ESC) return;
+            if (keys.keyPressed() && keys.readKey() == KEY_ESC) return;
         }
     }
-    addExitKey(KEY_UP);
-    addExitKey(KEY_DOWN);
+    Screen& screen = editor.screen();
+    editor.addExitKey(KEY_UP);
+    editor.addExitKey(KEY_DOWN);
     KeyCode key = 0;
     do {
-        selectWindow(*t.window);
-        ParamEntry* e = t.current;
-        Window* ew = nullptr;
-        createAndOpenRelative(
-            ew, t.valueX, static_cast<int16_t>(t.valueX + 8 * e->width + 2 * TEXT_MARGIN_X - 1),
-            e->y, static_cast<int16_t>(e->y + FONT_HEIGHT + 2 * TEXT_MARGIN_Y - 1), plainFrame(),
-            fillOf(t.editColours), true, true, false);
-        editValue(e->value, inkOf(t.editColours), e->width, e->decimals, e->kind & KIND_TYPE_MASK,
-                  key, e->helpContext);
-        destroyWindow(ew);
-        selectWindow(*t.window);
+        screen.select(*t.window);
+        const std::size_t i = *t.current;
+        const TableRow& row = t.rows[i];
+        Window* cell = screen.createAndOpenRelative(
+            Rect{t.valueX, static_cast<int16_t>(t.valueX + 8 * row.width + 2 * TEXT_MARGIN_X - 1),
+                 row.y, static_cast<int16_t>(row.y + FONT_HEIGHT + 2 * TEXT_MARGIN_Y - 1)},
+            screen.styles().plain(), fillOf(t.editColours),
+            WindowOptions{.fill = true, .saveBackground = true});
+        key = editValue(editor, *cell, row.value, inkOf(t.editColours), row.width, row.decimals,
+                        row.helpContext);
+        screen.destroy(cell);
+        screen.select(*t.window);
         gfx::setWriteMode(gfx::COPY_WRITE);
-        drawEntry(t, *e);
+        drawRow(editor.font(), t, row);
         if (key == KEY_UP) {
-            t.current = previousEditable(e);
+            t.current = previousEditable(t, i);
             key = 0;
         } else if (key == KEY_DOWN) {
-            t.current = nextEditable(e);
+            t.current = nextEditable(t, i);
             key = 0;
         } else {
-            t.current = nextEditable(e);
+            t.current = nextEditable(t, i);
         }
     } while (key == 0);
-    removeExitKey(KEY_UP);
-    removeExitKey(KEY_DOWN);
+    editor.removeExitKey(KEY_UP);
+    editor.removeExitKey(KEY_DOWN);
 }
 
 }  // namespace gasbox

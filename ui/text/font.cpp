@@ -10,8 +10,6 @@
 
 namespace gasbox {
 
-std::array<uint8_t, FONT_BYTES> fontGlyphs{};
-
 namespace {
 
 using platform::BYTES_PER_LINE;
@@ -33,8 +31,8 @@ void writeMasked(uint16_t address, uint8_t mask, uint8_t colour) {
 
 }  // namespace
 
-void loadFont() {
-    fontGlyphs.fill(0);
+Font loadFont() {
+    Font font;
     // The current directory first, as the program always did; then where a freshly built or
     // an installed program keeps its data, so it starts from any directory.
     const std::string path = platform::findDataFile(FONT_FILE);
@@ -50,15 +48,16 @@ void loadFont() {
                                 "beside the program"));
     }
     platform::readFileStart(
-        path, fontGlyphs.data(), FONT_BYTES,
+        path, font.glyphs.data(), FONT_BYTES,
         platform::localText("FONTS.FNT короче шрифта (3584 байта: 256 знаков по 14 строк) или не "
                             "читается: замените его файлом data/FONTS.FNT из исходных текстов",
                             "FONTS.FNT is shorter than a font (3584 bytes: 256 characters of 14 "
                             "rows) or cannot be read: replace it with data/FONTS.FNT of the "
                             "sources"));
+    return font;
 }
 
-void drawText(int16_t x, int16_t y, const platform::PString& text) {
+void Font::drawText(int16_t x, int16_t y, const platform::PString& text) const {
     const int n = text.length();
     if (n == 0) {
         gfx::moveTo(x, y);
@@ -104,9 +103,10 @@ void drawText(int16_t x, int16_t y, const platform::PString& text) {
     gfx::moveTo(static_cast<int16_t>(x + 8 * n), y);
 }
 
-void blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters, uint8_t count) {
+void Font::blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
+                      uint8_t count) const {
     // The planar memory belongs to the EGA and VGA modes; the other screens take pixels.
-    const int16_t driver = gfx::currentDriver();
+    const gfx::Driver driver = gfx::currentDriver();
     if (driver == gfx::DRIVER_VGA || driver == gfx::DRIVER_EGA) {
         blitGlyphsPlanar(x, y, colour, characters, count);
     } else {
@@ -114,13 +114,13 @@ void blitGlyphs(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
     }
 }
 
-void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
-                      uint8_t count) {
+void Font::blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
+                            uint8_t count) const {
     auto address = static_cast<uint16_t>(y * BYTES_PER_LINE + (x >> 3));
     const int shift = x & 7;
     setGraphicsController(GC_MODE, 2);
     for (int k = 0; k < count; ++k) {
-        const uint8_t* glyph = &fontGlyphs[std::size_t{characters[k]} * FONT_HEIGHT];
+        const uint8_t* glyph = &glyphs[std::size_t{characters[k]} * FONT_HEIGHT];
         for (int r = 0; r < FONT_HEIGHT; ++r) {
             const uint8_t g = glyph[r];
             writeMasked(address, static_cast<uint8_t>(g >> shift), colour);
@@ -136,11 +136,11 @@ void blitGlyphsPlanar(int16_t x, int16_t y, uint8_t colour, const uint8_t* chara
     setGraphicsController(GC_MODE, 0);
 }
 
-void blitGlyphsPixels(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
-                      uint8_t count) {
+void Font::blitGlyphsPixels(int16_t x, int16_t y, uint8_t colour, const uint8_t* characters,
+                            uint8_t count) const {
     const auto ink = static_cast<uint8_t>(colour & 0x0F);
     for (int k = 0; k < count; ++k) {
-        const uint8_t* glyph = &fontGlyphs[std::size_t{characters[k]} * FONT_HEIGHT];
+        const uint8_t* glyph = &glyphs[std::size_t{characters[k]} * FONT_HEIGHT];
         for (int r = 0; r < FONT_HEIGHT; ++r) {
             for (int b = 7; b >= 0; --b) {
                 if ((glyph[r] >> b) & 1) platform::writeScreenPixel(x + 8 * k + 7 - b, y + r, ink);

@@ -2,38 +2,9 @@
 
 #include <typeinfo>
 
-#include "platform/machine/graphics.h"
 #include "platform/machine/heap.h"
 
 namespace gasbox {
-
-FrameStyle* frameRegistry = nullptr;
-
-FrameStyle::FrameStyle() : refCount(0), next(frameRegistry) {
-    frameRegistry = this;
-}
-
-FrameStyle::~FrameStyle() {
-    if (frameRegistry == nullptr) return;
-    if (frameRegistry == this) {
-        frameRegistry = next;
-        return;
-    }
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) {
-        if (s->next == this) {
-            s->next = next;
-            return;
-        }
-    }
-}
-
-void FrameStyle::destroy(bool releaseMemory) {
-    if (releaseMemory) {
-        delete this;
-    } else {
-        this->~FrameStyle();
-    }
-}
 
 void* FrameStyle::operator new(std::size_t size) {
     return platform::heapAlloc(size);
@@ -113,44 +84,64 @@ int16_t DoubleFrame::bottomWidth() const {
 // The lookups compare the exact class: a DoubleFrame is also a LineFrame, but it must never
 // be handed out as one.
 
-FrameStyle* plainFrame() {
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) {
+FrameStyle* FrameStyles::plain() {
+    for (FrameStyle* s = first_; s != nullptr; s = s->next) {
         if (typeid(*s) == typeid(FrameStyle)) return s;
     }
-    return new FrameStyle();
+    return adopt(new FrameStyle());
 }
 
-LineFrame* lineFrame(uint8_t colour) {
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) {
+LineFrame* FrameStyles::line(uint8_t colour) {
+    for (FrameStyle* s = first_; s != nullptr; s = s->next) {
         if (typeid(*s) == typeid(LineFrame)) {
             auto* l = static_cast<LineFrame*>(s);
             if (l->lineColour == colour) return l;
         }
     }
-    return new LineFrame(colour);
+    return adopt(new LineFrame(colour));
 }
 
-DoubleFrame* doubleFrame(uint8_t colour, uint8_t gapX, uint8_t gapY) {
+DoubleFrame* FrameStyles::doubleLine(uint8_t colour, uint8_t gapX, uint8_t gapY) {
     const auto h = static_cast<uint8_t>(gapX + 2);
     const auto v = static_cast<uint8_t>(gapY + 2);
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) {
+    for (FrameStyle* s = first_; s != nullptr; s = s->next) {
         if (typeid(*s) == typeid(DoubleFrame)) {
             auto* d = static_cast<DoubleFrame*>(s);
             if (d->lineColour == colour && d->hWidth == h && d->vWidth == v) return d;
         }
     }
-    return new DoubleFrame(colour, h, v);
+    return adopt(new DoubleFrame(colour, h, v));
 }
 
-DoubleFrame* doubleFrameAspect(uint8_t colour, uint8_t gap) {
-    uint16_t xasp = 0;
-    uint16_t yasp = 0;
-    gfx::aspectRatio(xasp, yasp);
+DoubleFrame* FrameStyles::doubleLineAspect(uint8_t colour, uint8_t gap, gfx::AspectRatio aspect) {
     // 32-bit, truncating; a zero yasp would be a broken library, not a screen.
-    const int32_t x = xasp;
-    const int32_t y = yasp == 0 ? 1 : yasp;
+    const int32_t x = aspect.x;
+    const int32_t y = aspect.y == 0 ? 1 : aspect.y;
     const int32_t gapY = (int32_t{gap} * x + x / 2) / y;
-    return doubleFrame(colour, gap, static_cast<uint8_t>(gapY));
+    return doubleLine(colour, gap, static_cast<uint8_t>(gapY));
+}
+
+void FrameStyles::destroy(FrameStyle* style, bool releaseMemory) {
+    if (first_ == style) {
+        first_ = style->next;
+    } else {
+        for (FrameStyle* s = first_; s != nullptr; s = s->next) {
+            if (s->next == style) {
+                s->next = style->next;
+                break;
+            }
+        }
+    }
+    if (releaseMemory) {
+        delete style;
+    } else {
+        style->~FrameStyle();
+    }
+}
+
+void FrameStyles::release(FrameStyle* style) {
+    style->refCount = static_cast<int16_t>(style->refCount - 1);
+    if (style->refCount == 0) destroy(style, true);
 }
 
 }  // namespace gasbox

@@ -1,20 +1,22 @@
 #pragma once
 // Frame styles: how wide a window's frame is on each side and how it is drawn. Styles are
-// immutable and shared; the registry finds them by their parameters, the windows count them.
+// immutable and shared; a screen's registry finds them by their parameters, the windows count
+// them.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/machine/graphics.h"
+
 namespace gasbox {
 
-// No frame at all. The base of the family; it also keeps the registry links.
+// No frame at all. The base of the family; it also keeps the registry link.
 class FrameStyle {
   public:
-    FrameStyle();
+    FrameStyle() = default;
     FrameStyle(const FrameStyle&) = delete;
     FrameStyle& operator=(const FrameStyle&) = delete;
-    // Leaves the registry. `delete` also releases the memory; destroy(false) does not.
-    virtual ~FrameStyle();
+    virtual ~FrameStyle() = default;
 
     // Draws the frame around the inner rectangle x1..x2, y1..y2 (both x first).
     virtual void draw(int16_t x1, int16_t x2, int16_t y1, int16_t y2) const;
@@ -22,9 +24,6 @@ class FrameStyle {
     virtual int16_t bottomWidth() const;
     virtual int16_t leftWidth() const;
     virtual int16_t rightWidth() const;
-
-    // The destructor, with or without release of the object's memory.
-    void destroy(bool releaseMemory);
 
     // Styles live on the program's heap, so running out of it stops with error 203.
     static void* operator new(std::size_t size);
@@ -68,14 +67,39 @@ class DoubleFrame : public GapFrame {
     uint8_t vWidth;
 };
 
-// Every live style, newest first.
-extern FrameStyle* frameRegistry;
+// Every live style of a screen, newest first. The lookups find or make a style and leave its
+// reference count alone.
+class FrameStyles {
+  public:
+    FrameStyles() = default;
+    FrameStyles(const FrameStyles&) = delete;
+    FrameStyles& operator=(const FrameStyles&) = delete;
 
-// Find or make; the reference count is left alone.
-FrameStyle* plainFrame();
-LineFrame* lineFrame(uint8_t colour);
-DoubleFrame* doubleFrame(uint8_t colour, uint8_t gapX, uint8_t gapY);
-// The vertical gap scaled by the display's aspect ratio, so both gaps look equally wide.
-DoubleFrame* doubleFrameAspect(uint8_t colour, uint8_t gap);
+    FrameStyle* first() const { return first_; }
+    // Lets go of every style without freeing one: windows may still point at them.
+    void forget() { first_ = nullptr; }
+
+    FrameStyle* plain();
+    LineFrame* line(uint8_t colour);
+    DoubleFrame* doubleLine(uint8_t colour, uint8_t gapX, uint8_t gapY);
+    // The vertical gap scaled by the display's aspect ratio, so both gaps look equally wide.
+    DoubleFrame* doubleLineAspect(uint8_t colour, uint8_t gap, gfx::AspectRatio aspect);
+
+    // Takes the style out of the registry (a style not in it is left alone), then runs its
+    // destructor, and frees its memory when asked to.
+    void destroy(FrameStyle* style, bool releaseMemory);
+    // One window fewer uses the style; the last one takes it along.
+    void release(FrameStyle* style);
+
+  private:
+    template <typename Style>
+    Style* adopt(Style* style) {
+        style->next = first_;
+        first_ = style;
+        return style;
+    }
+
+    FrameStyle* first_ = nullptr;
+};
 
 }  // namespace gasbox

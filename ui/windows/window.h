@@ -1,6 +1,7 @@
 #pragma once
-// Framed screen windows. All drawing goes to the current window: its inner rectangle is the
-// graphics viewport. Frames, fills and saved images are drawn with the whole screen as viewport.
+// Framed screen windows. A window's inner rectangle is the graphics viewport while it is the
+// screen's current window (screen.h); frames, fills and saved images are drawn with the whole
+// screen as viewport.
 
 #include <cstdint>
 
@@ -24,6 +25,21 @@ inline constexpr uint8_t WF_CLEAR_ON_CLOSE = 0x20;
 inline constexpr uint8_t WF_FILL = 0x40;
 inline constexpr uint8_t WF_SAVE_BACKGROUND = 0x80;
 
+// A rectangle of the screen, edges inclusive, in the program's order: x first.
+struct Rect {
+    int16_t left = 0;
+    int16_t right = 0;
+    int16_t top = 0;
+    int16_t bottom = 0;
+};
+
+// What opening and closing a window does besides drawing its frame.
+struct WindowOptions {
+    bool fill = false;            // paint the inner rectangle in the fill colour when opened
+    bool saveBackground = false;  // keep the screen under it and put it back when closed
+    bool clearOnClose = false;    // without a saved background: paint it out in colour 0
+};
+
 struct Window {
     int16_t innerLeft;
     int16_t innerRight;
@@ -37,35 +53,20 @@ struct Window {
     SizedBlock* savedBackground;  // only while open with WF_SAVE_BACKGROUND
     uint8_t fillColour;
     uint8_t flags;
+
+    bool isOpen() const { return (flags & WF_OPEN) != 0; }
+    bool isCurrent() const { return (flags & WF_CURRENT) != 0; }
 };
 
-// The window whose inner rectangle is the viewport, and the whole-screen window.
-extern Window* currentWindow;
-extern Window* screenWindow;
-
-// Rectangles: outer edges, left, right, top, bottom. Created closed and not current.
-void createWindow(Window*& w, int16_t x1, int16_t x2, int16_t y1, int16_t y2, FrameStyle* style,
-                  uint8_t fillColour, bool saveBackground, bool fill, bool clearOnClose);
-// The same, with the rectangle relative to the current window's inner top-left corner.
-void createWindowRelative(Window*& w, int16_t x1, int16_t x2, int16_t y1, int16_t y2,
-                          FrameStyle* style, uint8_t fillColour, bool saveBackground, bool fill,
-                          bool clearOnClose);
-void openWindow(Window& w);
-void selectWindow(Window& w);
-void clearWindow(Window& w);
-void closeWindow(Window& w);
-// Closes, releases the frame style and frees the record; w must not be used afterwards.
-void destroyWindow(Window*& w);
-void createAndOpen(Window*& w, int16_t x1, int16_t x2, int16_t y1, int16_t y2, FrameStyle* style,
-                   uint8_t fillColour, bool saveBackground, bool fill, bool clearOnClose);
-void createAndOpenRelative(Window*& w, int16_t x1, int16_t x2, int16_t y1, int16_t y2,
-                           FrameStyle* style, uint8_t fillColour, bool saveBackground, bool fill,
-                           bool clearOnClose);
+// A record on the program's heap (exhaustion stops with error 203), closed and not current;
+// the style counts one window more. The screen opens, selects and destroys it.
+Window* createWindow(Rect outer, FrameStyle* style, uint8_t fillColour, WindowOptions options);
 int16_t windowWidth(const Window& w);
 int16_t windowHeight(const Window& w);
 
 // Heap utilities on the program's heap (exhaustion stops with error 203).
-void allocSized(SizedBlock*& p, uint16_t n);
+SizedBlock* allocSized(uint16_t n);
+// Frees the block and sets p to null; null is ignored.
 void freeSized(SizedBlock*& p);
 
 // A heap copy of a string: its length byte and its characters, nothing more.
@@ -78,5 +79,9 @@ struct HeapString {
 HeapString* newString(const platform::PString& s);
 // Frees exactly length + 1 bytes and sets p to null; null is ignored.
 void freeString(HeapString*& p);
+
+// Takes n bytes of the program's heap for a record the program keeps for good, as the records
+// of its windows and its table always took them: the heap runs out where it always did.
+void chargeHeap(std::size_t n);
 
 }  // namespace gasbox

@@ -181,8 +181,7 @@ TEST_F(HostTest, WindowBusyWaitSleepsAndKeepsTheScreenLive) {
 // Closing the window is an event the machine acts on as End does: graphics closed, code 0.
 TEST_F(HostTest, ClosedWindowEndsTheProgramAsEndDoes) {
     FakeHost& h = install(false);
-    int16_t driver = gfx::DRIVER_DETECT, mode = 0;
-    gfx::initGraphics(driver, mode, "");
+    gfx::initGraphics({gfx::DRIVER_DETECT, gfx::Mode{0}});
     ASSERT_TRUE(gfx::graphicsActive());
     EXPECT_FALSE(platform::keyPressed());
     EXPECT_EQ(h.displaysClosed, 0);

@@ -53,10 +53,16 @@ struct FakeHostInstalled {
     FakeHostInstalled& operator=(const FakeHostInstalled&) = delete;
 };
 
-int16_t start(Adapter adapter, int16_t driver, int16_t mode) {
+gfx::GraphicsResult start(Adapter adapter, gfx::Driver driver, gfx::Mode mode) {
     platform::resetMachine(adapter);
-    gfx::initGraphics(driver, mode, "");
-    return gfx::graphicsResult();
+    return gfx::initGraphics({driver, mode}).result;
+}
+
+int number(gfx::Driver d) {
+    return static_cast<int>(d);
+}
+int number(gfx::Mode m) {
+    return static_cast<int>(m);
 }
 
 // Every pixel that is not 0, in absolute screen coordinates.
@@ -86,9 +92,11 @@ class Graphics : public gasbox::test::FreshMachine {
 
 struct InitCase {
     Adapter adapter;
-    int16_t driver, mode;
-    int16_t result;
-    int16_t gotDriver, gotMode;
+    gfx::Driver driver;
+    gfx::Mode mode;
+    gfx::GraphicsResult result;
+    gfx::Driver gotDriver;
+    gfx::Mode gotMode;
     int width, height;
 };
 
@@ -96,10 +104,11 @@ TEST(GraphicsInit, DriversAndModesPerAdapter) {
     FakeHostInstalled fake;
     using namespace gfx;
     const InitCase cases[] = {
-        {Adapter::VGA, DRIVER_DETECT, 0, GR_OK, DRIVER_VGA, MODE_VGA_HI, 640, 480},
-        {Adapter::EGA, DRIVER_DETECT, 0, GR_OK, DRIVER_EGA, MODE_EGA_HI, 640, 350},
-        {Adapter::Hercules, DRIVER_DETECT, 0, GR_OK, DRIVER_HERCULES, MODE_HERCULES, 720, 348},
-        {Adapter::CGA, DRIVER_DETECT, 0, GR_OK, DRIVER_CGA, MODE_CGA_HI, 640, 200},
+        {Adapter::VGA, DRIVER_DETECT, Mode{0}, GR_OK, DRIVER_VGA, MODE_VGA_HI, 640, 480},
+        {Adapter::EGA, DRIVER_DETECT, Mode{0}, GR_OK, DRIVER_EGA, MODE_EGA_HI, 640, 350},
+        {Adapter::Hercules, DRIVER_DETECT, Mode{0}, GR_OK, DRIVER_HERCULES, MODE_HERCULES, 720,
+         348},
+        {Adapter::CGA, DRIVER_DETECT, Mode{0}, GR_OK, DRIVER_CGA, MODE_CGA_HI, 640, 200},
         {Adapter::VGA, DRIVER_EGA, MODE_EGA_LO, GR_OK, DRIVER_EGA, MODE_EGA_LO, 640, 200},
         {Adapter::EGA, DRIVER_EGA, MODE_EGA_LO, GR_OK, DRIVER_EGA, MODE_EGA_LO, 640, 200},
         {Adapter::VGA, DRIVER_CGA, MODE_CGA_C1, GR_OK, DRIVER_CGA, MODE_CGA_C1, 320, 200},
@@ -112,19 +121,20 @@ TEST(GraphicsInit, DriversAndModesPerAdapter) {
         {Adapter::Hercules, DRIVER_EGA, MODE_EGA_LO, GR_INVALID_MODE, DRIVER_EGA, MODE_EGA_LO, 0,
          0},
         {Adapter::CGA, DRIVER_EGA, MODE_EGA_LO, GR_INVALID_MODE, DRIVER_EGA, MODE_EGA_LO, 0, 0},
-        {Adapter::VGA, DRIVER_HERCULES, MODE_HERCULES, GR_INVALID_MODE, DRIVER_HERCULES, 0, 0, 0},
-        {Adapter::VGA, DRIVER_VGA, 7, GR_INVALID_MODE, DRIVER_VGA, 7, 0, 0},
-        {Adapter::VGA, 5, 0, GR_INVALID_DRIVER, 5, 0, 0, 0},
+        {Adapter::VGA, DRIVER_HERCULES, MODE_HERCULES, GR_INVALID_MODE, DRIVER_HERCULES, Mode{0}, 0,
+         0},
+        {Adapter::VGA, DRIVER_VGA, Mode{7}, GR_INVALID_MODE, DRIVER_VGA, Mode{7}, 0, 0},
+        {Adapter::VGA, Driver{5}, Mode{0}, GR_INVALID_DRIVER, Driver{5}, Mode{0}, 0, 0},
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "adapter " << static_cast<int>(c.adapter) << " driver "
-                                        << c.driver << " mode " << c.mode);
+                                        << number(c.driver) << " mode " << number(c.mode));
         platform::resetMachine(c.adapter);
-        int16_t d = c.driver, m = c.mode;
-        initGraphics(d, m, "");
+        const GraphicsStart got = initGraphics({c.driver, c.mode});
+        EXPECT_EQ(got.result, c.result);
         EXPECT_EQ(graphicsResult(), c.result);
-        EXPECT_EQ(d, c.gotDriver);
-        EXPECT_EQ(m, c.gotMode);
+        EXPECT_EQ(got.driver, c.gotDriver);
+        EXPECT_EQ(got.mode, c.gotMode);
         EXPECT_EQ(graphicsActive(), c.result == GR_OK);
         if (c.result == GR_OK) {
             EXPECT_EQ(maxX(), c.width - 1);
@@ -139,9 +149,10 @@ TEST(GraphicsInit, DriversAndModesPerAdapter) {
 
 TEST(GraphicsInit, FailuresHaveTheirOwnMessages) {
     using namespace gfx;
-    const int16_t codes[] = {GR_NOT_DETECTED, GR_NO_DISPLAY, GR_INVALID_DRIVER, GR_INVALID_MODE};
-    for (int16_t a : codes)
-        for (int16_t b : codes)
+    const GraphicsResult codes[] = {GR_NOT_DETECTED, GR_NO_DISPLAY, GR_INVALID_DRIVER,
+                                    GR_INVALID_MODE};
+    for (GraphicsResult a : codes)
+        for (GraphicsResult b : codes)
             if (a != b) {
                 EXPECT_NE(graphicsErrorMessage(a), graphicsErrorMessage(b));
             }
@@ -174,7 +185,8 @@ TEST(GraphicsInit, AspectRatioSquareOnVgaAndTallPixelsElsewhere) {
     FakeHostInstalled fake;
     struct Case {
         Adapter adapter;
-        int16_t driver, mode;
+        gfx::Driver driver;
+        gfx::Mode mode;
         uint16_t xasp;
     };
     // A 4:3 display: xasp = 10000 * (4 / width) / (3 / height), rounded.
@@ -186,10 +198,9 @@ TEST(GraphicsInit, AspectRatioSquareOnVgaAndTallPixelsElsewhere) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(start(c.adapter, c.driver, c.mode), gfx::GR_OK);
-        uint16_t xasp = 0, yasp = 0;
-        gfx::aspectRatio(xasp, yasp);
-        EXPECT_EQ(xasp, c.xasp) << c.driver << "," << c.mode;
-        EXPECT_EQ(yasp, 10000);
+        const gfx::AspectRatio aspect = gfx::aspectRatio();
+        EXPECT_EQ(aspect.x, c.xasp) << number(c.driver) << "," << number(c.mode);
+        EXPECT_EQ(aspect.y, 10000);
     }
 }
 
@@ -417,7 +428,8 @@ TEST_F(Graphics, WithoutClippingTheViewportOnlyMovesTheOrigin) {
 
 struct CircleCase {
     Adapter adapter;
-    int16_t driver, mode;
+    gfx::Driver driver;
+    gfx::Mode mode;
     uint16_t radius;
     int ry;  // vertical radius expected
 };
@@ -437,7 +449,7 @@ TEST(GraphicsCircle, RadiiOnSquareAndTallPixels) {
     const int cx = 100, cy = 90;
     for (const CircleCase& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "mode " << c.driver << "," << c.mode << " r " << c.radius);
+                     << "mode " << number(c.driver) << "," << number(c.mode) << " r " << c.radius);
         ASSERT_EQ(start(c.adapter, c.driver, c.mode), gfx::GR_OK);
         gfx::setColour(1);
         gfx::circle(cx, cy, c.radius);
@@ -551,7 +563,8 @@ TEST(GraphicsImage, SizeIsSixteenBitOrZero) {
     FakeHostInstalled fake;
     struct Case {
         Adapter adapter;
-        int16_t driver, mode;
+        gfx::Driver driver;
+        gfx::Mode mode;
         int l, t, r, b;
         uint16_t size;
     };
@@ -590,7 +603,8 @@ TEST(GraphicsImage, CaptureAndPutRoundTripExactly) {
     FakeHostInstalled fake;
     struct Case {
         Adapter adapter;
-        int16_t driver, mode;
+        gfx::Driver driver;
+        gfx::Mode mode;
         int x, y, w, h, toX, toY;
     };
     const Case cases[] = {
@@ -601,7 +615,8 @@ TEST(GraphicsImage, CaptureAndPutRoundTripExactly) {
         {Adapter::Hercules, gfx::DRIVER_HERCULES, gfx::MODE_HERCULES, 5, 9, 21, 11, 700, 300},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "driver " << c.driver << " at " << c.x << "," << c.y);
+        SCOPED_TRACE(testing::Message()
+                     << "driver " << number(c.driver) << " at " << c.x << "," << c.y);
         ASSERT_EQ(start(c.adapter, c.driver, c.mode), gfx::GR_OK);
         paintPattern(c.x, c.y, c.w, c.h);
         const auto l = static_cast<int16_t>(c.x), t = static_cast<int16_t>(c.y);

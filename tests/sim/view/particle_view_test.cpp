@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "charts/charts.h"
@@ -11,7 +12,7 @@
 #include "sim/gas.h"
 #include "tests/support/fresh_machine.h"
 #include "ui/windows/frame_style.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {
@@ -27,11 +28,12 @@ class DiskDrawing : public test::FreshMachine {
 
     void SetUp() override {
         FreshMachine::SetUp();
-        startGraphics();
+        screen.emplace();
         startRun(20);
-        createWindow(box, 2, 233, 2, 233, lineFrame(14), 0, false, false, true);
-        selectWindow(*box);
-        setChartScale(0, 256, 0, 256, scale);
+        box = createWindow(Rect{2, 233, 2, 233}, screen->styles().line(14), 0,
+                           WindowOptions{.clearOnClose = true});
+        screen->select(*box);
+        scale = chartScale(*box, 0, 256, 0, 256);
     }
     uint8_t at(int x, int y) const { return readScreenPixel(IN + x, IN + y); }
     // Pixels of the window's inner rectangle with the given colour.
@@ -58,6 +60,7 @@ class DiskDrawing : public test::FreshMachine {
         drawParticles(view, gas, scale, box->fillColour);
     }
 
+    std::optional<Screen> screen;
     Window* box = nullptr;
     ChartScale scale;
     Gas gas;
@@ -117,7 +120,7 @@ TEST_F(DiskDrawing, EachFrameWipesThePreviousCircles) {
     std::vector<uint8_t> after;
     for (int y = 0; y <= 229; ++y)
         for (int x = 0; x <= 229; ++x) after.push_back(at(x, y));
-    clearWindow(*box);
+    screen->clear(*box);
     ParticleView fresh;
     drawParticles(fresh, gas, scale, box->fillColour);
     std::vector<uint8_t> clean;

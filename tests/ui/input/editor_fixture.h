@@ -1,7 +1,7 @@
 #pragma once
-// A fresh emulated VGA machine with the screen window, the key source and the line editor
-// initialised, a font whose every glyph is a solid 8 x 14 block (ink is easy to find), and a
-// scratch directory as the current directory.
+// A fresh emulated VGA machine with the screen, a key source and a line editor, a font whose
+// every glyph is a solid 8 x 14 block (ink is easy to find), and a scratch directory as the
+// current directory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@
 #include "ui/input/key_source.h"
 #include "ui/input/line_editor.h"
 #include "ui/text/font.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace gasbox::test {
@@ -34,10 +35,9 @@ class EditorTest : public FreshMachine {
         std::filesystem::current_path(scratch);
 
         FreshMachine::SetUp();
-        startGraphics();
-        fontGlyphs.fill(0xFF);
-        initKeySource();
-        initLineEditor();
+        screen.emplace();
+        font.glyphs.fill(0xFF);
+        lineEditor.emplace(*screen, keySource, font);
     }
     void TearDown() override {
         keySource.recordFile.reset();
@@ -55,6 +55,10 @@ class EditorTest : public FreshMachine {
 
     std::filesystem::path scratch;
     std::filesystem::path previousDir;
+    std::optional<Screen> screen;
+    KeySource keySource;
+    Font font;
+    std::optional<LineEditor> lineEditor;
 };
 
 }  // namespace gasbox::test

@@ -12,6 +12,8 @@
 #include "tests/support/file_size_limit.h"
 
 namespace gasbox {
+
+using namespace platform::keys;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -23,12 +25,12 @@ class KeySourceTest : public test::EditorTest {
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // n key tests that find nothing.
-    static void emptyTests(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_FALSE(keyPressed());
+    void emptyTests(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_FALSE(keySource.keyPressed());
     }
-    static KeyCode press(KeyCode k) {
+    KeyCode press(KeyCode k) {
         platform::pushKey(k);
-        return readKey();
+        return keySource.readKey();
     }
 };
 
@@ -48,10 +50,10 @@ TEST_F(KeySourceTest, ExtendedKeysAreFoldedIntoOneCode) {
     keys({'a', KEY_UP, KEY_F1, 200});
     EXPECT_EQ(readRawKey(), 'a');
     EXPECT_EQ(readRawKey(), KEY_UP);
-    EXPECT_EQ(readKey(), KEY_F1);
-    EXPECT_EQ(readKey(), 200);
+    EXPECT_EQ(keySource.readKey(), KEY_F1);
+    EXPECT_EQ(keySource.readKey(), 200);
     EXPECT_EQ(keySource.lastKey, 200);
-    EXPECT_FALSE(keyPressed());
+    EXPECT_FALSE(keySource.keyPressed());
 }
 
 TEST_F(KeySourceTest, RecordsTheKeysBetweenStartAndStopWithTheirEmptyTests) {
@@ -143,16 +145,16 @@ TEST_F(KeySourceTest, IdleCountWrapsAt32Bits) {
 TEST_F(KeySourceTest, KeyTypedEarlyIsCountedWhenItIsRead) {
     press(KEY_START_RECORDING);
     platform::pushKey('q');  // waits in the buffer: the tests now find it
-    EXPECT_TRUE(keyPressed());
-    EXPECT_TRUE(keyPressed());
-    EXPECT_EQ(readKey(), 'q');
+    EXPECT_TRUE(keySource.keyPressed());
+    EXPECT_TRUE(keySource.keyPressed());
+    EXPECT_EQ(keySource.readKey(), 'q');
     EXPECT_EQ(recordingBytes(), records({record(0, KEY_NEUTRAL), record(0, 'q')}));
 }
 
 TEST_F(KeySourceTest, InitialisationForgetsARecording) {
     press(KEY_START_RECORDING);
     emptyTests(2);
-    initKeySource();
+    keySource = KeySource{};
     EXPECT_FALSE(keySource.recording);
     EXPECT_EQ(keySource.idleCount, 0u);
     EXPECT_EQ(keySource.lastKey, 0);
@@ -165,17 +167,17 @@ TEST_F(KeySourceTest, InitialisationForgetsARecording) {
 TEST_F(KeySourceTest, FileThatCannotBeCreatedEndsTheProgram) {
     std::filesystem::create_directory(RECORDING_FILE);
     platform::pushKey(KEY_START_RECORDING);
-    const int code = test::exitCodeOf([] { readKey(); });
+    const int code = test::exitCodeOf([this] { keySource.readKey(); });
     EXPECT_EQ(code, platform::RT_ACCESS_DENIED);
     EXPECT_NE(console.find("Runtime error 5"), std::string::npos) << console;
 }
 
 TEST_F(KeySourceTest, RecordThatCannotBeWrittenEndsTheProgram) {
     platform::pushKey(KEY_START_RECORDING);
-    readKey();
+    keySource.readKey();
     test::FileSizeLimit full(6);  // the disk is full after the first record
     platform::pushKey('a');
-    EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_DISK_WRITE);
+    EXPECT_EQ(test::exitCodeOf([this] { keySource.readKey(); }), platform::RT_DISK_WRITE);
     EXPECT_NE(console.find("Runtime error 101"), std::string::npos) << console;
 }
 
@@ -183,7 +185,7 @@ TEST_F(KeySourceTest, SymbolicLinkIsNeverFollowed) {
     { std::ofstream("notes.txt") << "mine"; }
     std::filesystem::create_symlink("notes.txt", RECORDING_FILE);
     platform::pushKey(KEY_START_RECORDING);
-    EXPECT_EQ(test::exitCodeOf([] { readKey(); }), platform::RT_ACCESS_DENIED);
+    EXPECT_EQ(test::exitCodeOf([this] { keySource.readKey(); }), platform::RT_ACCESS_DENIED);
     std::ifstream in("notes.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
     std::filesystem::remove("notes.txt");

@@ -9,6 +9,8 @@
 #include "ui/windows/frame_style.h"
 
 namespace gasbox {
+
+using namespace platform::keys;
 namespace {
 
 constexpr uint8_t INK = 11;
@@ -22,14 +24,15 @@ class LineEditorTest : public test::EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        createAndOpen(cell, CELL_LEFT, CELL_LEFT + 8 * 8 + 2 * TEXT_MARGIN_X - 1, CELL_TOP,
-                      CELL_TOP + 19, plainFrame(), FILL, false, true, false);
+        cell = screen->createAndOpen(
+            Rect{CELL_LEFT, CELL_LEFT + 8 * 8 + 2 * TEXT_MARGIN_X - 1, CELL_TOP, CELL_TOP + 19},
+            screen->styles().plain(), FILL, WindowOptions{.fill = true});
     }
     // Edits start with the keys already typed.
     std::string edit(const std::string& start, uint8_t maxLen, const CharSet& allowed,
                      KeyCode& key) {
         platform::PString text(start);
-        editLine(text, INK, maxLen, TEXT_X, allowed, key, 0);
+        key = lineEditor->editLine(*cell, text, INK, maxLen, TEXT_X, allowed, 0);
         return std::string(text.bytes());
     }
     // Screen pixels of character cell i: its glyph area and its cursor lines.
@@ -144,7 +147,7 @@ TEST_F(LineEditorTest, AddedExitKeyEndsTheEdit) {
     keys({KEY_UP, KEY_ENTER});
     EXPECT_EQ(edit("1", 5, CHARS_SIGNED, key), "1");
     EXPECT_EQ(key, 0);  // Up was ignored
-    addExitKey(KEY_UP);
+    lineEditor->addExitKey(KEY_UP);
     keys({'2', KEY_UP});
     EXPECT_EQ(edit("1", 5, CHARS_SIGNED, key), "2");
     EXPECT_EQ(key, KEY_UP);
@@ -172,7 +175,7 @@ TEST_F(LineEditorTest, InsertCursorHasTwoLinesAndIsErasedInItsOwnShape) {
     edit("ab", 8, CHARS_TEXT, key);
     EXPECT_EQ(cursorPixel(0), INK);
     EXPECT_EQ(cursorPixel(0, 1), INK);
-    clearWindow(*cell);
+    screen->clear(*cell);
     keys({KEY_INS, KEY_RIGHT, KEY_INS, KEY_ENTER});
     edit("ab", 8, CHARS_TEXT, key);
     EXPECT_EQ(cursorPixel(0), FILL);
@@ -194,22 +197,21 @@ TEST_F(LineEditorTest, DeletedCharactersAreErasedFromTheScreen) {
 TEST_F(LineEditorTest, HelpKeyCallsTheHookAndTheEditGoesOn) {
     static std::vector<uint16_t> contexts;
     contexts.clear();
-    lineEditor.helpHook = [](uint16_t context) {
+    lineEditor->helpHook = [this](uint16_t context) {
         contexts.push_back(context);
         // A help screen of its own would draw elsewhere, in copy mode.
-        selectWindow(*screenWindow);
+        screen->select(screen->whole());
         gfx::setWriteMode(gfx::COPY_WRITE);
         gfx::setColour(3);
         gfx::setFillStyle(gfx::SOLID_FILL, 9);
     };
-    addExitKey(KEY_F1);  // F1 is help before it is anything else
+    lineEditor->addExitKey(KEY_F1);  // F1 is help before it is anything else
     keys({KEY_F1, KEY_RIGHT, 'x', KEY_ENTER});
     platform::PString text("ab");
-    KeyCode key = 1;
-    editLine(text, INK, 8, TEXT_X, CHARS_TEXT, key, 42);
+    lineEditor->editLine(*cell, text, INK, 8, TEXT_X, CHARS_TEXT, 42);
     EXPECT_EQ(contexts, std::vector<uint16_t>{42});
     EXPECT_EQ(std::string(text.bytes()), "ax");
-    EXPECT_EQ(currentWindow, cell);
+    EXPECT_EQ(&screen->current(), cell);
     // Still exclusive-or after the help: the first cell's cursor was erased.
     EXPECT_EQ(cursorPixel(0), FILL);
     EXPECT_EQ(cursorPixel(2), INK);
@@ -217,17 +219,17 @@ TEST_F(LineEditorTest, HelpKeyCallsTheHookAndTheEditGoesOn) {
 
 TEST_F(LineEditorTest, InvokeHelpRestoresWindowColourAndFill) {
     static uint16_t seen;
-    lineEditor.helpHook = [](uint16_t context) {
+    lineEditor->helpHook = [this](uint16_t context) {
         seen = context;
-        selectWindow(*screenWindow);
+        screen->select(screen->whole());
         gfx::setColour(3);
         gfx::setFillStyle(gfx::EMPTY_FILL, 9);
     };
     gfx::setColour(12);
     gfx::setFillStyle(gfx::SOLID_FILL, 6);
-    invokeHelp(7);
+    lineEditor->invokeHelp(7);
     EXPECT_EQ(seen, 7);
-    EXPECT_EQ(currentWindow, cell);
+    EXPECT_EQ(&screen->current(), cell);
     EXPECT_EQ(gfx::colour(), 12);
     EXPECT_EQ(gfx::fillSettings().pattern, gfx::SOLID_FILL);
     EXPECT_EQ(gfx::fillSettings().colour, 6);
@@ -238,9 +240,9 @@ TEST_F(LineEditorTest, InvokeHelpRestoresWindowColourAndFill) {
 
 TEST_F(LineEditorTest, DefaultHelpHookDoesNothing) {
     const platform::IndexedFrame before = platform::scanOut();
-    invokeHelp(1);
+    lineEditor->invokeHelp(1);
     EXPECT_EQ(platform::scanOut().pixels, before.pixels);
-    EXPECT_EQ(currentWindow, cell);
+    EXPECT_EQ(&screen->current(), cell);
 }
 
 struct ClassifyCase {
@@ -250,9 +252,9 @@ struct ClassifyCase {
 };
 
 TEST_F(LineEditorTest, ClassifiesHelpExitEditIgnoredCharInThatOrder) {
-    addExitKey(KEY_F1);
-    addExitKey(KEY_ENTER);
-    addExitKey(KEY_DOWN);
+    lineEditor->addExitKey(KEY_F1);
+    lineEditor->addExitKey(KEY_ENTER);
+    lineEditor->addExitKey(KEY_DOWN);
     const ClassifyCase cases[] = {
         {KEY_F1, &CHARS_TEXT, KEY_HELP},        {KEY_ESC, &CHARS_TEXT, KEY_EXIT},
         {KEY_ENTER, &CHARS_TEXT, KEY_EXIT},     {KEY_DOWN, &CHARS_TEXT, KEY_EXIT},
@@ -270,33 +272,33 @@ TEST_F(LineEditorTest, ClassifiesHelpExitEditIgnoredCharInThatOrder) {
     };
     for (const ClassifyCase& c : cases) {
         platform::pushKey(c.key);
-        KeyCode key = 0;
-        EXPECT_EQ(classifyKey(*c.allowed, key), c.category) << std::hex << c.key;
-        EXPECT_EQ(key, c.key);
+        const ClassifiedKey got = lineEditor->classifyKey(*c.allowed);
+        EXPECT_EQ(got.category, c.category) << std::hex << c.key;
+        EXPECT_EQ(got.key, c.key);
     }
 }
 
 TEST_F(LineEditorTest, ExitKeySetHasEightSlotsAndEscAtStart) {
-    EXPECT_TRUE(isExitKey(KEY_ESC));
-    EXPECT_FALSE(isExitKey(KEY_UP));
-    addExitKey(KEY_UP);
-    addExitKey(KEY_UP);  // one slot only
-    EXPECT_EQ(lineEditor.exitKeys[1], KEY_UP);
-    EXPECT_EQ(lineEditor.exitKeys[2], 0);
-    removeExitKey(KEY_UP);
-    EXPECT_FALSE(isExitKey(KEY_UP));
-    removeExitKey(KEY_DOWN);  // not there: nothing
-    for (KeyCode k = 1; k <= 7; ++k) addExitKey(static_cast<KeyCode>(0x3000 + k));
-    addExitKey(KEY_DOWN);  // a ninth key does not fit
-    EXPECT_FALSE(isExitKey(KEY_DOWN));
-    EXPECT_TRUE(isExitKey(0x3007));
-    removeExitKey(0x3003);
-    addExitKey(KEY_DOWN);  // into the slot that came free
-    EXPECT_EQ(lineEditor.exitKeys[3], KEY_DOWN);
-    initLineEditor();
-    EXPECT_TRUE(isExitKey(KEY_ESC));
-    EXPECT_FALSE(isExitKey(KEY_DOWN));
-    EXPECT_FALSE(isExitKey(0x3001));
+    EXPECT_TRUE(lineEditor->isExitKey(KEY_ESC));
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_UP));
+    lineEditor->addExitKey(KEY_UP);
+    lineEditor->addExitKey(KEY_UP);  // one slot only
+    EXPECT_EQ(lineEditor->exitKeys[1], KEY_UP);
+    EXPECT_EQ(lineEditor->exitKeys[2], 0);
+    lineEditor->removeExitKey(KEY_UP);
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_UP));
+    lineEditor->removeExitKey(KEY_DOWN);  // not there: nothing
+    for (KeyCode k = 1; k <= 7; ++k) lineEditor->addExitKey(static_cast<KeyCode>(0x3000 + k));
+    lineEditor->addExitKey(KEY_DOWN);  // a ninth key does not fit
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_DOWN));
+    EXPECT_TRUE(lineEditor->isExitKey(0x3007));
+    lineEditor->removeExitKey(0x3003);
+    lineEditor->addExitKey(KEY_DOWN);  // into the slot that came free
+    EXPECT_EQ(lineEditor->exitKeys[3], KEY_DOWN);
+    lineEditor.emplace(*screen, keySource, font);
+    EXPECT_TRUE(lineEditor->isExitKey(KEY_ESC));
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_DOWN));
+    EXPECT_FALSE(lineEditor->isExitKey(0x3001));
 }
 
 class ChoiceEditorTest : public LineEditorTest {
@@ -306,7 +308,7 @@ class ChoiceEditorTest : public LineEditorTest {
     uint8_t step(uint8_t start, std::initializer_list<KeyCode> codes, KeyCode& key) {
         keys(codes);
         uint8_t index = start;
-        editChoice(index, INK, list, 3, 4, TEXT_X, key, 0);
+        key = lineEditor->editChoice(*cell, index, INK, list, 3, 4, TEXT_X, 0);
         EXPECT_FALSE(platform::keyWaiting());
         return index;
     }

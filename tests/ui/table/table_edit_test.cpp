@@ -8,6 +8,8 @@
 #include "table_fixture.h"
 
 namespace gasbox {
+
+using namespace platform::keys;
 namespace {
 
 using test::CELL_COLOURS;
@@ -45,10 +47,10 @@ TEST_F(TableEditTest, EnterOnEveryRowStoresThemUnchangedAndWraps) {
     EXPECT_EQ(particleCount, 5);
     EXPECT_EQ(soundOn, 0);
     EXPECT_EQ(histMode, 1);
-    EXPECT_EQ(table->current, row(2));  // seven Enters and an Esc from R
+    EXPECT_EQ(table->current, 2u);  // seven Enters and an Esc from R
     // Every cell came back as it was drawn.
     EXPECT_EQ(platform::scanOut().pixels, before.pixels);
-    EXPECT_EQ(currentWindow, tableWindow);
+    EXPECT_EQ(&screen->current(), tableWindow);
 }
 
 TEST_F(TableEditTest, EditedIntegerIsStoredAndTheNextTabStartsBelow) {
@@ -57,7 +59,7 @@ TEST_F(TableEditTest, EditedIntegerIsStoredAndTheNextTabStartsBelow) {
     keys({KEY_ESC});
     run();
     EXPECT_EQ(particleCount, 12);
-    EXPECT_EQ(table->current, row(4));
+    EXPECT_EQ(table->current, 4u);
     // The cell shows the stored value: two characters now.
     EXPECT_EQ(pixel(551 + 5 + 8 + 3, 1 + row(3)->y + 7), 14);
 }
@@ -68,18 +70,18 @@ TEST_F(TableEditTest, UpFromTheFirstRowGoesToTheLast) {
     keys({KEY_ESC});
     run();
     EXPECT_EQ(histMode, 2);
-    EXPECT_EQ(table->current, row(0));
+    EXPECT_EQ(table->current, 0u);
 }
 
 TEST_F(TableEditTest, DownFromTheLastRowGoesToTheFirst) {
-    table->current = row(5);
+    table->current = 5u;
     keys({KEY_DOWN});
     replace("7.5");
     keys({KEY_ENTER, KEY_ESC});
     run();
     EXPECT_EQ(radius, 7.5);
     EXPECT_EQ(histMode, 1);
-    EXPECT_EQ(table->current, row(2));
+    EXPECT_EQ(table->current, 2u);
 }
 
 TEST_F(TableEditTest, SixteenBitValuesKeepTheirLowBits) {
@@ -102,7 +104,7 @@ TEST_F(TableEditTest, TextThatDoesNotConvertIsEditedAgain) {
     run();
     EXPECT_EQ(particleCount, 2);
     EXPECT_EQ(soundOn, 0);
-    EXPECT_EQ(table->current, row(5));
+    EXPECT_EQ(table->current, 5u);
 }
 
 TEST_F(TableEditTest, EmptyCellDoesNotLeaveTheTable) {
@@ -149,7 +151,7 @@ TEST_F(TableEditTest, EditCellHasTheEditColoursOverASavedBackground) {
     // Look at the screen while the editor waits inside the R cell.
     static std::vector<uint8_t> seen;
     seen.clear();
-    lineEditor.helpHook = [](uint16_t) {
+    lineEditor->helpHook = [](uint16_t) {
         for (auto [x, y] : {std::pair{551, 54}, std::pair{624, 69}, std::pair{559, 60},
                             std::pair{550, 60}, std::pair{625, 60}, std::pair{559, 69}})
             seen.push_back(platform::readScreenPixel(x, y));
@@ -166,51 +168,49 @@ TEST_F(TableEditTest, EditCellHasTheEditColoursOverASavedBackground) {
 TEST_F(TableEditTest, UpAndDownAreExitKeysOnlyWhileTheTableIsEdited) {
     static std::vector<bool> during;
     during.clear();
-    lineEditor.helpHook = [](uint16_t) {
-        during.push_back(isExitKey(KEY_UP));
-        during.push_back(isExitKey(KEY_DOWN));
+    lineEditor->helpHook = [this](uint16_t) {
+        during.push_back(lineEditor->isExitKey(KEY_UP));
+        during.push_back(lineEditor->isExitKey(KEY_DOWN));
     };
     keys({KEY_F1, KEY_ESC});
     run();
     EXPECT_EQ(during, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(isExitKey(KEY_UP));
-    EXPECT_FALSE(isExitKey(KEY_DOWN));
-    EXPECT_TRUE(isExitKey(KEY_ESC));
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_UP));
+    EXPECT_FALSE(lineEditor->isExitKey(KEY_DOWN));
+    EXPECT_TRUE(lineEditor->isExitKey(KEY_ESC));
 }
 
 TEST_F(TableEditTest, HelpContextOfTheRowReachesTheHook) {
     static uint16_t seen;
     seen = 0;
     row(0)->helpContext = 77;
-    lineEditor.helpHook = [](uint16_t context) { seen = context; };
+    lineEditor->helpHook = [](uint16_t context) { seen = context; };
     keys({KEY_F1, KEY_ESC});
     run();
     EXPECT_EQ(seen, 77);
 }
 
 TEST_F(TableEditTest, TableNotYetDrawnIsNotEdited) {
-    initParamTable();
-    ParamTable* fresh = nullptr;
-    createTable(fresh, tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
-    addRealEntry(&radius, platform::PString("R="), 8, 5, true, 0);
+    std::optional<ParamTable> fresh;
+    fresh.emplace(*tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
+    fresh->add(&radius, platform::PString("R="), 8, 5, true, 0);
     keys({'1', KEY_ESC});
     editTable(*fresh);
     EXPECT_TRUE(platform::keyWaiting());
-    EXPECT_EQ(readKey(), '1');
-    EXPECT_EQ(readKey(), KEY_ESC);
+    EXPECT_EQ(keySource.readKey(), '1');
+    EXPECT_EQ(keySource.readKey(), KEY_ESC);
 }
 
 TEST_F(TableEditTest, WithoutEditableRowsKeysAreDiscardedUntilEsc) {
-    initParamTable();
-    ParamTable* plain = nullptr;
-    createTable(plain, tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
-    addRealEntry(&radius, platform::PString("R="), 8, 5, false, 0);
+    std::optional<ParamTable> plain;
+    plain.emplace(*tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
+    plain->add(&radius, platform::PString("R="), 8, 5, false, 0);
     drawTable(*plain);
-    ASSERT_EQ(plain->current, nullptr);
+    ASSERT_FALSE(plain->current.has_value());
     keys({'1', KEY_ENTER, KEY_UP, KEY_ESC, 'z'});
     editTable(*plain);
     EXPECT_EQ(radius, 20);
-    EXPECT_EQ(readKey(), 'z');
+    EXPECT_EQ(keySource.readKey(), 'z');
 }
 
 class OtherTypesEditTest : public TableTest {
@@ -218,12 +218,12 @@ class OtherTypesEditTest : public TableTest {
     void SetUp() override {
         TableTest::SetUp();
         tableWindow = makeWindow(467, 639, 0, 467);
-        createTable(table, tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
-        addIntegerEntry(&byte, platform::PString("b="), 4, VT_BYTE, true, 0);
-        addIntegerEntry(&word, platform::PString("w="), 6, VT_WORD, true, 0);
-        addRealEntry(&radius, platform::PString("x="), 8, 5, false, 0);
-        addEntry(&choice, platform::PString("c="), 4, 0, VT_CHOICE, true, 0);
-        addEntry(&text, platform::PString("s="), 5, 0, 0, true, 0);
+        table.emplace(*tableWindow, 14, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
+        table->add(&byte, platform::PString("b="), 4, 0, true, 0);
+        table->add(&word, platform::PString("w="), 6, 0, true, 0);
+        table->add(&radius, platform::PString("x="), 8, 5, false, 0);
+        table->add(&choice, platform::PString("c="), 4, 0, true, 0);
+        table->add(&text, platform::PString("s="), 5, 0, true, 0);
         drawTable(*table);
     }
     uint8_t byte = 7;
@@ -247,7 +247,7 @@ TEST_F(OtherTypesEditTest, EveryTypeIsEditedAndStored) {
     EXPECT_EQ(index, 0);
     EXPECT_EQ(std::string(text.bytes()), "ab\xE0!~");
     EXPECT_EQ(radius, 20);
-    EXPECT_EQ(table->current, row(4));
+    EXPECT_EQ(table->current, 4u);
 }
 
 }  // namespace

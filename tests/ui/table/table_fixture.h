@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "../input/editor_fixture.h"
 #include "ui/table/param_table.h"
 #include "ui/table/table_draw.h"
@@ -20,39 +22,32 @@ inline constexpr uint8_t PANEL_COLOUR = 1;
 
 class TableTest : public EditorTest {
   protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        initParamTable();
-    }
     // A table window of the given outer rectangle.
     Window* makeWindow(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-        Window* w = nullptr;
-        createAndOpen(w, x1, x2, y1, y2, lineFrame(LABEL_COLOUR), PANEL_COLOUR, false, true, false);
-        return w;
+        return screen->createAndOpen(Rect{x1, x2, y1, y2}, screen->styles().line(LABEL_COLOUR),
+                                     PANEL_COLOUR, WindowOptions{.fill = true});
     }
     void makeExperimentTable(Window* w) {
-        createTable(table, w, LABEL_COLOUR, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
-        addRealEntry(&radius, platform::PString("R="), 8, 5, true, 0);
-        addRealEntry(&frameTime, platform::PString("t="), 8, 5, true, 0);
-        addRealEntry(&gravity, platform::PString("g="), 8, 5, true, 0);
-        addIntegerEntry(&particleCount, platform::PString("n="), 6, VT_INT16, true, 0);
-        addIntegerEntry(&soundOn, platform::PString("Sound="), 6, VT_INT16, true, 0);
-        addIntegerEntry(&histMode, platform::PString("ih="), 6, VT_INT16, true, 0);
+        table.emplace(*w, LABEL_COLOUR, CELL_COLOURS, CELL_COLOURS, EDIT_COLOURS);
+        table->add(&radius, platform::PString("R="), 8, 5, true, 0);
+        table->add(&frameTime, platform::PString("t="), 8, 5, true, 0);
+        table->add(&gravity, platform::PString("g="), 8, 5, true, 0);
+        table->add(&particleCount, platform::PString("n="), 6, 0, true, 0);
+        table->add(&soundOn, platform::PString("Sound="), 6, 0, true, 0);
+        table->add(&histMode, platform::PString("ih="), 6, 0, true, 0);
     }
     void makeLayoutTable() {
         tableWindow = makeWindow(467, 639, 0, 467);
         makeExperimentTable(tableWindow);
     }
-    ParamEntry* row(int i) const {
-        ParamEntry* e = table->first;
-        while (i-- > 0) e = e->next;
-        return e;
-    }
+    TableRow* row(int i) { return &table->rows[static_cast<std::size_t>(i)]; }
+    void drawTable(ParamTable& t) { gasbox::drawTable(*screen, font, t); }
+    void editTable(ParamTable& t) { gasbox::editTable(*lineEditor, t); }
 
     double radius = 20, frameTime = 1.5, gravity = 1;
     int16_t particleCount = 5, soundOn = 0, histMode = 1;
     Window* tableWindow = nullptr;
-    ParamTable* table = nullptr;
+    std::optional<ParamTable> table;
 };
 
 }  // namespace gasbox::test

@@ -47,8 +47,8 @@ TEST_F(DrawTextTest, ClipsWholeCharactersAtTheRightEdge) {
         gfx::setColour(14);
         platform::IndexedFrame expected = platform::scanOut();
         const std::string s = letters(c.n);
-        stampText(expected, L + c.x, T + 2, s.substr(0, std::size_t(c.shown)), 14);
-        drawText(c.x, 2, text(s));
+        stampText(font, expected, L + c.x, T + 2, s.substr(0, std::size_t(c.shown)), 14);
+        font.drawText(c.x, 2, text(s));
         const platform::IndexedFrame got = platform::scanOut();
         EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
         EXPECT_EQ(gfx::currentX(), c.x + 8 * c.n) << "the full width, drawn or not";
@@ -70,8 +70,8 @@ TEST_F(DrawTextTest, VerticalClippingIsAllOrNothing) {
         gfx::setColour(9);
         gfx::moveTo(77, 5);
         platform::IndexedFrame expected = platform::scanOut();
-        if (c.drawn) stampText(expected, 10 + 3, 40 + c.y, "Ab", 9);
-        drawText(3, c.y, text("Ab"));
+        if (c.drawn) stampText(font, expected, 10 + 3, 40 + c.y, "Ab", 9);
+        font.drawText(3, c.y, text("Ab"));
         const platform::IndexedFrame got = platform::scanOut();
         EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
         if (c.drawn) {
@@ -108,8 +108,8 @@ TEST_F(DrawTextTest, JustificationShiftsTheStartButNotTheNextPosition) {
         gfx::setColour(12);
         gfx::moveTo(1, 1);
         platform::IndexedFrame expected = platform::scanOut();
-        if (c.y0 >= 0) stampText(expected, 100 + c.x0, 50 + c.y0, "Just", 12);
-        drawText(200, c.y, text("Just"));
+        if (c.y0 >= 0) stampText(font, expected, 100 + c.x0, 50 + c.y0, "Just", 12);
+        font.drawText(200, c.y, text("Just"));
         const platform::IndexedFrame got = platform::scanOut();
         EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
         EXPECT_EQ(gfx::currentX(), c.y0 >= 0 ? 232 : 1);
@@ -125,7 +125,7 @@ TEST_F(DrawTextTest, AnEmptyStringOnlyMovesThePosition) {
     const platform::IndexedFrame before = platform::scanOut();
     // Even where a string would be refused.
     for (int16_t y : {int16_t{3}, int16_t{-20}}) {
-        drawText(33, y, text(""));
+        font.drawText(33, y, text(""));
         EXPECT_EQ(gfx::currentX(), 33);
         EXPECT_EQ(gfx::currentY(), y);
     }
@@ -136,12 +136,12 @@ TEST_F(DrawTextTest, AnUnalignedStartLooksLikeTheAlignedTextShifted) {
     const std::string s = "\x80\xAF\xE0wq|";
     gfx::setColour(13);
     gfx::setViewport(0, 0, 639, 479, true);
-    drawText(16, 20, text(s));
+    font.drawText(16, 20, text(s));
     const platform::IndexedFrame aligned = platform::scanOut();
     for (int shift = 1; shift <= 7; ++shift) {
         SCOPED_TRACE(shift);
         fillScreen(0, 0, 200, 60, 0);
-        drawText(static_cast<int16_t>(16 + shift), 20, text(s));
+        font.drawText(static_cast<int16_t>(16 + shift), 20, text(s));
         const platform::IndexedFrame shifted = platform::scanOut();
         for (int y = 0; y <= 60; ++y) {
             for (int x = 0; x <= 200; ++x) {
@@ -158,11 +158,11 @@ TEST_F(DrawTextTest, OnlyInkIsWrittenSoEarlierTextShowsThrough) {
     gfx::setViewport(8, 8, 300, 100, true);
     platform::IndexedFrame expected = platform::scanOut();
     gfx::setColour(4);
-    drawText(5, 3, text("HOLE"));
-    stampText(expected, 13, 11, "HOLE", 4);
+    font.drawText(5, 3, text("HOLE"));
+    stampText(font, expected, 13, 11, "HOLE", 4);
     gfx::setColour(0x1A);  // only the low four bits count: 10
-    drawText(5, 3, text("mix!"));
-    stampText(expected, 13, 11, "mix!", 10);
+    font.drawText(5, 3, text("mix!"));
+    stampText(font, expected, 13, 11, "mix!", 10);
     const platform::IndexedFrame got = platform::scanOut();
     EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
     EXPECT_EQ(gfx::colour(), 0x1A) << "drawing text leaves the colour alone";
@@ -172,10 +172,10 @@ TEST_F(DrawTextTest, WriteModeOfTheLibraryPlaysNoPart) {
     paintPattern(0, 0, 200, 60);
     gfx::setViewport(0, 0, 639, 479, true);
     platform::IndexedFrame expected = platform::scanOut();
-    stampText(expected, 21, 5, "xor?", 7);
+    stampText(font, expected, 21, 5, "xor?", 7);
     gfx::setColour(7);
     gfx::setWriteMode(gfx::XOR_WRITE);
-    drawText(21, 5, text("xor?"));
+    font.drawText(21, 5, text("xor?"));
     gfx::setWriteMode(gfx::COPY_WRITE);
     const platform::IndexedFrame got = platform::scanOut();
     EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
@@ -194,8 +194,9 @@ TEST_F(DrawTextTest, AStartLeftOfTheViewportSkipsTheCellsThatBeginOutside) {
         gfx::setColour(11);
         platform::IndexedFrame expected = platform::scanOut();
         const std::string s = "ABCDEFG";
-        stampText(expected, 50 + c.x + 8 * c.skipped, 12, s.substr(std::size_t(c.skipped)), 11);
-        drawText(c.x, 2, text(s));
+        stampText(font, expected, 50 + c.x + 8 * c.skipped, 12, s.substr(std::size_t(c.skipped)),
+                  11);
+        font.drawText(c.x, 2, text(s));
         const platform::IndexedFrame got = platform::scanOut();
         EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
         EXPECT_EQ(gfx::currentX(), c.x + 56);
@@ -205,7 +206,7 @@ TEST_F(DrawTextTest, AStartLeftOfTheViewportSkipsTheCellsThatBeginOutside) {
 TEST_F(DrawTextTest, TheGraphicsControllerIsBackInWriteMode0) {
     gfx::setViewport(0, 0, 639, 479, true);
     gfx::setColour(3);
-    drawText(3, 3, text("odd"));
+    font.drawText(3, 3, text("odd"));
     platform::outPort(platform::GC_INDEX_PORT, 5);
     EXPECT_EQ(platform::inPort(platform::GC_DATA_PORT) & 0x03, 0);
     // The library draws as before over what the font wrote.
@@ -225,10 +226,10 @@ TEST_F(GlyphWriterTest, PortsAndPixelRuleGiveIdenticalScreens) {
             SCOPED_TRACE("shift " + std::to_string(shift) + " colour " + std::to_string(colour));
             paintPattern(0, 0, 120, 40);
             const auto x = static_cast<int16_t>(24 + shift);
-            blitGlyphsPixels(x, 9, colour, chars, sizeof chars);
+            font.blitGlyphsPixels(x, 9, colour, chars, sizeof chars);
             const platform::IndexedFrame byPixels = platform::scanOut();
             paintPattern(0, 0, 120, 40);
-            blitGlyphsPlanar(x, 9, colour, chars, sizeof chars);
+            font.blitGlyphsPlanar(x, 9, colour, chars, sizeof chars);
             const platform::IndexedFrame byPorts = platform::scanOut();
             ASSERT_TRUE(sameScreen(byPorts, byPixels)) << firstDifference(byPorts, byPixels);
         }
@@ -238,8 +239,8 @@ TEST_F(GlyphWriterTest, PortsAndPixelRuleGiveIdenticalScreens) {
 class EgaGlyphWriterTest : public TextTest {
   protected:
     platform::Adapter adapter() const override { return platform::Adapter::EGA; }
-    int16_t driverToStart() const override { return gfx::DRIVER_EGA; }
-    int16_t modeToStart() const override { return gfx::MODE_EGA_LO; }
+    gfx::Driver driverToStart() const override { return gfx::DRIVER_EGA; }
+    gfx::Mode modeToStart() const override { return gfx::MODE_EGA_LO; }
 };
 
 TEST_F(EgaGlyphWriterTest, PortsAndPixelRuleAgreeOn640x200) {
@@ -247,10 +248,10 @@ TEST_F(EgaGlyphWriterTest, PortsAndPixelRuleAgreeOn640x200) {
     for (int16_t x : {int16_t{0}, int16_t{5}, int16_t{611}}) {
         SCOPED_TRACE(x);
         paintPattern(0, 170, 639, 199);
-        blitGlyphsPixels(x, 185, 12, chars, sizeof chars);
+        font.blitGlyphsPixels(x, 185, 12, chars, sizeof chars);
         const platform::IndexedFrame byPixels = platform::scanOut();
         paintPattern(0, 170, 639, 199);
-        blitGlyphs(x, 185, 12, chars, sizeof chars);
+        font.blitGlyphs(x, 185, 12, chars, sizeof chars);
         const platform::IndexedFrame byPorts = platform::scanOut();
         ASSERT_TRUE(sameScreen(byPorts, byPixels)) << firstDifference(byPorts, byPixels);
     }
@@ -259,8 +260,8 @@ TEST_F(EgaGlyphWriterTest, PortsAndPixelRuleAgreeOn640x200) {
 class HerculesTextTest : public TextTest {
   protected:
     platform::Adapter adapter() const override { return platform::Adapter::Hercules; }
-    int16_t driverToStart() const override { return gfx::DRIVER_HERCULES; }
-    int16_t modeToStart() const override { return gfx::MODE_HERCULES; }
+    gfx::Driver driverToStart() const override { return gfx::DRIVER_HERCULES; }
+    gfx::Mode modeToStart() const override { return gfx::MODE_HERCULES; }
 };
 
 TEST_F(HerculesTextTest, TextLightsTheGlyphPixels) {
@@ -268,8 +269,8 @@ TEST_F(HerculesTextTest, TextLightsTheGlyphPixels) {
     platform::IndexedFrame expected = platform::scanOut();
     ASSERT_EQ(expected.width, 720);
     gfx::setColour(1);
-    drawText(701, 333, text("ab"));  // "b" would reach column 716: shown; 719 is the edge
-    stampText(expected, 701, 333, "ab", 1);
+    font.drawText(701, 333, text("ab"));  // "b" would reach column 716: shown; 719 is the edge
+    stampText(font, expected, 701, 333, "ab", 1);
     const platform::IndexedFrame got = platform::scanOut();
     EXPECT_TRUE(sameScreen(got, expected)) << firstDifference(got, expected);
 }

@@ -28,8 +28,8 @@ void writeFile(const fs::path& p, const std::vector<uint8_t>& v) {
     out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
 }
 
-bool glyphsAre(const std::vector<uint8_t>& v) {
-    return std::equal(fontGlyphs.begin(), fontGlyphs.end(), v.begin());
+bool glyphsAre(const Font& font, const std::vector<uint8_t>& v) {
+    return std::equal(font.glyphs.begin(), font.glyphs.end(), v.begin());
 }
 
 // Runs in an empty directory of its own; a file put beside the test program is removed again.
@@ -59,8 +59,7 @@ TEST_F(LoadFontTest, ReadsTheFirst3584BytesOfTheFileInTheCurrentDirectory) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> data = bytes(size, static_cast<uint8_t>(size));
         writeFile(FONT_FILE, data);
-        loadFont();
-        EXPECT_TRUE(glyphsAre(data));
+        EXPECT_TRUE(glyphsAre(loadFont(), data));
     }
 }
 
@@ -69,7 +68,7 @@ TEST_F(LoadFontTest, AShortFileStopsWithError100) {
         SCOPED_TRACE(size);
         console.clear();
         writeFile(FONT_FILE, bytes(size, 1));
-        EXPECT_EQ(exitCodeOf([] { loadFont(); }), platform::RT_READ_PAST_END);
+        EXPECT_EQ(exitCodeOf([] { (void)loadFont(); }), platform::RT_READ_PAST_END);
         EXPECT_EQ(console.rfind("Runtime error 100 at ", 0), 0u) << console;
     }
 }
@@ -77,20 +76,18 @@ TEST_F(LoadFontTest, AShortFileStopsWithError100) {
 TEST_F(LoadFontTest, TheCurrentDirectoryComesBeforeTheProgramsOwn) {
     const std::vector<uint8_t> here = bytes(3584, 3), there = bytes(3584, 200);
     writeFile(besideExe_, there);
-    loadFont();
-    EXPECT_TRUE(glyphsAre(there)) << "found beside the executable";
+    EXPECT_TRUE(glyphsAre(loadFont(), there)) << "found beside the executable";
     writeFile(FONT_FILE, here);
-    loadFont();
-    EXPECT_TRUE(glyphsAre(here)) << "the current directory wins";
+    EXPECT_TRUE(glyphsAre(loadFont(), here)) << "the current directory wins";
     // Even a short file here is the one taken.
     writeFile(FONT_FILE, bytes(100, 0));
-    EXPECT_EQ(exitCodeOf([] { loadFont(); }), platform::RT_READ_PAST_END);
+    EXPECT_EQ(exitCodeOf([] { (void)loadFont(); }), platform::RT_READ_PAST_END);
 }
 
 TEST_F(LoadFontTest, MissingEverywhereStopsWithError2NamingThePlaces) {
     const std::string installed = std::string(GASBOX_TEST_DATA_DIR) + "/" + FONT_FILE;
     if (fs::exists(installed)) GTEST_SKIP() << "an installed font exists at " << installed;
-    EXPECT_EQ(exitCodeOf([] { loadFont(); }), platform::RT_FILE_NOT_FOUND);
+    EXPECT_EQ(exitCodeOf([] { (void)loadFont(); }), platform::RT_FILE_NOT_FOUND);
     EXPECT_EQ(console.rfind("Runtime error 2 at FONTS.FNT", 0), 0u) << console;
     EXPECT_NE(console.find("current directory"), std::string::npos) << console;
     EXPECT_NE(console.find(platform::executableDirectory()), std::string::npos) << console;

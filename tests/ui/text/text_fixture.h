@@ -19,19 +19,19 @@ inline uint8_t syntheticRow(int ch, int r) {
     return static_cast<uint8_t>((ch * 37 + r * 91) ^ (r << 3) ^ (ch >> 2));
 }
 
-inline void loadSyntheticFont() {
+inline void loadSyntheticFont(Font& font) {
     for (int ch = 0; ch < 256; ++ch)
         for (int r = 0; r < FONT_HEIGHT; ++r)
-            fontGlyphs[std::size_t(ch * FONT_HEIGHT + r)] = syntheticRow(ch, r);
+            font.glyphs[std::size_t(ch * FONT_HEIGHT + r)] = syntheticRow(ch, r);
 }
 
 // The reference picture of text: every 1 bit of a glyph sets its pixel, nothing else changes.
-inline void stampText(platform::IndexedFrame& f, int x, int y, const std::string& chars,
-                      uint8_t colour) {
+inline void stampText(const Font& font, platform::IndexedFrame& f, int x, int y,
+                      const std::string& chars, uint8_t colour) {
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const auto ch = static_cast<uint8_t>(chars[k]);
         for (int r = 0; r < FONT_HEIGHT; ++r) {
-            const uint8_t g = fontGlyphs[std::size_t(ch * FONT_HEIGHT + r)];
+            const uint8_t g = font.glyphs[std::size_t(ch * FONT_HEIGHT + r)];
             for (int b = 7; b >= 0; --b) {
                 const int px = x + 8 * int(k) + 7 - b, py = y + r;
                 if (((g >> b) & 1) != 0 && px >= 0 && py >= 0 && px < f.width && py < f.height)
@@ -61,13 +61,11 @@ class TextTest : public FreshMachine {
   protected:
     void SetUp() override {
         FreshMachine::SetUp();
-        int16_t driver = driverToStart(), mode = modeToStart();
-        gfx::initGraphics(driver, mode, "");
-        ASSERT_EQ(gfx::graphicsResult(), gfx::GR_OK);
-        loadSyntheticFont();
+        ASSERT_EQ(gfx::initGraphics({driverToStart(), modeToStart()}).result, gfx::GR_OK);
+        loadSyntheticFont(font);
     }
-    virtual int16_t driverToStart() const { return gfx::DRIVER_VGA; }
-    virtual int16_t modeToStart() const { return gfx::MODE_VGA_HI; }
+    virtual gfx::Driver driverToStart() const { return gfx::DRIVER_VGA; }
+    virtual gfx::Mode modeToStart() const { return gfx::MODE_VGA_HI; }
 
     static void fillScreen(int x1, int y1, int x2, int y2, uint8_t colour) {
         for (int y = y1; y <= y2; ++y)
@@ -79,6 +77,8 @@ class TextTest : public FreshMachine {
                 platform::writeScreenPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
     }
     static platform::PString text(const std::string& s) { return platform::PString(s); }
+
+    Font font;
 };
 
 }  // namespace gasbox::test

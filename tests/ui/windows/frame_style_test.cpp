@@ -12,33 +12,36 @@ namespace {
 
 using test::MachineTest;
 
-std::vector<FrameStyle*> registryList() {
+std::vector<FrameStyle*> listOf(const FrameStyles& styles) {
     std::vector<FrameStyle*> list;
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next) list.push_back(s);
+    for (FrameStyle* s = styles.first(); s != nullptr; s = s->next) list.push_back(s);
     return list;
 }
 
-class FrameStyleTest : public MachineTest {};
+class FrameStyleTest : public MachineTest {
+  protected:
+    std::vector<FrameStyle*> registryList() const { return listOf(screen->styles()); }
+};
 
 TEST_F(FrameStyleTest, StartUpLeavesOnlyTheScreenWindowsPlainStyle) {
     ASSERT_EQ(registryList().size(), 1u);
-    EXPECT_EQ(typeid(*frameRegistry), typeid(FrameStyle));
-    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
-    EXPECT_EQ(plainFrame(), screenWindow->frameStyle);
+    EXPECT_EQ(typeid(*screen->styles().first()), typeid(FrameStyle));
+    EXPECT_EQ(screen->styles().first(), screen->whole().frameStyle);
+    EXPECT_EQ(screen->styles().plain(), screen->whole().frameStyle);
 }
 
 TEST_F(FrameStyleTest, LookupsShareOneObjectPerKeyAndPutNewOnesFirst) {
-    LineFrame* yellow = lineFrame(14);
-    EXPECT_EQ(frameRegistry, yellow);
-    EXPECT_EQ(lineFrame(14), yellow);
-    LineFrame* blue = lineFrame(1);
+    LineFrame* yellow = screen->styles().line(14);
+    EXPECT_EQ(screen->styles().first(), yellow);
+    EXPECT_EQ(screen->styles().line(14), yellow);
+    LineFrame* blue = screen->styles().line(1);
     EXPECT_NE(blue, yellow);
-    EXPECT_EQ(frameRegistry, blue);
+    EXPECT_EQ(screen->styles().first(), blue);
 
-    DoubleFrame* d = doubleFrame(14, 1, 2);
-    EXPECT_EQ(doubleFrame(14, 1, 2), d);
-    EXPECT_NE(doubleFrame(14, 2, 1), d);
-    EXPECT_NE(doubleFrame(13, 1, 2), d);
+    DoubleFrame* d = screen->styles().doubleLine(14, 1, 2);
+    EXPECT_EQ(screen->styles().doubleLine(14, 1, 2), d);
+    EXPECT_NE(screen->styles().doubleLine(14, 2, 1), d);
+    EXPECT_NE(screen->styles().doubleLine(13, 1, 2), d);
 
     // A style nobody uses stays, with count 0.
     EXPECT_EQ(yellow->refCount, 0);
@@ -47,12 +50,12 @@ TEST_F(FrameStyleTest, LookupsShareOneObjectPerKeyAndPutNewOnesFirst) {
 
 TEST_F(FrameStyleTest, LookupsMatchTheExactClassOnly) {
     // A DoubleFrame is a LineFrame and a FrameStyle, but must not be found as either.
-    frameRegistry = nullptr;
-    DoubleFrame* d = doubleFrame(14, 0, 0);
-    LineFrame* l = lineFrame(14);
+    screen->styles().forget();
+    DoubleFrame* d = screen->styles().doubleLine(14, 0, 0);
+    LineFrame* l = screen->styles().line(14);
     EXPECT_NE(static_cast<FrameStyle*>(l), static_cast<FrameStyle*>(d));
     EXPECT_EQ(typeid(*l), typeid(LineFrame));
-    FrameStyle* p = plainFrame();
+    FrameStyle* p = screen->styles().plain();
     EXPECT_NE(p, static_cast<FrameStyle*>(l));
     EXPECT_NE(p, static_cast<FrameStyle*>(d));
     EXPECT_EQ(typeid(*p), typeid(FrameStyle));
@@ -65,11 +68,11 @@ TEST_F(FrameStyleTest, WidthsOfEachClass) {
         int16_t top, bottom, left, right;
     };
     const Case cases[] = {
-        {plainFrame(), 0, 0, 0, 0},
-        {lineFrame(3), 1, 1, 1, 1},
-        {doubleFrame(3, 1, 1), 3, 3, 3, 3},
-        {doubleFrame(3, 4, 0), 2, 2, 6, 6},
-        {doubleFrame(3, 254, 253), 255, 255, 0, 0},  // 8-bit: 254 + 2 wraps to 0
+        {screen->styles().plain(), 0, 0, 0, 0},
+        {screen->styles().line(3), 1, 1, 1, 1},
+        {screen->styles().doubleLine(3, 1, 1), 3, 3, 3, 3},
+        {screen->styles().doubleLine(3, 4, 0), 2, 2, 6, 6},
+        {screen->styles().doubleLine(3, 254, 253), 255, 255, 0, 0},  // 8-bit: 254 + 2 wraps to 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.style->topWidth(), c.top);
@@ -92,59 +95,58 @@ TEST_F(FrameStyleTest, DestroyUnlinksHeadMiddleAndTail) {
     };
     for (const Case c : {Case{"head", 0}, Case{"middle", 1}, Case{"tail", 2}}) {
         SCOPED_TRACE(c.name);
-        frameRegistry = nullptr;
-        lineFrame(1);
-        lineFrame(2);
-        lineFrame(3);
+        screen->styles().forget();
+        screen->styles().line(1);
+        screen->styles().line(2);
+        screen->styles().line(3);
         std::vector<FrameStyle*> before = registryList();
         ASSERT_EQ(before.size(), 3u);
         FrameStyle* victim = before[static_cast<std::size_t>(c.victim)];
         before.erase(before.begin() + c.victim);
-        victim->destroy(true);
+        screen->styles().destroy(victim, true);
         EXPECT_EQ(registryList(), before);
     }
 }
 
 TEST_F(FrameStyleTest, DestroyOfAStyleOutsideTheRegistryChangesNothing) {
-    FrameStyle* stray = lineFrame(7);
-    frameRegistry = nullptr;  // as graphics start-up leaves it
-    LineFrame* a = lineFrame(1);
-    LineFrame* b = lineFrame(2);
-    stray->destroy(true);
+    FrameStyle* stray = screen->styles().line(7);
+    screen->styles().forget();  // as graphics start-up leaves it
+    LineFrame* a = screen->styles().line(1);
+    LineFrame* b = screen->styles().line(2);
+    screen->styles().destroy(stray, true);
     EXPECT_EQ(registryList(), (std::vector<FrameStyle*>{b, a}));
-    frameRegistry = nullptr;
-    a->destroy(true);  // empty registry: nothing to unlink
-    EXPECT_EQ(frameRegistry, nullptr);
-    b->destroy(true);
+    screen->styles().forget();
+    screen->styles().destroy(a, true);  // empty registry: nothing to unlink
+    EXPECT_EQ(screen->styles().first(), nullptr);
+    screen->styles().destroy(b, true);
 }
 
 TEST_F(FrameStyleTest, StylesLiveOnTheProgramsHeap) {
     const uint32_t before = platform::largestFreeBlock();
-    DoubleFrame* d = doubleFrame(9, 1, 1);
+    DoubleFrame* d = screen->styles().doubleLine(9, 1, 1);
     EXPECT_LT(platform::largestFreeBlock(), before);
-    d->destroy(true);
+    screen->styles().destroy(d, true);
     EXPECT_EQ(platform::largestFreeBlock(), before);
 }
 
 TEST_F(FrameStyleTest, DestroyWithoutReleaseOnlyUnlinks) {
     const uint32_t before = platform::largestFreeBlock();
-    LineFrame* l = lineFrame(9);
+    LineFrame* l = screen->styles().line(9);
     const uint32_t held = platform::largestFreeBlock();
-    l->destroy(false);
-    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
+    screen->styles().destroy(l, false);
+    EXPECT_EQ(screen->styles().first(), screen->whole().frameStyle);
     EXPECT_EQ(platform::largestFreeBlock(), held);
     platform::heapFree(l, sizeof(LineFrame));
     EXPECT_EQ(platform::largestFreeBlock(), before);
 }
 
 TEST_F(FrameStyleTest, AspectGapOnSquarePixelsEqualsTheGap) {
-    uint16_t xasp = 0, yasp = 0;
-    gfx::aspectRatio(xasp, yasp);
-    ASSERT_EQ(xasp, yasp);
-    DoubleFrame* viaAspect = doubleFrameAspect(14, 1);
-    EXPECT_EQ(doubleFrame(14, 1, 1), viaAspect);
+    const gfx::AspectRatio aspect = gfx::aspectRatio();
+    ASSERT_EQ(aspect.x, aspect.y);
+    DoubleFrame* viaAspect = screen->styles().doubleLineAspect(14, 1, gfx::aspectRatio());
+    EXPECT_EQ(screen->styles().doubleLine(14, 1, 1), viaAspect);
     EXPECT_EQ(viaAspect->vWidth, 3);
-    EXPECT_EQ(doubleFrameAspect(14, 200)->vWidth, 202);
+    EXPECT_EQ(screen->styles().doubleLineAspect(14, 200, gfx::aspectRatio())->vWidth, 202);
 }
 
 class FrameStyleEgaTest : public MachineTest {
@@ -154,14 +156,12 @@ class FrameStyleEgaTest : public MachineTest {
 };
 
 TEST_F(FrameStyleEgaTest, AspectGapRoundsTheScaledGap) {
-    int16_t driver = gfx::DRIVER_EGA, mode = gfx::MODE_EGA_LO;
-    gfx::initGraphics(driver, mode, "");
-    ASSERT_EQ(gfx::graphicsResult(), gfx::GR_OK);
-    uint16_t xasp = 0, yasp = 0;
-    gfx::aspectRatio(xasp, yasp);
+    ASSERT_EQ(gfx::initGraphics({gfx::DRIVER_EGA, gfx::MODE_EGA_LO}).result, gfx::GR_OK);
+    const gfx::AspectRatio aspect = gfx::aspectRatio();
     // 640 x 200 on a 4:3 screen: pixels 0.4167 as wide as high.
-    ASSERT_EQ(xasp, 4167);
-    ASSERT_EQ(yasp, 10000);
+    ASSERT_EQ(aspect.x, 4167);
+    ASSERT_EQ(aspect.y, 10000);
+    FrameStyles styles;
     struct Case {
         uint8_t gap, gapY;
     };
@@ -169,10 +169,10 @@ TEST_F(FrameStyleEgaTest, AspectGapRoundsTheScaledGap) {
     const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {7, 3}, {12, 5}, {100, 41}, {255, 106}};
     for (const Case c : cases) {
         SCOPED_TRACE(int(c.gap));
-        DoubleFrame* d = doubleFrameAspect(14, c.gap);
+        DoubleFrame* d = styles.doubleLineAspect(14, c.gap, aspect);
         EXPECT_EQ(d->hWidth, static_cast<uint8_t>(c.gap + 2));
         EXPECT_EQ(d->vWidth, c.gapY + 2);
-        EXPECT_EQ(doubleFrame(14, c.gap, c.gapY), d);
+        EXPECT_EQ(styles.doubleLine(14, c.gap, c.gapY), d);
     }
 }
 
@@ -180,8 +180,8 @@ TEST_F(FrameStyleEgaTest, AspectGapRoundsTheScaledGap) {
 // 23, the rows and columns 8 and 22 untouched.
 TEST_F(FrameStyleTest, DoubleFrameDrawsTwoRectanglesWithTheGapUntouched) {
     paintScreen(0, 0, 40, 40, 3);
-    selectWindow(*screenWindow);
-    DoubleFrame* d = doubleFrame(14, 1, 1);
+    screen->select(screen->whole());
+    DoubleFrame* d = screen->styles().doubleLine(14, 1, 1);
     d->draw(10, 20, 10, 20);
     auto onRing = [](int x, int y, int lo, int hi) {
         const bool inside = x >= lo && x <= hi && y >= lo && y <= hi;
@@ -200,9 +200,9 @@ TEST_F(FrameStyleTest, DoubleFrameDrawsTwoRectanglesWithTheGapUntouched) {
 
 TEST_F(FrameStyleTest, FrameLinesUseTheWriteModeInForce) {
     paintScreen(0, 0, 40, 40, 6);
-    selectWindow(*screenWindow);
+    screen->select(screen->whole());
     gfx::setWriteMode(gfx::XOR_WRITE);
-    lineFrame(6)->draw(10, 20, 10, 20);
+    screen->styles().line(6)->draw(10, 20, 10, 20);
     gfx::setWriteMode(gfx::COPY_WRITE);
     // Colour 6 exclusive-or 6: the sides go dark instead of being painted over.
     EXPECT_EQ(pixel(15, 9), 0);

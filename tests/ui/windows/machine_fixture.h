@@ -1,14 +1,15 @@
 #pragma once
-// A fresh emulated machine with graphics started through the windows module.
+// A fresh emulated machine with graphics started through the screen of the windows module.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/machine/graphics.h"
 #include "platform/machine/video.h"
 #include "tests/support/fresh_machine.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/screen.h"
 #include "ui/windows/window.h"
 
 namespace gasbox::test {
@@ -17,13 +18,13 @@ class MachineTest : public FreshMachine {
   protected:
     void SetUp() override {
         FreshMachine::SetUp();
-        if (startsGraphics()) startGraphics();
+        if (startsGraphics()) screen.emplace();
     }
     virtual bool startsGraphics() const { return true; }
 
     // A bar in absolute coordinates, whatever window is current.
-    static void paintScreen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
-        selectWindow(*screenWindow);
+    void paintScreen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
+        screen->select(screen->whole());
         gfx::setFillStyle(gfx::SOLID_FILL, colour);
         gfx::bar(x1, y1, x2, y2);
     }
@@ -33,6 +34,8 @@ class MachineTest : public FreshMachine {
             for (int x = x1; x <= x2; ++x)
                 platform::writeScreenPixel(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 16));
     }
+
+    std::optional<Screen> screen;
 };
 
 }  // namespace gasbox::test

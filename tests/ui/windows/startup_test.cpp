@@ -10,7 +10,8 @@
 #include "platform/machine/mouse.h"
 #include "ui/windows/exit_codes.h"
 #include "ui/windows/fatal_error.h"
-#include "ui/windows/graphics_startup.h"
+#include "ui/windows/mouse.h"
+#include "ui/windows/screen.h"
 
 namespace gasbox {
 namespace {
@@ -21,13 +22,12 @@ using test::MachineTest;
 class StartupTest : public MachineTest {};
 
 TEST_F(StartupTest, TheScreenWindowCoversTheScreenAndNothingIsDrawn) {
-    EXPECT_EQ(graphDriver, gfx::DRIVER_VGA);
-    EXPECT_EQ(graphMode, gfx::MODE_VGA_HI);
-    EXPECT_EQ(screenMaxX, 639);
-    EXPECT_EQ(screenMaxY, 479);
-    ASSERT_NE(screenWindow, nullptr);
-    EXPECT_EQ(currentWindow, screenWindow);
-    const Window& s = *screenWindow;
+    EXPECT_EQ(screen->driver(), gfx::DRIVER_VGA);
+    EXPECT_EQ(screen->mode(), gfx::MODE_VGA_HI);
+    EXPECT_EQ(screen->maxX(), 639);
+    EXPECT_EQ(screen->maxY(), 479);
+    EXPECT_EQ(&screen->current(), &screen->whole());
+    const Window& s = screen->whole();
     EXPECT_EQ(s.innerLeft, 0);
     EXPECT_EQ(s.innerRight, 639);
     EXPECT_EQ(s.innerTop, 0);
@@ -39,8 +39,8 @@ TEST_F(StartupTest, TheScreenWindowCoversTheScreenAndNothingIsDrawn) {
     EXPECT_EQ(s.fillColour, 0);
     EXPECT_EQ(s.flags, WF_OPEN | WF_CURRENT);
     EXPECT_EQ(s.frameStyle->refCount, 1);
-    EXPECT_EQ(s.frameStyle, frameRegistry);
-    EXPECT_EQ(frameRegistry->next, nullptr);
+    EXPECT_EQ(s.frameStyle, screen->styles().first());
+    EXPECT_EQ(screen->styles().first()->next, nullptr);
     const gfx::ViewportSettings vp = gfx::viewport();
     EXPECT_EQ(vp.left, 0);
     EXPECT_EQ(vp.top, 0);
@@ -53,13 +53,13 @@ TEST_F(StartupTest, TheScreenWindowCoversTheScreenAndNothingIsDrawn) {
 }
 
 TEST_F(StartupTest, AStartEmptiesTheRegistryOfAnEarlierOne) {
-    lineFrame(14);
-    doubleFrame(1, 1, 1);
+    screen->styles().line(14);
+    screen->styles().doubleLine(1, 1, 1);
     platform::resetMachine(platform::Adapter::VGA);
-    startGraphics();
-    ASSERT_NE(frameRegistry, nullptr);
-    EXPECT_EQ(frameRegistry->next, nullptr);
-    EXPECT_EQ(frameRegistry, screenWindow->frameStyle);
+    screen.emplace();
+    ASSERT_NE(screen->styles().first(), nullptr);
+    EXPECT_EQ(screen->styles().first()->next, nullptr);
+    EXPECT_EQ(screen->styles().first(), screen->whole().frameStyle);
 }
 
 class StartupFailureTest : public MachineTest {
@@ -73,18 +73,18 @@ TEST_F(StartupFailureTest, AnAdapterWithout640x480EndsWithCode1AndTheLibrarysMes
         SCOPED_TRACE(static_cast<int>(a));
         platform::resetMachine(a);
         console.clear();
-        EXPECT_EQ(exitCodeOf([] { startGraphics(); }), EXIT_GRAPHICS_FAILED);
-        const int16_t code = gfx::graphicsResult();
+        EXPECT_EQ(exitCodeOf([this] { screen.emplace(); }), EXIT_GRAPHICS_FAILED);
+        const gfx::GraphicsResult code = gfx::graphicsResult();
         EXPECT_NE(code, gfx::GR_OK);
         const std::string message = platform::toUtf8(gfx::graphicsErrorMessage(code));
         EXPECT_FALSE(message.empty());
         EXPECT_EQ(console, message + "\n");
-        EXPECT_EQ(screenWindow, nullptr);
+        EXPECT_FALSE(screen.has_value());
     }
 }
 
 TEST_F(StartupFailureTest, FatalErrorLeavesGraphicsThenWritesItsLine) {
-    startGraphics();
+    screen.emplace();
     ASSERT_TRUE(gfx::graphicsActive());
     bool graphicsWhenWritten = true;
     platform::setConsoleSink([&](std::string_view s) {
@@ -108,12 +108,12 @@ TEST_F(StartupTest, MouseProbeResetAndPointerFollowTheDriverStandIn) {
     for (const Case c : {Case{false, false, false, 0}, Case{true, true, true, 0xFFFF}}) {
         SCOPED_TRACE(c.available);
         platform::setMouseAvailable(c.available);
-        probeMouse();
-        EXPECT_EQ(mousePresent, c.present);
-        uint16_t status = 0x1234;
-        EXPECT_EQ(resetMouse(status), c.resetResult);
-        EXPECT_EQ(status, c.status);
-        showMousePointer();
+        const bool present = probeMouse();
+        EXPECT_EQ(present, c.present);
+        const MouseReset reset = resetMouse(present);
+        EXPECT_EQ(reset.done, c.resetResult);
+        EXPECT_EQ(reset.status, c.status);
+        showMousePointer(present);
     }
     platform::setMouseAvailable(false);
 }
@@ -145,7 +145,9 @@ TEST_F(CommandLineTest, TheFirstWordChoosesTheModeCaseSensitively) {
     struct Case {
         const char* adapter;
         std::vector<std::string> args;
-        int16_t driver, mode, maxX, maxY;
+        gfx::Driver driver;
+        gfx::Mode mode;
+        int16_t maxX, maxY;
     };
     const Case cases[] = {
         {"vga", {}, gfx::DRIVER_VGA, gfx::MODE_VGA_HI, 639, 479},
@@ -162,13 +164,13 @@ TEST_F(CommandLineTest, TheFirstWordChoosesTheModeCaseSensitively) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.adapter) + " " + (c.args.empty() ? "-" : c.args[0]));
         startWith(c.adapter, c.args);
-        startGraphics();
-        EXPECT_EQ(graphDriver, c.driver);
-        EXPECT_EQ(graphMode, c.mode);
-        EXPECT_EQ(screenMaxX, c.maxX);
-        EXPECT_EQ(screenMaxY, c.maxY);
-        EXPECT_EQ(screenWindow->innerRight, c.maxX);
-        EXPECT_EQ(screenWindow->outerBottom, c.maxY);
+        screen.emplace();
+        EXPECT_EQ(screen->driver(), c.driver);
+        EXPECT_EQ(screen->mode(), c.mode);
+        EXPECT_EQ(screen->maxX(), c.maxX);
+        EXPECT_EQ(screen->maxY(), c.maxY);
+        EXPECT_EQ(screen->whole().innerRight, c.maxX);
+        EXPECT_EQ(screen->whole().outerBottom, c.maxY);
     }
 }
 
@@ -183,7 +185,7 @@ TEST_F(CommandLineTest, AModeTheAdapterCannotShowEndsWithCode1) {
         SCOPED_TRACE(std::string(c.adapter) + " " + (c.args.empty() ? "-" : c.args[0]));
         startWith(c.adapter, c.args);
         console.clear();
-        EXPECT_EQ(exitCodeOf([] { startGraphics(); }), EXIT_GRAPHICS_FAILED);
+        EXPECT_EQ(exitCodeOf([this] { screen.emplace(); }), EXIT_GRAPHICS_FAILED);
         EXPECT_EQ(console,
                   platform::toUtf8(gfx::graphicsErrorMessage(gfx::graphicsResult())) + "\n");
     }

@@ -23,8 +23,8 @@ bool inRect(int x, int y, int x1, int y1, int x2, int y2) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
-bool styleInRegistry(const FrameStyle* style) {
-    for (FrameStyle* s = frameRegistry; s != nullptr; s = s->next)
+bool styleInRegistry(const FrameStyles& styles, const FrameStyle* style) {
+    for (FrameStyle* s = styles.first(); s != nullptr; s = s->next)
         if (s == style) return true;
     return false;
 }
@@ -34,15 +34,15 @@ class WindowTest : public MachineTest {
     void restart() {
         platform::resetMachine(platform::Adapter::VGA);
         console.clear();
-        startGraphics();
+        screen.emplace();
     }
-    // Exactly one window carries WF_CURRENT, and it is currentWindow.
-    static void expectOneCurrent(const std::vector<Window*>& windows) {
+    // Exactly one window carries WF_CURRENT, and it is the screen's current one.
+    void expectOneCurrent(const std::vector<Window*>& windows) {
         int marked = 0;
         for (Window* w : windows) {
             if ((w->flags & WF_CURRENT) != 0) {
                 ++marked;
-                EXPECT_EQ(w, currentWindow);
+                EXPECT_EQ(w, &screen->current());
             }
         }
         EXPECT_EQ(marked, 1);
@@ -71,17 +71,19 @@ TEST_F(WindowTest, EveryFlagCombinationThroughOpenCloseAndDestroy) {
         const uint32_t heapBefore = platform::largestFreeBlock();
 
         Window* w = nullptr;
-        LineFrame* style = lineFrame(14);
-        createWindow(w, OX1, OX2, OY1, OY2, style, 2, save, fill, clear);
+        LineFrame* style = screen->styles().line(14);
+        w = createWindow(
+            Rect{OX1, OX2, OY1, OY2}, style, 2,
+            WindowOptions{.fill = fill, .saveBackground = save, .clearOnClose = clear});
         const uint8_t fixed = (save ? WF_SAVE_BACKGROUND : 0) | (fill ? WF_FILL : 0) |
                               (clear ? WF_CLEAR_ON_CLOSE : 0);
         EXPECT_EQ(w->flags, fixed);
         EXPECT_EQ(style->refCount, 1);
         EXPECT_TRUE(sameScreen(platform::scanOut(), before)) << "creating draws nothing";
 
-        openWindow(*w);
+        screen->open(*w);
         EXPECT_EQ(w->flags, fixed | WF_OPEN | WF_CURRENT);
-        expectOneCurrent({screenWindow, w});
+        expectOneCurrent({&screen->whole(), w});
         expectViewportIsInnerOf(*w);
         for (int y = 30; y <= 100; ++y) {
             for (int x = 80; x <= 160; ++x) {
@@ -98,11 +100,11 @@ TEST_F(WindowTest, EveryFlagCombinationThroughOpenCloseAndDestroy) {
         }
         const platform::IndexedFrame opened = platform::scanOut();
 
-        closeWindow(*w);
+        screen->close(*w);
         EXPECT_EQ(w->flags, fixed);
-        EXPECT_EQ(currentWindow, screenWindow);
-        expectOneCurrent({screenWindow, w});
-        expectViewportIsInnerOf(*screenWindow);
+        EXPECT_EQ(&screen->current(), &screen->whole());
+        expectOneCurrent({&screen->whole(), w});
+        expectViewportIsInnerOf(screen->whole());
         if (save) {
             EXPECT_TRUE(sameScreen(platform::scanOut(), before)) << "background put back";
             EXPECT_EQ(w->savedBackground, nullptr);
@@ -120,12 +122,13 @@ TEST_F(WindowTest, EveryFlagCombinationThroughOpenCloseAndDestroy) {
         }
 
         const platform::IndexedFrame closed = platform::scanOut();
-        closeWindow(*w);
+        screen->close(*w);
         EXPECT_EQ(w->flags, fixed);
         EXPECT_TRUE(sameScreen(platform::scanOut(), closed)) << "closing a closed window";
 
-        destroyWindow(w);
-        EXPECT_FALSE(styleInRegistry(style)) << "its last window took the style along";
+        screen->destroy(w);
+        EXPECT_FALSE(styleInRegistry(screen->styles(), style))
+            << "its last window took the style along";
         EXPECT_EQ(platform::largestFreeBlock(), heapBefore) << "record and style freed";
     }
 }
@@ -133,83 +136,86 @@ TEST_F(WindowTest, EveryFlagCombinationThroughOpenCloseAndDestroy) {
 TEST_F(WindowTest, DestroyingTheOpenCurrentWindowPutsTheBackgroundBack) {
     paintPattern(80, 30, 160, 100);
     const platform::IndexedFrame before = platform::scanOut();
-    Window* w = nullptr;
-    createAndOpen(w, OX1, OX2, OY1, OY2, lineFrame(14), 5, true, true, false);
-    ASSERT_EQ(currentWindow, w);
-    destroyWindow(w);
-    EXPECT_EQ(currentWindow, screenWindow);
-    EXPECT_NE(screenWindow->flags & WF_CURRENT, 0);
+    Window* w = screen->createAndOpen(Rect{OX1, OX2, OY1, OY2}, screen->styles().line(14), 5,
+                                      WindowOptions{.fill = true, .saveBackground = true});
+    ASSERT_EQ(&screen->current(), w);
+    screen->destroy(w);
+    EXPECT_EQ(&screen->current(), &screen->whole());
+    EXPECT_NE(screen->whole().flags & WF_CURRENT, 0);
     EXPECT_TRUE(sameScreen(platform::scanOut(), before));
 }
 
 TEST_F(WindowTest, SelectingAClosedWindowOpensItAndAnOpenOneDrawsNothing) {
     Window* a = nullptr;
     Window* b = nullptr;
-    createWindow(a, 10, 60, 10, 60, lineFrame(14), 4, false, true, false);
-    createWindow(b, 40, 90, 40, 90, doubleFrame(3, 1, 1), 9, true, true, false);
+    a = createWindow(Rect{10, 60, 10, 60}, screen->styles().line(14), 4,
+                     WindowOptions{.fill = true});
+    b = createWindow(Rect{40, 90, 40, 90}, screen->styles().doubleLine(3, 1, 1), 9,
+                     WindowOptions{.fill = true, .saveBackground = true});
 
-    selectWindow(*a);
+    screen->select(*a);
     EXPECT_EQ(pixel(10, 10), 14);
     EXPECT_EQ(pixel(30, 30), 4);
     EXPECT_NE(a->flags & WF_OPEN, 0);
-    expectOneCurrent({screenWindow, a, b});
+    expectOneCurrent({&screen->whole(), a, b});
 
-    selectWindow(*b);  // over a
+    screen->select(*b);  // over a
     EXPECT_EQ(pixel(50, 50), 9);
-    expectOneCurrent({screenWindow, a, b});
+    expectOneCurrent({&screen->whole(), a, b});
 
     // Paint into a's corner that b does not cover; reselecting a must not redraw it.
     gfx::setFillStyle(gfx::SOLID_FILL, 12);
     paintScreen(20, 20, 30, 30, 12);
     const platform::IndexedFrame painted = platform::scanOut();
-    selectWindow(*a);
+    screen->select(*a);
     EXPECT_TRUE(sameScreen(platform::scanOut(), painted));
     expectViewportIsInnerOf(*a);
-    openWindow(*b);  // open already: only made current
+    screen->open(*b);  // open already: only made current
     EXPECT_TRUE(sameScreen(platform::scanOut(), painted));
-    EXPECT_EQ(currentWindow, b);
-    expectOneCurrent({screenWindow, a, b});
+    EXPECT_EQ(&screen->current(), b);
+    expectOneCurrent({&screen->whole(), a, b});
     expectViewportIsInnerOf(*b);
 }
 
 TEST_F(WindowTest, ClosingAnotherWindowKeepsTheCurrentOne) {
     Window* a = nullptr;
     Window* b = nullptr;
-    createAndOpen(a, 10, 60, 10, 60, lineFrame(14), 4, false, false, true);
-    createAndOpen(b, 100, 150, 10, 60, lineFrame(14), 4, false, false, true);
-    closeWindow(*a);
-    EXPECT_EQ(currentWindow, b);
+    a = screen->createAndOpen(Rect{10, 60, 10, 60}, screen->styles().line(14), 4,
+                              WindowOptions{.clearOnClose = true});
+    b = screen->createAndOpen(Rect{100, 150, 10, 60}, screen->styles().line(14), 4,
+                              WindowOptions{.clearOnClose = true});
+    screen->close(*a);
+    EXPECT_EQ(&screen->current(), b);
     expectViewportIsInnerOf(*b);
-    expectOneCurrent({screenWindow, a, b});
-    closeWindow(*b);
-    EXPECT_EQ(currentWindow, screenWindow);
-    expectOneCurrent({screenWindow, a, b});
+    expectOneCurrent({&screen->whole(), a, b});
+    screen->close(*b);
+    EXPECT_EQ(&screen->current(), &screen->whole());
+    expectOneCurrent({&screen->whole(), a, b});
 }
 
 TEST_F(WindowTest, ClearingPaintsTheInnerRectangleEvenOfAClosedWindow) {
     Window* a = nullptr;
-    Window* b = nullptr;
-    createAndOpen(b, 200, 300, 200, 300, lineFrame(14), 1, false, false, false);
-    createWindow(a, 10, 60, 10, 60, lineFrame(14), 13, false, false, false);
-    clearWindow(*a);
+    Window* b = screen->createAndOpen(Rect{200, 300, 200, 300}, screen->styles().line(14), 1, {});
+    a = createWindow(Rect{10, 60, 10, 60}, screen->styles().line(14), 13, {});
+    screen->clear(*a);
     EXPECT_EQ(pixel(11, 11), 13);
     EXPECT_EQ(pixel(59, 59), 13);
     EXPECT_EQ(pixel(10, 10), 0) << "the frame area is not cleared";
     EXPECT_EQ(pixel(60, 35), 0);
     EXPECT_EQ(a->flags & WF_OPEN, 0) << "clearing does not open";
-    EXPECT_EQ(currentWindow, b);
+    EXPECT_EQ(&screen->current(), b);
     expectViewportIsInnerOf(*b);
 
-    clearWindow(*b);
+    screen->clear(*b);
     EXPECT_EQ(pixel(250, 250), 1);
-    EXPECT_EQ(currentWindow, b);
-    expectOneCurrent({screenWindow, a, b});
+    EXPECT_EQ(&screen->current(), b);
+    expectOneCurrent({&screen->whole(), a, b});
 }
 
 TEST_F(WindowTest, FillCoversOnlyTheInnerRectangleSoTheFrameGapKeepsTheScreen) {
     paintScreen(0, 0, 60, 60, 6);
-    Window* w = nullptr;
-    createAndOpen(w, 7, 23, 7, 23, doubleFrame(14, 1, 1), 2, false, true, false);
+    Window* w = screen->createAndOpen(Rect{7, 23, 7, 23}, screen->styles().doubleLine(14, 1, 1), 2,
+                                      WindowOptions{.fill = true});
     EXPECT_EQ(w->innerLeft, 10);
     EXPECT_EQ(w->innerBottom, 20);
     EXPECT_EQ(pixel(7, 15), 14);
@@ -220,22 +226,24 @@ TEST_F(WindowTest, FillCoversOnlyTheInnerRectangleSoTheFrameGapKeepsTheScreen) {
 }
 
 TEST_F(WindowTest, RelativeCreationShiftsByTheCurrentInnerCorner) {
-    Window* host = nullptr;
-    createAndOpen(host, 100, 300, 50, 200, doubleFrame(14, 2, 3), 0, false, false, false);
+    Window* host = screen->createAndOpen(Rect{100, 300, 50, 200},
+                                         screen->styles().doubleLine(14, 2, 3), 0, {});
     ASSERT_EQ(host->innerLeft, 104);
     ASSERT_EQ(host->innerTop, 55);
     struct Case {
         Window* current;
         int16_t dx, dy;
     };
-    for (const Case c : {Case{screenWindow, 0, 0}, Case{host, 104, 55}}) {
-        selectWindow(*c.current);
+    for (const Case c : {Case{&screen->whole(), 0, 0}, Case{host, 104, 55}}) {
+        screen->select(*c.current);
         Window* rel = nullptr;
         Window* abs = nullptr;
-        createWindowRelative(rel, 5, 40, 6, 30, lineFrame(1), 7, true, false, true);
-        createWindow(abs, static_cast<int16_t>(5 + c.dx), static_cast<int16_t>(40 + c.dx),
-                     static_cast<int16_t>(6 + c.dy), static_cast<int16_t>(30 + c.dy), lineFrame(1),
-                     7, true, false, true);
+        rel = screen->createRelative(Rect{5, 40, 6, 30}, screen->styles().line(1), 7,
+                                     WindowOptions{.saveBackground = true, .clearOnClose = true});
+        abs = createWindow(Rect{static_cast<int16_t>(5 + c.dx), static_cast<int16_t>(40 + c.dx),
+                                static_cast<int16_t>(6 + c.dy), static_cast<int16_t>(30 + c.dy)},
+                           screen->styles().line(1), 7,
+                           WindowOptions{.saveBackground = true, .clearOnClose = true});
         EXPECT_EQ(rel->outerLeft, 5 + c.dx);
         EXPECT_EQ(rel->innerLeft, abs->innerLeft);
         EXPECT_EQ(rel->innerRight, abs->innerRight);
@@ -248,67 +256,68 @@ TEST_F(WindowTest, RelativeCreationShiftsByTheCurrentInnerCorner) {
         EXPECT_EQ(rel->frameStyle, abs->frameStyle);
         EXPECT_EQ(rel->fillColour, abs->fillColour);
         EXPECT_EQ(rel->flags, abs->flags);
-        EXPECT_EQ(currentWindow, c.current) << "creating selects nothing";
-        destroyWindow(rel);
-        destroyWindow(abs);
+        EXPECT_EQ(&screen->current(), c.current) << "creating selects nothing";
+        screen->destroy(rel);
+        screen->destroy(abs);
     }
 }
 
 TEST_F(WindowTest, CreateAndOpenRelativeOpensAtTheShiftedPlace) {
-    Window* host = nullptr;
-    createAndOpen(host, 100, 300, 50, 200, lineFrame(14), 0, false, false, false);
-    Window* pop = nullptr;
-    createAndOpenRelative(pop, 10, 20, 10, 20, plainFrame(), 5, true, true, false);
-    EXPECT_EQ(currentWindow, pop);
+    screen->createAndOpen(Rect{100, 300, 50, 200}, screen->styles().line(14), 0, {});
+    Window* pop =
+        screen->createAndOpenRelative(Rect{10, 20, 10, 20}, screen->styles().plain(), 5,
+                                      WindowOptions{.fill = true, .saveBackground = true});
+    EXPECT_EQ(&screen->current(), pop);
     EXPECT_EQ(pixel(111, 61), 5);
     EXPECT_EQ(pixel(121, 71), 5);
     EXPECT_EQ(pixel(122, 72), 0);
-    destroyWindow(pop);
+    screen->destroy(pop);
     EXPECT_EQ(pixel(111, 61), 0);
-    EXPECT_EQ(currentWindow, screenWindow);
+    EXPECT_EQ(&screen->current(), &screen->whole());
 }
 
 TEST_F(WindowTest, WidthAndHeightCountBothEdges) {
     struct Case {
         int16_t x1, x2, y1, y2;
-        FrameStyle* (*style)();  // looked up afresh: a destroyed window may take its style along
+        FrameStyle* (*style)(FrameStyles&);  // looked up afresh: a destroyed window may take
+                                             // its style along
         int16_t width, height;
     };
     const Case cases[] = {
-        {100, 100, 7, 7, [] { return plainFrame(); }, 1, 1},
-        {0, 639, 0, 479, [] { return plainFrame(); }, 640, 480},
-        {100, 140, 50, 80, []() -> FrameStyle* { return lineFrame(14); }, 39, 29},
-        {0, 20, 0, 30, []() -> FrameStyle* { return doubleFrame(14, 1, 4); }, 15, 19},
-        {10, 12, 10, 12, []() -> FrameStyle* { return lineFrame(14); }, 1, 1},
+        {100, 100, 7, 7, [](FrameStyles& s) { return s.plain(); }, 1, 1},
+        {0, 639, 0, 479, [](FrameStyles& s) { return s.plain(); }, 640, 480},
+        {100, 140, 50, 80, [](FrameStyles& s) -> FrameStyle* { return s.line(14); }, 39, 29},
+        {0, 20, 0, 30, [](FrameStyles& s) -> FrameStyle* { return s.doubleLine(14, 1, 4); }, 15,
+         19},
+        {10, 12, 10, 12, [](FrameStyles& s) -> FrameStyle* { return s.line(14); }, 1, 1},
     };
     for (const Case& c : cases) {
-        Window* w = nullptr;
-        createWindow(w, c.x1, c.x2, c.y1, c.y2, c.style(), 0, false, false, false);
+        Window* w = createWindow(Rect{c.x1, c.x2, c.y1, c.y2}, c.style(screen->styles()), 0, {});
         EXPECT_EQ(windowWidth(*w), c.width);
         EXPECT_EQ(windowHeight(*w), c.height);
-        destroyWindow(w);
+        screen->destroy(w);
     }
 }
 
 TEST_F(WindowTest, AStyleIsMadeAnewAfterItsLastWindowIsDestroyed) {
-    LineFrame* oldest = lineFrame(1);
-    LineFrame* middle = lineFrame(14);
-    LineFrame* head = lineFrame(2);
+    LineFrame* oldest = screen->styles().line(1);
+    LineFrame* middle = screen->styles().line(14);
+    LineFrame* head = screen->styles().line(2);
     Window* a = nullptr;
     Window* b = nullptr;
-    createWindow(a, 10, 50, 10, 50, middle, 0, false, false, false);
-    createWindow(b, 60, 90, 10, 50, middle, 0, false, false, false);
+    a = createWindow(Rect{10, 50, 10, 50}, middle, 0, {});
+    b = createWindow(Rect{60, 90, 10, 50}, middle, 0, {});
     EXPECT_EQ(middle->refCount, 2);
-    destroyWindow(a);
+    screen->destroy(a);
     EXPECT_EQ(middle->refCount, 1);
-    EXPECT_TRUE(styleInRegistry(middle));
-    destroyWindow(b);
-    EXPECT_FALSE(styleInRegistry(middle));
-    EXPECT_EQ(frameRegistry, head);
+    EXPECT_TRUE(styleInRegistry(screen->styles(), middle));
+    screen->destroy(b);
+    EXPECT_FALSE(styleInRegistry(screen->styles(), middle));
+    EXPECT_EQ(screen->styles().first(), head);
     EXPECT_EQ(head->next, oldest);
 
-    LineFrame* again = lineFrame(14);
-    EXPECT_EQ(frameRegistry, again);
+    LineFrame* again = screen->styles().line(14);
+    EXPECT_EQ(screen->styles().first(), again);
     EXPECT_EQ(again->next, head);
     EXPECT_EQ(again->refCount, 0);
     EXPECT_EQ(again->lineColour, 14);
@@ -317,14 +326,15 @@ TEST_F(WindowTest, AStyleIsMadeAnewAfterItsLastWindowIsDestroyed) {
 TEST_F(WindowTest, AnImageTooLargeToSaveIsAFatalError) {
     Window* w = nullptr;
     // 640 x 480 in four planes needs far more than 64 KiB: the library answers 0.
-    createWindow(w, 0, 639, 0, 479, plainFrame(), 0, true, false, false);
+    w = createWindow(Rect{0, 639, 0, 479}, screen->styles().plain(), 0,
+                     WindowOptions{.saveBackground = true});
     ASSERT_EQ(gfx::imageSize(0, 0, 639, 479), 0);
     bool graphicsWhenWritten = true;
     platform::setConsoleSink([&](std::string_view s) {
         graphicsWhenWritten = gfx::graphicsActive();
         console += s;
     });
-    EXPECT_EQ(exitCodeOf([&] { openWindow(*w); }), EXIT_FATAL_ERROR);
+    EXPECT_EQ(exitCodeOf([&] { screen->open(*w); }), EXIT_FATAL_ERROR);
     EXPECT_EQ(console, "ОШИБКА: Нет памяти для окна переднего плана\n");
     EXPECT_FALSE(graphicsWhenWritten) << "graphics is left before the line is written";
 }
@@ -340,11 +350,11 @@ TEST_F(WindowTest, TheFreeBlockTestIsStrict) {
          {Case{n + 2u, EXIT_FATAL_ERROR}, Case{n + 1u, EXIT_FATAL_ERROR}, Case{n + 3u, -1}}) {
         SCOPED_TRACE(c.heap);
         restart();
-        Window* w = nullptr;
-        createWindow(w, OX1, OX2, OY1, OY2, lineFrame(14), 0, true, false, false);
+        Window* w = createWindow(Rect{OX1, OX2, OY1, OY2}, screen->styles().line(14), 0,
+                                 WindowOptions{.saveBackground = true});
         platform::setHeapSize(c.heap);
         ASSERT_EQ(platform::largestFreeBlock(), c.heap);
-        EXPECT_EQ(exitCodeOf([&] { openWindow(*w); }), c.exitCode);
+        EXPECT_EQ(exitCodeOf([&] { screen->open(*w); }), c.exitCode);
         if (c.exitCode == -1) {
             ASSERT_NE(w->savedBackground, nullptr);
             EXPECT_EQ(w->savedBackground->size, n);
@@ -358,15 +368,15 @@ TEST_F(WindowTest, TheFreeBlockTestIsStrict) {
 TEST_F(WindowTest, AWindowRecordBeyondTheHeapStopsWithError203) {
     platform::setHeapSize(sizeof(Window) - 1);
     Window* w = nullptr;
-    EXPECT_EQ(
-        exitCodeOf([&] { createWindow(w, 0, 10, 0, 10, plainFrame(), 0, false, false, false); }),
-        EXIT_HEAP_OVERFLOW);
+    EXPECT_EQ(exitCodeOf([&] {
+                  w = createWindow(Rect{0, 10, 0, 10}, screen->styles().plain(), 0, {});
+              }),
+              EXIT_HEAP_OVERFLOW);
 }
 
 TEST_F(WindowTest, SizedBlocksAndStringCopiesTakeExactlyTheirBytes) {
     const uint32_t start = platform::largestFreeBlock();
-    SizedBlock* p = nullptr;
-    allocSized(p, 1000);
+    SizedBlock* p = allocSized(1000);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->size, 1000);
     EXPECT_EQ(platform::largestFreeBlock(), start - 1002);
