@@ -146,6 +146,9 @@
     advance(frames) { this.m._gb_advance(frames); }
     cdf(q, finite, x, kT) { return this.m._gb_cdf(q, finite ? 1 : 0, x, kT); }
     get maxExact() { return this.m._gb_max_exact(); }
+    get maxDisks() { return this.m._gb_max_disks(); }
+    get many() { return this.m._gb_many() === 1; }
+    get startError() { return this.m._gb_start_error(); }
     radiusLimit(n) { return this.m._gb_radius_limit(n); }
     counters() {
       const m = this.m;
@@ -273,22 +276,28 @@
     apply(p, fromLink) {
       const el = this.el;
       let note = '';
-      const max = this.gas.maxExact;
+      const max = this.gas.maxDisks;
       if (!(p.n >= 1)) p.n = 1;
       if (p.n > max) { note = this.t('tooMany', { max }); p.n = max; }
       if (!(p.R >= 0)) p.R = 0;
-      const limit = this.gas.radiusLimit(p.n);
-      if (p.R > limit) {
-        note = this.t('clamped', { max: fmt(limit, 6), n: p.n });
-        p.R = limit;
+      if (p.n <= this.gas.maxExact) {
+        const limit = this.gas.radiusLimit(p.n);
+        if (p.R > limit) {
+          note = this.t('clamped', { max: fmt(limit, 6), n: p.n });
+          p.R = limit;
+        }
       }
       if (!isFinite(p.g)) p.g = DEFAULTS.g;
       if (!(p.t >= 0)) p.t = DEFAULTS.t;
-      this.p = p;
       if (!this.gas.start(p)) {
-        this.say(this.t('refused', { why: JSON.stringify(p) }));
+        // The many-disk gas refuses what it cannot start: the last run goes on.
+        const why = this.t('startError' + this.gas.startError);
+        const back = this.p || Object.assign({}, DEFAULTS);
+        if (back !== p) this.apply(Object.assign({}, back, { run: this.playing ? 1 : 0 }), fromLink);
+        this.say(this.t('refused', { why }));
         return;
       }
+      this.p = p;
       el('n').value = p.n;
       el('R').value = fmt(p.R, 6);
       el('eta').value = fmt(packingOf(p.n, p.R), 4);
@@ -298,7 +307,8 @@
       el('colour').checked = !!p.colour;
       el('trace').checked = !!p.trace;
       el('acc').checked = !!p.acc;
-      el('engine').textContent = this.t('engineExact');
+      el('engine').textContent = this.t(this.gas.many ? 'engineMany' : 'engineExact');
+      el('n').max = String(this.gas.maxDisks);
       this.frames = 0;
       this.trail = [];
       this.state = this.gas.state();
@@ -320,7 +330,7 @@
 
     tryThis(p) {
       const want = Object.assign({}, DEFAULTS, { colour: this.p.colour }, p, { run: 1 });
-      if (want.n > this.gas.maxExact && want.eta !== undefined) {
+      if (want.n > this.gas.maxDisks && want.eta !== undefined) {
         const n = this.gas.maxExact, R = this.gas.radiusLimit(n);
         want.n = n;
         want.R = R;
