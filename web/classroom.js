@@ -173,7 +173,7 @@
         height: new HistogramChart(this.el('chart-height')),
       };
       this.frames = 0;
-      this.pictures = [];  // per drawn picture: its time, for the benchmark
+      this.pictures = [];  // per drawn picture: its time and the work it took, for the benchmark
       this.lastCharts = 0;
       this.lastReadouts = 0;
       this.translate();
@@ -415,9 +415,10 @@
     }
 
     loop(now) {
+      const from = performance.now();
       if (this.playing) this.advance(this.p.steps);
       this.draw(false, now);
-      this.pictures.push(now);
+      this.pictures.push({ at: now, work: performance.now() - from });
       if (this.pictures.length > 600) this.pictures.splice(0, 300);
       requestAnimationFrame(this.loop);
     }
@@ -482,7 +483,7 @@
       const kT = s.kT();
       const finiteN = this.gas.counters().finiteN;
       const n = this.gas.n;
-      const make = (key, h, q, title, unit, lawName) => {
+      const make = (key, h, q, title, axis, unit, lawName) => {
         const curve = (finite) => {
           const pts = [];
           const steps = 240, w = (h.hi - h.lo) / steps;
@@ -498,14 +499,14 @@
         if (finiteN && !uniform) curves.push({ label: this.t('finiteN', { n }), color: '#1e7b34', dash: [6, 4], points: curve(true) });
         return {
           key, q, h, lo: h.lo, hi: h.hi, counts: h.counts(), samples: h.samples,
-          title: this.t(title), xLabel: `${this.t(title).split(' ').pop()} (${this.t(unit)})`,
+          title: this.t(title), xLabel: `${axis} (${this.t(unit)})`,
           yLabel: this.t('density'), measuredLabel: this.t('measured'), curves, kT, finiteN,
         };
       };
       return [
-        make('vx', s.vx, 0, 'chartVx', 'unitV', 'maxwell'),
-        make('speed', s.speed, 2, 'chartSpeed', 'unitV', 'rayleigh'),
-        make('height', s.height, 3, 'chartHeight', 'unitY', 'barometric'),
+        make('vx', s.vx, 0, 'chartVx', 'vx', 'unitV', 'maxwell'),
+        make('speed', s.speed, 2, 'chartSpeed', '|v|', 'unitV', 'rayleigh'),
+        make('height', s.height, 3, 'chartHeight', 'y', 'unitY', 'barometric'),
       ];
     }
 
