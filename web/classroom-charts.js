@@ -137,7 +137,9 @@
       ctx.translate(font / 2 + 2, topPad + ph / 2);
       ctx.rotate(-Math.PI / 2);
       ctx.textAlign = 'center';
-      ctx.fillText(data.yLabel, 0, 0);
+      // A short name where the long one would run past the plot.
+      const yLabel = ctx.measureText(data.yLabel).width <= ph || !data.yLabelShort ? data.yLabel : data.yLabelShort;
+      ctx.fillText(yLabel, 0, 0);
       ctx.restore();
 
       ctx.textAlign = 'left';

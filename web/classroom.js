@@ -500,7 +500,7 @@
         return {
           key, q, h, lo: h.lo, hi: h.hi, counts: h.counts(), samples: h.samples,
           title: this.t(title), xLabel: `${axis} (${this.t(unit)})`,
-          yLabel: this.t('density'), measuredLabel: this.t('measured'), curves, kT, finiteN,
+          yLabel: this.t('density'), yLabelShort: this.t('densityShort'), measuredLabel: this.t('measured'), curves, kT, finiteN,
         };
       };
       return [

@@ -174,6 +174,12 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
       assert.deepEqual(c.counts, counts, `${c.key}: gasbox-sim's disks in the chart's bins`);
     }
   }
+  const png = await page.evaluate(() => new Promise((resolve) => window.gasboxClassroom.view.picture().toBlob(
+    async (b) => resolve(Array.from(new Uint8Array(await b.arrayBuffer()).slice(0, 24))), 'image/png')));
+  const side = await page.evaluate(() => document.getElementById('box').height);
+  assert.deepEqual(png.slice(1, 4), [80, 78, 71], 'a PNG');
+  assert.equal(Buffer.from(png).readUInt32BE(20), side, 'the picture is the box\'s height');
+  assert.equal((await downloaded(page, '#png')).name, 'gasbox-classroom.png');
   const readouts = parseCsv((await downloaded(page, '#csv-read')).text);
   assert.deepEqual(readouts.head, ['name', 'value', 'error']);
   const value = Object.fromEntries(readouts.rows.map((r) => [r.name, Number(r.value)]));
@@ -222,6 +228,38 @@ test('a link restores the settings; values a start cannot take are bounded and s
   assert.deepEqual(await disksNow(again.page), disks, 'the same gas after 50 frames');
   assert.deepEqual(problems.concat(again.problems), []);
   await again.context.close();
+  await context.close();
+});
+
+test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is refused and said', async (t) => {
+  const probe = await openView('#run=0');
+  const most = await probe.page.evaluate(() => window.gasboxClassroom.view.gas.maxDisks);
+  await probe.context.close();
+  if (most <= 25) {
+    t.skip('this build\'s module has no many-disk gas');
+    return;
+  }
+  const { page, context, problems } = await openView('#n=2000&eta=0.3&g=1&t=0.2&run=0');
+  await step(page, 20);
+  const seen = await page.evaluate(() => {
+    const v = window.gasboxClassroom.view, s = v.state, R = v.p.R;
+    let outside = 0;
+    for (let i = 0; i < s.n; ++i)
+      if (!(s.x[i] >= R - 1e-9 && s.x[i] <= 256 - R + 1e-9 && s.y[i] >= R - 1e-9 && s.y[i] <= 256 - R + 1e-9)) outside += 1;
+    const c = v.gas.counters();
+    return { n: s.n, outside, collisions: c.collisions, walls: c.wallHits, drift: v.readouts().drift,
+      engine: document.getElementById('engine').textContent, samples: v.shown.map((d) => d.samples) };
+  });
+  assert.equal(seen.n, 2000);
+  assert.equal(seen.outside, 0, 'every disk in the box');
+  assert.ok(seen.collisions > 0 && seen.walls > 0, 'collisions and wall hits counted');
+  assert.ok(Math.abs(seen.drift) < 1e-9, `energy drift ${seen.drift}`);
+  assert.match(seen.engine, /many-disk/);
+  assert.deepEqual(seen.samples, [40000, 40000, 40000]);
+  await page.evaluate(() => { window.location.hash = '#n=2000&R=5&run=0'; });
+  await page.waitForFunction(() => /do not fit/.test(document.getElementById('note').textContent));
+  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 2000, 'the last gas goes on');
+  assert.deepEqual(problems, []);
   await context.close();
 });
 
