@@ -4,11 +4,10 @@
 // The few-disk gas of the program (sim/gas.h) is the other engine; this one scales.
 //
 // Methods (the code and its words are ours):
-// - one event per disk, its own clock, stale pair events recognised by collision counters:
-//   M. N. Bannerman, R. Sargant, L. Lue, J. Comput. Chem. 32, 3329 (2011);
-//   F. Smallenburg, Eur. Phys. J. E 45, 22 (2022);
-// - neighbour lists with a shell, rebuilt when a disk leaves its shell, and a cell grid used
-//   only for those rebuilds: Smallenburg (2022);
+// - one event per disk, its own clock, stale pair events recognised by collision counters,
+//   neighbour lists with a shell rebuilt when a disk leaves it and a cell grid used only for
+//   those rebuilds: F. Smallenburg, Eur. Phys. J. E 45, 22 (2022); the shells after
+//   A. Donev, S. Torquato, F. H. Stillinger, J. Comput. Phys. 202, 737 (2005);
 // - the event calendar of time blocks (a small heap for the current block, unsorted lists for
 //   the later ones, an overflow list): G. Paul, J. Comput. Phys. 221, 615 (2007).
 
