@@ -372,7 +372,13 @@
       this.blocks = [];
       this.mark = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
       this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
-      this.current = this.frameSampler();
+      this.frameShown = null;
+    }
+
+    // The current frame's histograms, made when asked for.
+    get current() {
+      if (!this.frameShown) this.frameShown = this.frameSampler();
+      return this.frameShown;
     }
 
     // The current frame alone, over a range that fits it.
@@ -411,7 +417,7 @@
           this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
         }
       }
-      this.current = this.frameSampler();
+      this.frameShown = null;
     }
 
     loop(now) {
@@ -426,13 +432,21 @@
     // ---- measurements ----
     sampler() { return this.p.acc ? this.acc : this.current; }
 
+    // The mean kinetic energy per disk in the current frame.
+    frameKT() {
+      const s = this.state;
+      let e = 0;
+      for (let i = 0; i < s.n; ++i) e += s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
+      return s.n ? e / (2 * s.n) : NaN;
+    }
+
     wallLength() { return BOX - 2 * Math.max(this.p.R, 0); }
 
     readouts() {
       const c = this.gas.counters();
       const n = this.gas.n, L = this.wallLength();
       const s = this.sampler();
-      const kTnow = this.current.kT();
+      const kTnow = this.frameKT();
       const kT = this.acc.kT();
       const dt = c.time - this.mark.time;
       const pressure = c.impulse.map((v, w) => (dt > 0 ? (v - this.mark.impulse[w]) / (dt * L) : NaN));
@@ -543,11 +557,36 @@
       if (canvas.width !== size || canvas.height !== size) canvas.width = canvas.height = size;
       const ctx = canvas.getContext('2d');
       const k = size / BOX;
-      ctx.fillStyle = '#fff';
-      ctx.fillRect(0, 0, size, size);
       const s = this.state;
       const r = Math.max(this.p.R * k, 0.8 * ratio);
       const X = (x) => x * k, Y = (y) => size - y * k;
+      const palette = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
+      const group = new Uint8Array(s.n).fill(1);
+      if (this.p.colour) {
+        // The speed's 2D Maxwell quantile, so each colour holds an eighth of the disks.
+        const kT = this.frameKT(), last = palette.length - 1;
+        for (let i = 0; i < s.n; ++i) {
+          const v2 = s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
+          const u = kT > 0 ? 1 - Math.exp(-v2 / (2 * kT)) : 0;
+          group[i] = Math.min(last, Math.floor(u * palette.length));
+        }
+      }
+      if (r <= 4 * ratio) {
+        this.stampDisks(ctx, size, group, palette, r);
+      } else {
+        ctx.fillStyle = '#fff';
+        ctx.fillRect(0, 0, size, size);
+        palette.forEach((colour, g) => {
+          ctx.fillStyle = colour;
+          ctx.beginPath();
+          for (let i = 0; i < s.n; ++i) {
+            if (group[i] !== g) continue;
+            ctx.moveTo(X(s.x[i]) + r, Y(s.y[i]));
+            ctx.arc(X(s.x[i]), Y(s.y[i]), r, 0, 2 * Math.PI);
+          }
+          ctx.fill();
+        });
+      }
       if (this.p.trace && this.trail.length > 2) {
         ctx.strokeStyle = '#e67e22';
         ctx.lineWidth = Math.max(1, ratio);
@@ -556,29 +595,6 @@
         for (let i = 2; i < this.trail.length; i += 2) ctx.lineTo(X(this.trail[i]), Y(this.trail[i + 1]));
         ctx.stroke();
       }
-      const palette = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
-      const groups = palette.map(() => []);
-      const kT = this.current.kT();
-      for (let i = 0; i < s.n; ++i) {
-        let g = 1;
-        if (this.p.colour) {
-          // The speed's 2D Maxwell quantile, so each colour holds an eighth of the disks.
-          const v2 = s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
-          const u = kT > 0 ? 1 - Math.exp(-v2 / (2 * kT)) : 0;
-          g = Math.min(palette.length - 1, Math.floor(u * palette.length));
-        }
-        groups[g].push(i);
-      }
-      groups.forEach((list, g) => {
-        if (!list.length) return;
-        ctx.fillStyle = palette[g];
-        ctx.beginPath();
-        for (const i of list) {
-          ctx.moveTo(X(s.x[i]) + r, Y(s.y[i]));
-          ctx.arc(X(s.x[i]), Y(s.y[i]), r, 0, 2 * Math.PI);
-        }
-        ctx.fill();
-      });
       if (this.p.trace && s.n) {
         ctx.strokeStyle = '#000';
         ctx.lineWidth = 2 * ratio;
@@ -587,6 +603,36 @@
         ctx.stroke();
       }
       canvas.setAttribute('aria-label', this.t('boxAlt', { n: s.n, R: fmt(this.p.R) }));
+    }
+
+    // Disks of a few pixels, many of them: stamped into the picture's pixels, which a path of
+    // thousands of arcs takes many times longer to fill.
+    stampDisks(ctx, size, group, palette, r) {
+      if (!this.image || this.image.width !== size) this.image = ctx.createImageData(size, size);
+      const image = this.image;
+      const pixels = new Uint32Array(image.data.buffer);
+      pixels.fill(0xffffffff);
+      const colours = palette.map((c) => {
+        const v = parseInt(c.slice(1), 16);
+        return (0xff << 24 | (v & 0xff) << 16 | (v >> 8 & 0xff) << 8 | v >> 16) >>> 0;
+      });
+      // One mask of pixel offsets for every disk, centred on the pixel the centre falls in.
+      const reach = Math.ceil(r);
+      const offsets = [];
+      for (let dy = -reach; dy <= reach; ++dy)
+        for (let dx = -reach; dx <= reach; ++dx) if (dx * dx + dy * dy <= r * r) offsets.push(dx, dy);
+      if (!offsets.length) offsets.push(0, 0);
+      const s = this.state, k = size / BOX, n = s.n, count = offsets.length;
+      for (let i = 0; i < n; ++i) {
+        const colour = colours[group[i]];
+        const cx = Math.floor(s.x[i] * k), cy = Math.floor(size - s.y[i] * k);
+        const inside = cx >= reach && cy >= reach && cx < size - reach && cy < size - reach;
+        for (let o = 0; o < count; o += 2) {
+          const x = cx + offsets[o], y = cy + offsets[o + 1];
+          if (inside || (x >= 0 && y >= 0 && x < size && y < size)) pixels[y * size + x] = colour;
+        }
+      }
+      ctx.putImageData(image, 0, 0);
     }
 
     showReadouts() {

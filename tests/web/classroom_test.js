@@ -195,7 +195,8 @@ test('a link restores the settings; values a start cannot take are bounded and s
     // link, then n, R, g, t, steps, colour, trace, accumulate as the controls show them
     ['#n=7&R=12.5&g=0.5&t=0.75&steps=2&colour=0&trace=1&acc=0', ['7', '12.5', '0.5', '0.75', '2', false, true, false], ''],
     ['#n=4&eta=0.1&g=0', ['4', '22.84', '0', '1.5', '1', true, false, true], ''],
-    ['#n=99&R=1', ['25', '1', '1', '1.5', '1', true, false, true], /At most 25 disks/],
+    ['#n=99&R=1', ['99', '1', '1', '1.5', '1', true, false, true], ''],
+    ['#n=1000000&R=0.05&run=0', ['100000', '0.05', '1', '1.5', '1', true, false, true], /At most 100000 disks/],
     ['#n=25&R=30', ['25', '20.83', '1', '1.5', '1', true, false, true], /R is at most 20\.8/],
     ['#n=abc&R=&g=Infinity', ['25', '5', '1', '1.5', '1', true, false, true], ''],
   ];
