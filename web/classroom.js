@@ -303,6 +303,8 @@
       el('eta').value = fmt(packingOf(p.n, p.R), 4);
       el('g').value = p.g;
       el('t').value = p.t;
+      if (![...el('steps').options].some((o) => o.value === String(p.steps)))
+        el('steps').add(new Option(String(p.steps)));
       el('steps').value = String(p.steps);
       el('colour').checked = !!p.colour;
       el('trace').checked = !!p.trace;
@@ -321,9 +323,14 @@
 
     restartFromInputs() {
       const el = this.el;
+      // A field left empty or holding no number keeps the value the run has.
+      const read = (id, now) => {
+        const text = el(id).value.trim(), v = Number(text);
+        return text !== '' && isFinite(v) ? v : now;
+      };
       const p = Object.assign({}, this.p, {
-        n: Math.round(Number(el('n').value)), R: Number(el('R').value),
-        g: Number(el('g').value), t: Number(el('t').value), run: this.playing ? 1 : 0,
+        n: Math.round(read('n', this.p.n)), R: read('R', this.p.R),
+        g: read('g', this.p.g), t: read('t', this.p.t), run: this.playing ? 1 : 0,
       });
       this.apply(p, false);
     }

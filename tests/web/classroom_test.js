@@ -378,9 +378,12 @@ test('every control is reached by Tab, shows its focus, and works from the keybo
   assert.equal(await page.evaluate(() => document.activeElement.id), 'step');
   await page.focus('#n');
   await page.fill('#n', '10');
-  await page.keyboard.press('Enter');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 10, 'n typed and left');
+  await page.fill('#n', '');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await page.evaluate(() => [window.gasboxClassroom.view.gas.n, document.getElementById('n').value]),
+    [10, '10'], 'an empty field: n stays');
   assert.deepEqual(problems, []);
   await context.close();
 });
