@@ -190,6 +190,34 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
   await context.close();
 });
 
+test('a value past an accumulating histogram\'s range widens it and every count stays exact', async () => {
+  const { page, context, problems } = await openView('#run=0');
+  const cases = await page.evaluate(() => {
+    const { Histogram, BINS } = window.gasboxClassroomParts;
+    const out = [];
+    // A centred range (vx) and a one-sided one (speed), each from a range far too narrow, the
+    // values spreading slowly, so each widening merges bins already counted.
+    const spread = (i) => 0.02 + (i / 20000) ** 2;
+    for (const [mode, lo, hi, f] of [['centre', -1, 1, (i) => 37 * spread(i) * Math.sin(i * 0.7311)],
+      ['low', 0, 0.5, (i) => 9.3 * spread(i) * ((i * 0.618034) % 1)]]) {
+      const h = new Histogram(lo, hi, mode);
+      const values = Array.from({ length: 20000 }, (_, i) => f(i + 1));
+      values.forEach((v) => h.add(v));
+      const direct = new Array(BINS).fill(0);
+      for (const v of values) direct[Math.min(BINS - 1, Math.floor((v - h.lo) / (h.hi - h.lo) * BINS))] += 1;
+      out.push({ mode, lo: h.lo, hi: h.hi, counts: Array.from(h.counts()), direct, samples: h.samples });
+    }
+    return out;
+  });
+  for (const c of cases) {
+    assert.ok(c.hi - c.lo >= (c.mode === 'centre' ? 64 : 8), `${c.mode}: widened to ${c.lo}..${c.hi}`);
+    assert.deepEqual(c.counts, c.direct, `${c.mode}: the counts of the widened range`);
+    assert.equal(c.samples, 20000);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a link restores the settings; values a start cannot take are bounded and said', async () => {
   const cases = [
     // link, then n, R, g, t, steps, colour, trace, accumulate as the controls show them
