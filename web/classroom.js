@@ -538,7 +538,8 @@
       this.el('counters').textContent =
         `${this.t('collisions')} ${c.collisions} \u00b7 ${this.t('wallHits')} ${c.wallHits} \u00b7 ` +
         `${this.t('time')} ${fmt(c.time, 6)} \u00b7 ${this.t('frames')} ${this.frames}`;
-      if (force || now - this.lastCharts > 66) {
+      // The charts at 15 pictures a second, at 5 for the largest gases, whose frame is work enough.
+      if (force || now - this.lastCharts > (this.gas.n > 5000 ? 200 : 66)) {
         this.lastCharts = now;
         this.shown = this.chartData();
         for (const d of this.shown) {
