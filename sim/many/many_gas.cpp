@@ -22,13 +22,10 @@ constexpr uint32_t EVENT_SHELL = 0xFFFFFFF0u;  // leaves its shell: its list is 
 constexpr uint32_t EVENT_WALL = 0xFFFFFFF0u;   // + WALL_LEFT .. WALL_TOP
 constexpr uint32_t EVENT_NONE = 0xFFFFFFFFu;
 
-// The half side of a disk's shell, in radii: a list holds the disks whose shells may touch
-// its own, so it reaches contact + a margin of one radius (half a diameter).
-#ifdef GASBOX_MANY_SHELL
-constexpr double SHELL_HALF_SIDE = GASBOX_MANY_SHELL;
-#else
-constexpr double SHELL_HALF_SIDE = 0.5;
-#endif
+// The half side of a disk's (square) shell, in radii: a list holds the disks whose shells may
+// touch its own, so it reaches contact + a margin of 1.5 radii along each axis. Measured at
+// packing 0.5: 0.5 rebuilds a list at almost every collision, 1.5 makes the lists too long.
+constexpr double SHELL_HALF_SIDE = 0.75;
 // Events the calendar's current block holds on average, and how far ahead (in mean event
 // intervals of one disk) the later blocks reach before the overflow list takes over.
 constexpr double EVENTS_PER_BLOCK = 8.0;
@@ -518,22 +515,21 @@ struct ManyGas::Impl {
             nearestImage(dx, dy);
             const double dvx = b.vx - a.vx;
             const double dvy = (b.vy - g * dt) - a.vy;
+            // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
+            // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
+            // round-off (c <= 0) gives 0, now. Without branches: which way each neighbour
+            // goes cannot be guessed.
             const double p = dx * dvx + dy * dvy;
-            if (p >= 0) continue;  // moving apart
             const double c = dx * dx + dy * dy - contactSq;
-            double s;
-            if (c <= 0) {
-                s = 0.0;  // touching (or overlapping by round-off) and closing: now
-            } else {
-                const double v2 = dvx * dvx + dvy * dvy;
-                const double disc = p * p - v2 * c;
-                if (disc <= 0) continue;  // passing by
-                s = c / (std::sqrt(disc) - p);
-            }
-            if (s < best && t0 + s <= b.tEvent) {
-                best = s;
-                event = j;
-            }
+            const double v2 = dvx * dvx + dvy * dvy;
+            const double disc = p * p - v2 * c;
+            const double root = std::sqrt(disc > 0 ? disc : 0.0);
+            double s = c / (root - p);
+            s = s > 0 ? s : 0.0;
+            s = (p < 0 && disc > 0) ? s : NEVER;
+            const bool earlier = s < best && t0 + s <= b.tEvent;
+            best = earlier ? s : best;
+            event = earlier ? j : event;
         }
         a.partner = best < NEVER ? event : EVENT_NONE;
         a.partnerCounter = event < n ? disks[event].counter : 0;
@@ -779,13 +775,17 @@ StartError ManyGas::start(const ManyGasDef& def) {
     const double r = def.radius;
     if (!def.periodic && (!(width >= 2 * r) || !(height >= 2 * r))) return StartError::TooDense;
 
-    const double delta = SHELL_HALF_SIDE * r;
+    LatticeSites sites = triangularLattice(def.n, r, width, height, def.periodic);
+    if (!(sites.spacing >= 2 * r)) return StartError::TooDense;
+
+    // In a thin gas a shell reaches half way to the next disk (fewer rebuilds, the lists stay
+    // short); a periodic box keeps three cells a side.
+    double delta = std::fmax(SHELL_HALF_SIDE * r, 0.5 * (sites.spacing - 2 * r));
+    if (def.periodic) delta = std::fmin(delta, (std::fmin(width, height) / 3 - 2 * r) / 2);
+    delta = std::fmax(delta, SHELL_HALF_SIDE * r);
     const double reach = 2 * r + 2 * delta;  // a list's reach along an axis
     const double cellsX = std::floor(width / reach), cellsY = std::floor(height / reach);
     if (def.periodic && (cellsX < 3 || cellsY < 3)) return StartError::BoxTooSmall;
-
-    LatticeSites sites = triangularLattice(def.n, r, width, height, def.periodic);
-    if (!(sites.spacing >= 2 * r)) return StartError::TooDense;
 
     g.n = def.n;
     g.radius = r;
