@@ -513,6 +513,7 @@ struct ManyGas::Impl {
         const uint32_t* list = listOf(i);
         const uint32_t count = a.listCount;
         const double t0 = now;
+        for (uint32_t k = 0; k < count; ++k) __builtin_prefetch(&disks[list[k]]);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t j = list[k];
             const Disk& b = disks[j];
@@ -704,6 +705,13 @@ struct ManyGas::Impl {
             const uint32_t i = calendarFirst();
             if (i == NONE || !(disks[i].tEvent <= end)) break;
             heapErase(0);
+            // The next event's disk and list are fetched while this one is carried out.
+            if (!heap.empty()) {
+                const uint32_t next = heap.front().disk;
+                __builtin_prefetch(&disks[next]);
+                __builtin_prefetch(listOf(next));
+                __builtin_prefetch(&shell[next]);
+            }
             now = maxOf(now, disks[i].tEvent);
             carryOut(i);
             if (++eventsSinceResync >= RESYNC_EVENTS_PER_DISK * n) {
