@@ -475,6 +475,14 @@
       };
     }
 
+    // Why the run follows no exact law of n disks (the module's own test, in words).
+    noExactLaw() {
+      const c = this.gas.counters();
+      if (this.gas.n < 2) return 'noLawOne';
+      if (!(c.free > 0)) return 'noLawEnergy';
+      return 'noLawCeiling';
+    }
+
     // Kolmogorov distances of vx to Maxwell (at the samples' kT) and to the exact law, at the
     // fine bins' edges.
     ks(s, finiteN) {
@@ -653,7 +661,7 @@
       this.el('r-henderson').textContent = `${fmt(r.hardDisks)} (\u03b7 = ${fmt(r.eta, 3)})`;
       this.el('r-energy').textContent = `${fmt(r.energy, 8)} (${fmt(r.drift, 2)})`;
       this.el('r-ks-maxwell').textContent = fmt(r.ksMaxwell, 3);
-      this.el('r-ks-finite').textContent = fmt(r.ksFinite, 3);
+      this.el('r-ks-finite').textContent = isFinite(r.ksFinite) ? fmt(r.ksFinite, 3) : `\u2014 (${this.t(this.noExactLaw())})`;
     }
 
     // Each open chart's bins as a table.
