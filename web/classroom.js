@@ -748,6 +748,8 @@
     updateLink() {
       this.ownHash = writeLink(this.p);
       history.replaceState(null, '', window.location.pathname + window.location.search + this.ownHash);
+      // Another language keeps the settings.
+      for (const a of document.querySelectorAll('#lang a')) a.href = a.href.replace(/#.*$/, '') + this.ownHash;
     }
 
     share() {

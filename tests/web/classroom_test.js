@@ -253,6 +253,8 @@ test('a link restores the settings; values a start cannot take are bounded and s
   const disks = await disksNow(page);
   const again = await openView(link.slice(base.length) + '&run=0');
   assert.deepEqual(await controls(again.page), before, link);
+  const russian = await again.page.getAttribute('#lang a[hreflang="ru"]', 'href');
+  assert.equal(new URL(russian, base).hash, new URL(link).hash, 'another language keeps the settings');
   await step(again.page, 50);
   assert.deepEqual(await disksNow(again.page), disks, 'the same gas after 50 frames');
   assert.deepEqual(problems.concat(again.problems), []);
