@@ -116,6 +116,7 @@ struct ManyGas::Impl {
     // Neighbour lists, `listCap` entries per disk, symmetric.
     std::vector<uint32_t> lists;
     uint32_t listCap = 0;
+    std::vector<uint32_t> scratch;  // a list being rebuilt
 
     // The cell grid of shell centres, doubly linked so a rebuild moves a disk at once.
     uint32_t cellsX = 0, cellsY = 0;
@@ -273,19 +274,30 @@ struct ManyGas::Impl {
         }
     }
     // Disk i (brought up to now) has left its shell: a new shell where it is, a new list.
+    // Most neighbours stay: only those that leave or join have i taken from or put in their
+    // own lists.
     void rebuildList(uint32_t i) {
-        const uint32_t count = disks[i].listCount;
-        for (uint32_t k = 0; k < count; ++k) listRemove(listOf(i)[k], i);
-        disks[i].listCount = 0;
         cellRemove(i);
         shell[i] = Point{disks[i].x, disks[i].y};
         cellInsert(i);
         const Point here = shell[i];
+        scratch.clear();
         forCellsAround(here, [&](uint32_t j) {
-            if (j == i || !shellsMayTouch(here, shell[j])) return;
-            listAdd(i, j);
-            listAdd(j, i);
+            if (j != i && shellsMayTouch(here, shell[j])) scratch.push_back(j);
         });
+        const uint32_t count = disks[i].listCount;
+        const uint32_t* old = listOf(i);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t j = old[k];
+            if (std::find(scratch.begin(), scratch.end(), j) == scratch.end()) listRemove(j, i);
+        }
+        for (const uint32_t j : scratch) {
+            const uint32_t* before = listOf(i);
+            if (std::find(before, before + count, j) == before + count) listAdd(j, i);
+        }
+        while (scratch.size() > listCap) growLists();
+        std::copy(scratch.begin(), scratch.end(), listOf(i));
+        disks[i].listCount = static_cast<uint32_t>(scratch.size());
         ++stats.listRebuilds;
     }
     void buildAllLists() {
@@ -531,10 +543,11 @@ struct ManyGas::Impl {
             const double c = dx * dx + dy * dy - contactSq;
             const double v2 = dvx * dvx + dvy * dvy;
             const double disc = p * p - v2 * c;
-            const double root = std::sqrt(disc > 0 ? disc : 0.0);
-            double s = c / (root - p);
+            // Most neighbours are moving apart or pass by: the root only for the others,
+            // and only when even its lower bound c / (-2p) beats the best so far.
+            if (!(p < 0 && disc > 0 && c < -2 * p * best)) continue;
+            double s = c / (std::sqrt(disc) - p);
             s = s > 0 ? s : 0.0;
-            s = (p < 0 && disc > 0) ? s : NEVER;
             const bool earlier = s < best && t0 + s <= b.tEvent;
             best = earlier ? s : best;
             event = earlier ? j : event;
