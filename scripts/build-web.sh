@@ -23,6 +23,6 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON \
   -DGASBOX_TESTS=OFF -DGASBOX_BENCH=OFF -DGASBOX_WINDOW_HOST=OFF >/dev/null
-cmake --build "$dir" -j"${GASBOX_JOBS:-4}" --target gasbox_site
+cmake --build "$dir" -j"${GASBOX_JOBS:-4}" --target gasbox_site gasbox_classroom_site
 echo "the page: $dir/site"
 ls -l "$dir/site"

@@ -3,11 +3,12 @@
 // at once; the kept copy answers only when the network does not.
 'use strict';
 
-const CACHE = 'gasbox-1';
+const CACHE = 'gasbox-2';
 const FILES = [
   './', 'index.html', 'gasbox-page.js', 'keys.js', 'texts.js', 'links.js', 'gasbox.js',
   'gasbox.wasm', 'manifest.webmanifest', 'gasbox-64.png', 'gasbox-128.png', 'gasbox-256.png',
-  'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
+  'classic.html', 'classroom.js', 'classroom-charts.js', 'classroom-texts.js', 'classroom.css',
+  'gasbox-gas.js', 'gasbox-gas.wasm', 'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
 ];
 
 self.addEventListener('install', (event) => {

@@ -31,7 +31,7 @@ let server, base, browser;
 function serve(root) {
   const types = {
     '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.css': 'text/css',
   };
   return http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
@@ -73,7 +73,7 @@ async function openPage(query, options = DESKTOP) {
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-  await page.goto(base + query);
+  await page.goto(base + 'classic.html' + query);
   await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
   return { page, context, problems };
 }

@@ -1,5 +1,6 @@
-// The page's weight as a browser fetches it compressed: every file gzipped, and the page
-// itself (the HTML, its scripts and the WebAssembly) at most 300 kB.
+// The pages' weight as a browser fetches them compressed: every file gzipped; the classic
+// screen (its HTML, scripts and WebAssembly) at most 300 kB, and the classroom view's own files
+// at most 200 kB on top.
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
@@ -8,24 +9,31 @@ const path = require('path');
 const zlib = require('zlib');
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
-const LIMIT = 300 * 1000;
+const CLASSIC_LIMIT = 300 * 1000;
+const CLASSROOM_LIMIT = 200 * 1000;
+const CLASSROOM = /^(index\.html|classroom[^/]*\.(js|css)|gasbox-gas\.(js|wasm))$/;
 
 function files(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? files(path.join(dir, e.name)) : [path.join(dir, e.name)]);
 }
 
-test('the page weighs at most 300 kB gzipped', () => {
-  let page = 0, all = 0;
+test('the classic screen weighs at most 300 kB gzipped, the classroom view 200 kB more', () => {
+  let classic = 0, classroom = 0, all = 0;
   const rows = [];
   for (const file of files(SITE).sort()) {
+    const name = path.relative(SITE, file);
     const raw = fs.statSync(file).size;
     const gz = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-    const part = /\.(html|js|wasm)$/.test(file);
-    rows.push(`${String(gz).padStart(8)} ${String(raw).padStart(8)}  ${path.relative(SITE, file)}${part ? '' : '  (not counted)'}`);
-    if (part) page += gz;
+    const part = CLASSROOM.test(name) ? 'classroom' : /\.(html|js|wasm)$/.test(file) ? 'classic' : '';
+    rows.push(`${String(gz).padStart(8)} ${String(raw).padStart(8)}  ${name}${part ? '  (' + part + ')' : '  (not counted)'}`);
+    if (part === 'classroom') classroom += gz;
+    if (part === 'classic') classic += gz;
     all += gz;
   }
-  console.log(`gzipped      raw  file\n${rows.join('\n')}\npage (html, scripts, wasm): ${page} bytes gzipped; every file: ${all}`);
-  assert.ok(page <= LIMIT, `the page is ${page} bytes gzipped`);
+  console.log(`gzipped      raw  file\n${rows.join('\n')}\nclassic screen: ${classic} bytes gzipped; ` +
+    `classroom view: ${classroom}; every file: ${all}`);
+  assert.ok(classroom > 0, 'the classroom view is there');
+  assert.ok(classic <= CLASSIC_LIMIT, `the classic screen is ${classic} bytes gzipped`);
+  assert.ok(classroom <= CLASSROOM_LIMIT, `the classroom view adds ${classroom} bytes gzipped`);
 });

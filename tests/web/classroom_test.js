@@ -1,0 +1,490 @@
+// The classroom view in a headless Chromium: its gas moves bit for bit as gasbox-sim's, one
+// step is one frame, the CSV holds the bins the charts draw, a link restores its settings,
+// old recording links still reach the classic screen, axe finds nothing serious on either
+// page, the view fits a phone and two desktops, and it runs offline.
+//
+// Usage: node tests/web/classroom_test.js   with GASBOX_SITE (the built page folder), GASBOX_SIM
+// (a native gasbox-sim), CHROMIUM (default /usr/bin/chromium) and GASBOX_WEB_OUT (a folder for
+// the screenshots); playwright-core and axe-core on NODE_PATH.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
+const SIM = path.resolve(process.env.GASBOX_SIM || 'build/web-native/sim/gasbox-sim');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
+const AXE = require.resolve('axe-core/axe.min.js');
+
+let server, base, browser;
+
+function serve(root) {
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  };
+  return http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (error, data) => {
+      if (error) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+}
+
+before(async () => {
+  fs.mkdirSync(OUT, { recursive: true });
+  server = serve(SITE);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+const DESKTOP = { viewport: { width: 1366, height: 768 } };
+
+async function openView(address, options = DESKTOP) {
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  await page.goto(base + address);
+  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view);
+  return { page, context, problems };
+}
+
+// Presses "Step one frame" `count` times as a user would (a click each).
+function step(page, count) {
+  return page.evaluate((k) => {
+    const b = document.getElementById('step');
+    for (let i = 0; i < k; ++i) b.click();
+    return window.gasboxClassroom.view.frames;
+  }, count);
+}
+
+function disksNow(page) {
+  return page.evaluate(() => {
+    const s = window.gasboxClassroom.view.state;
+    return { x: Array.from(s.x), y: Array.from(s.y), vx: Array.from(s.vx), vy: Array.from(s.vy) };
+  });
+}
+
+// gasbox-sim's disks at the given frames, and its last line's time.
+function simStates(args, frames) {
+  const last = Math.max(...frames);
+  const run = spawnSync(SIM, args.concat(['--frames', String(last), '--every', '1']), { encoding: 'utf8', maxBuffer: 1 << 28 });
+  assert.equal(run.status, 0, run.stderr);
+  const want = new Set(frames);
+  const out = {};
+  for (const line of run.stdout.split('\n').slice(1)) {
+    if (!line) continue;
+    const [f, , x, y, vx, vy] = line.split(',');
+    if (!want.has(Number(f))) continue;
+    const s = out[f] || (out[f] = { x: [], y: [], vx: [], vy: [] });
+    s.x.push(Number(x)), s.y.push(Number(y)), s.vx.push(Number(vx)), s.vy.push(Number(vy));
+  }
+  return { states: out, time: Number(/time=(\S+)/.exec(run.stderr)[1]), stdout: run.stdout };
+}
+
+function parseCsv(text) {
+  const lines = text.trimEnd().split('\n');
+  const head = lines[0].split(',');
+  return { head, rows: lines.slice(1).map((l) => Object.fromEntries(l.split(',').map((v, i) => [head[i], v]))) };
+}
+
+async function downloaded(page, button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return { name: download.suggestedFilename(), text: fs.readFileSync(await download.path(), 'utf8') };
+}
+
+test('the disks after 1,000 steps are gasbox-sim\'s bit for bit, and one more step is its next frame', async () => {
+  const cases = [
+    // n, R, g, t: the many-collision start, few fast disks, gravity pulling up.
+    [25, 5, 1, 1.5],
+    [3, 20, 0, 15],
+    [12, 9.5, -2, 0.7],
+  ];
+  for (const [n, R, g, t] of cases) {
+    const { page, context, problems } = await openView(`#n=${n}&R=${R}&g=${g}&t=${t}&run=0`);
+    const sim = simStates(['--n', n, '--radius', R, '--gravity', g, '--frame-time', t].map(String), [1000, 1001]);
+    assert.equal(await step(page, 1000), 1000);
+    assert.deepEqual(await disksNow(page), sim.states[1000], `n=${n} R=${R} g=${g} t=${t}: frame 1000`);
+    assert.equal(await step(page, 1), 1001, 'one step is one frame');
+    assert.deepEqual(await disksNow(page), sim.states[1001], `n=${n}: frame 1001`);
+    const shown = await page.evaluate(() => [window.gasboxClassroom.view.gas.counters().time,
+      document.getElementById('counters').textContent]);
+    assert.equal(shown[0], sim.time, 'the simulated time');
+    assert.match(shown[1], /frames 1001$/);
+    assert.equal(await page.evaluate(() => window.gasboxClassroom.view.playing), false, 'stepping leaves it paused');
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disks binned', async () => {
+  const frames = 300;
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5&run=0');
+  await step(page, frames);
+  const sim = simStates(['--n', '25', '--radius', '5', '--gravity', '1', '--frame-time', '1.5'], [frames]);
+  for (const accumulate of [true, false]) {
+    if (!accumulate) await page.click('#acc');
+    const csv = await downloaded(page, '#csv-hist');
+    assert.equal(csv.name, 'gasbox-histograms.csv');
+    const { head, rows } = parseCsv(csv.text);
+    assert.deepEqual(head, ['quantity', 'lo', 'hi', 'count', 'density', 'maxwell', 'finite_n']);
+    const charts = await page.evaluate(() => window.gasboxClassroom.view.shown.map((d) =>
+      ({ key: d.key, lo: d.lo, hi: d.hi, counts: Array.from(d.counts), samples: d.samples })));
+    assert.deepEqual(charts.map((c) => c.key), ['vx', 'speed', 'height']);
+    for (const c of charts) {
+      const mine = rows.filter((r) => r.quantity === c.key);
+      assert.deepEqual(mine.map((r) => Number(r.count)), c.counts, `${c.key}: the CSV's counts are the chart's`);
+      assert.equal(c.samples, accumulate ? 25 * frames : 25, `${c.key}: samples`);
+      const mass = mine.reduce((a, r) => a + Number(r.density) * (Number(r.hi) - Number(r.lo)), 0);
+      assert.ok(Math.abs(mass - 1) < 1e-6, `${c.key}: the densities sum to ${mass}`);
+      const law = mine.reduce((a, r) => a + Number(r.maxwell) * (Number(r.hi) - Number(r.lo)), 0);
+      assert.ok(law > 0.95 && law <= 1 + 1e-9, `${c.key}: the law's mass in the range is ${law}`);
+      // The same disks binned here from gasbox-sim's states over the chart's exact edges.
+      const values = [];
+      for (const line of sim.stdout.split('\n').slice(1)) {
+        if (!line) continue;
+        const [f, , , y, vx, vy] = line.split(',').map(Number);
+        if (accumulate ? f < 1 : f !== frames) continue;
+        values.push(c.key === 'vx' ? vx : c.key === 'speed' ? Math.sqrt(vx * vx + vy * vy) : y);
+      }
+      const counts = new Array(40).fill(0);
+      for (const v of values) {
+        let j = Math.floor((v - c.lo) / (c.hi - c.lo) * 40 * 128);
+        j = Math.min(40 * 128 - 1, Math.max(0, j));
+        counts[Math.floor(j / 128)] += 1;
+      }
+      assert.deepEqual(c.counts, counts, `${c.key}: gasbox-sim's disks in the chart's bins`);
+    }
+  }
+  const png = await page.evaluate(() => new Promise((resolve) => window.gasboxClassroom.view.picture().toBlob(
+    async (b) => resolve(Array.from(new Uint8Array(await b.arrayBuffer()).slice(0, 24))), 'image/png')));
+  const side = await page.evaluate(() => document.getElementById('box').height);
+  assert.deepEqual(png.slice(1, 4), [80, 78, 71], 'a PNG');
+  assert.equal(Buffer.from(png).readUInt32BE(20), side, 'the picture is the box\'s height');
+  assert.equal((await downloaded(page, '#png')).name, 'gasbox-classroom.png');
+  const readouts = parseCsv((await downloaded(page, '#csv-read')).text);
+  assert.deepEqual(readouts.head, ['name', 'value', 'error']);
+  const value = Object.fromEntries(readouts.rows.map((r) => [r.name, Number(r.value)]));
+  assert.equal(value.frames, frames);
+  assert.equal(value.n, 25);
+  assert.ok(value.kT > 0 && value.pressure_bottom > value.pressure_top, 'gravity presses on the floor');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a value past an accumulating histogram\'s range widens it and every count stays exact', async () => {
+  const { page, context, problems } = await openView('#run=0');
+  const cases = await page.evaluate(() => {
+    const { Histogram, BINS } = window.gasboxClassroomParts;
+    const out = [];
+    // A centred range (vx) and a one-sided one (speed), each from a range far too narrow, the
+    // values spreading slowly, so each widening merges bins already counted.
+    const spread = (i) => 0.02 + (i / 20000) ** 2;
+    for (const [mode, lo, hi, f] of [['centre', -1, 1, (i) => 37 * spread(i) * Math.sin(i * 0.7311)],
+      ['low', 0, 0.5, (i) => 9.3 * spread(i) * ((i * 0.618034) % 1)]]) {
+      const h = new Histogram(lo, hi, mode);
+      const values = Array.from({ length: 20000 }, (_, i) => f(i + 1));
+      values.forEach((v) => h.add(v));
+      const direct = new Array(BINS).fill(0);
+      for (const v of values) direct[Math.min(BINS - 1, Math.floor((v - h.lo) / (h.hi - h.lo) * BINS))] += 1;
+      out.push({ mode, lo: h.lo, hi: h.hi, counts: Array.from(h.counts()), direct, samples: h.samples });
+    }
+    return out;
+  });
+  for (const c of cases) {
+    assert.ok(c.hi - c.lo >= (c.mode === 'centre' ? 64 : 8), `${c.mode}: widened to ${c.lo}..${c.hi}`);
+    assert.deepEqual(c.counts, c.direct, `${c.mode}: the counts of the widened range`);
+    assert.equal(c.samples, 20000);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a link restores the settings; values a start cannot take are bounded and said', async () => {
+  const cases = [
+    // link, then n, R, g, t, steps, colour, trace, accumulate as the controls show them
+    ['#n=7&R=12.5&g=0.5&t=0.75&steps=2&colour=0&trace=1&acc=0', ['7', '12.5', '0.5', '0.75', '2', false, true, false], ''],
+    ['#n=4&eta=0.1&g=0', ['4', '22.84', '0', '1.5', '1', true, false, true], ''],
+    ['#n=99&R=1', ['99', '1', '1', '1.5', '1', true, false, true], ''],
+    ['#n=1000000&R=0.05&run=0', ['100000', '0.05', '1', '1.5', '1', true, false, true], /At most 100000 disks/],
+    ['#n=25&R=30', ['25', '20.83', '1', '1.5', '1', true, false, true], /R is at most 20\.8/],
+    ['#n=abc&R=&g=Infinity', ['25', '5', '1', '1.5', '1', true, false, true], ''],
+  ];
+  const controls = (page) => page.evaluate(() => ['n', 'R', 'g', 't', 'steps'].map((id) => document.getElementById(id).value)
+    .concat(['colour', 'trace', 'acc'].map((id) => document.getElementById(id).checked)));
+  for (const [link, want, note] of cases) {
+    const { page, context, problems } = await openView(link);
+    const seen = await controls(page);
+    seen[1] = String(Number(Number(seen[1]).toPrecision(4)));
+    assert.deepEqual(seen, want, link);
+    if (note) assert.match(await page.textContent('#note'), note, link);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+  // Changed on the page, shared, and opened afresh: the same settings and the same gas.
+  const { page, context, problems } = await openView('#run=0');
+  await page.fill('#n', '9');
+  await page.dispatchEvent('#n', 'change');
+  await page.fill('#g', '2.5');
+  await page.dispatchEvent('#g', 'change');
+  await page.click('#trace');
+  await page.click('#share');
+  const link = await page.inputValue('#share-link');
+  const before = await controls(page);
+  await step(page, 50);
+  const disks = await disksNow(page);
+  const again = await openView(link.slice(base.length) + '&run=0');
+  assert.deepEqual(await controls(again.page), before, link);
+  const russian = await again.page.getAttribute('#lang a[hreflang="ru"]', 'href');
+  assert.equal(new URL(russian, base).hash, new URL(link).hash, 'another language keeps the settings');
+  await step(again.page, 50);
+  assert.deepEqual(await disksNow(again.page), disks, 'the same gas after 50 frames');
+  assert.deepEqual(problems.concat(again.problems), []);
+  await again.context.close();
+  await context.close();
+});
+
+test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is refused and said', async (t) => {
+  const probe = await openView('#run=0');
+  const most = await probe.page.evaluate(() => window.gasboxClassroom.view.gas.maxDisks);
+  await probe.context.close();
+  if (most <= 25) {
+    t.skip('this build\'s module has no many-disk gas');
+    return;
+  }
+  const { page, context, problems } = await openView('#n=2000&eta=0.3&g=1&t=0.2&run=0');
+  await step(page, 20);
+  const seen = await page.evaluate(() => {
+    const v = window.gasboxClassroom.view, s = v.state, R = v.p.R;
+    let outside = 0;
+    for (let i = 0; i < s.n; ++i)
+      if (!(s.x[i] >= R - 1e-9 && s.x[i] <= 256 - R + 1e-9 && s.y[i] >= R - 1e-9 && s.y[i] <= 256 - R + 1e-9)) outside += 1;
+    const c = v.gas.counters();
+    return { n: s.n, outside, collisions: c.collisions, walls: c.wallHits, drift: v.readouts().drift,
+      engine: document.getElementById('engine').textContent, samples: v.shown.map((d) => d.samples) };
+  });
+  assert.equal(seen.n, 2000);
+  assert.equal(seen.outside, 0, 'every disk in the box');
+  assert.ok(seen.collisions > 0 && seen.walls > 0, 'collisions and wall hits counted');
+  assert.ok(Math.abs(seen.drift) < 1e-9, `energy drift ${seen.drift}`);
+  assert.match(seen.engine, /many-disk/);
+  assert.deepEqual(seen.samples, [40000, 40000, 40000]);
+  await page.evaluate(() => { window.location.hash = '#n=2000&R=5&run=0'; });
+  await page.waitForFunction(() => /do not fit/.test(document.getElementById('note').textContent));
+  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 2000, 'the last gas goes on');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('heating scales every speed by 1.1, the kinetic energy by 1.21, and the gas goes on exactly', async () => {
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5&run=0');
+  await step(page, 20);
+  const kinetic = () => page.evaluate(() => {
+    const s = window.gasboxClassroom.view.state;
+    let e = 0;
+    for (let i = 0; i < s.n; ++i) e += (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i]) / 2;
+    return e;
+  });
+  const e0 = await kinetic();
+  await page.click('#heat');
+  assert.ok(Math.abs(await kinetic() / e0 - 1.21) < 1e-12, 'heated');
+  await page.click('#cool');
+  await page.click('#cool');
+  assert.ok(Math.abs(await kinetic() / e0 - 1 / 1.21) < 1e-12, 'cooled');
+  await step(page, 200);
+  const drift = await page.evaluate(() => window.gasboxClassroom.view.readouts().drift);
+  assert.ok(Math.abs(drift) < 1e-9, `the energy holds after cooling: drift ${drift}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the view speaks the browser\'s language or the one asked for', async () => {
+  const cases = [
+    ['', 'ru-RU', 'ru', 'Сначала'],
+    ['', 'de-DE', 'en', 'Restart'],
+    ['?lang=en', 'ru-RU', 'en', 'Restart'],
+    ['?lang=ru', 'en-US', 'ru', 'Сначала'],
+    ['?lang=constructor', 'en-US', 'en', 'Restart'],
+  ];
+  for (const [query, locale, lang, restart] of cases) {
+    const { page, context, problems } = await openView(query, Object.assign({}, DESKTOP, { locale }));
+    const seen = await page.evaluate(() => [document.documentElement.lang, document.getElementById('restart').textContent,
+      document.querySelectorAll('#tries button').length]);
+    assert.deepEqual(seen, [lang, restart, 5], `${query} in ${locale}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('old recording links reach the classic screen; each page links to the other', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  assert.equal(await page.getAttribute('#classic', 'href'), 'classic.html?lang=en');
+  await page.click('#classic');
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  assert.equal(await page.getAttribute('#classroom', 'href'), './?lang=en');
+  assert.equal(await page.textContent('#classroom'), 'Classroom view');
+  await page.click('#classroom');
+  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view);
+  // A demo link made for the old address: the classic screen with the recording kept.
+  const hash = '#demo=' + fs.readFileSync(path.join(SITE, 'demos', 'click.dem')).toString('base64url');
+  await page.goto(base + '?lang=ru' + hash);
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  const at = new URL(page.url());
+  assert.equal(at.pathname, '/classic.html');
+  assert.equal(at.search, '?lang=ru');
+  assert.equal(await page.textContent('#classroom'), 'Вид для класса');
+  await page.waitForFunction(() => /Щелчки|click/i.test(document.getElementById('status').textContent) ||
+    document.getElementById('status').textContent.length > 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('axe finds no serious or critical violation on either page', async () => {
+  for (const address of ['?lang=en', '?lang=ru', 'classic.html?lang=en']) {
+    const { page, context, problems } = await (address.startsWith('classic')
+      ? (async () => {
+        const context = await browser.newContext(DESKTOP);
+        const page = await context.newPage();
+        await page.goto(base + address);
+        await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+        return { page, context, problems: [] };
+      })()
+      : openView(address));
+    if (!address.startsWith('classic')) {
+      await page.click('#chart-vx ~ details summary');  // the table of bins, open
+      await page.waitForTimeout(1100);
+    }
+    await page.addScriptTag({ path: AXE });
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], address);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('every control is reached by Tab, shows its focus, and works from the keyboard', async () => {
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5');
+  const reached = new Set();
+  const outlineMissing = [];
+  for (let i = 0; i < 60; ++i) {
+    await page.keyboard.press('Tab');
+    const [id, outline] = await page.evaluate(() => {
+      const e = document.activeElement;
+      const s = getComputedStyle(e);
+      return [e.id || e.tagName, s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2];
+    });
+    reached.add(id);
+    if (!outline && id !== 'BODY') outlineMissing.push(id);  // past the last control: the browser's own
+  }
+  for (const id of ['n', 'R', 'eta', 'g', 't', 'steps', 'play', 'step', 'restart', 'heat', 'cool', 'reset',
+    'colour', 'trace', 'acc', 'csv-hist', 'csv-read', 'png', 'share', 'classic', 'try-1', 'try-5'])
+    assert.ok(reached.has(id), `Tab reaches #${id}`);
+  assert.deepEqual(outlineMissing, [], 'a visible focus on each');
+  await page.focus('#play');
+  await page.keyboard.press('Space');
+  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.playing), false, 'Space pauses');
+  await page.focus('#step');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'step');
+  await page.focus('#n');
+  await page.fill('#n', '10');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 10, 'n typed and left');
+  await page.fill('#n', '');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await page.evaluate(() => [window.gasboxClassroom.view.gas.n, document.getElementById('n').value]),
+    [10, '10'], 'an empty field: n stays');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the readouts speak politely, at most once a second', async () => {
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5');
+  const times = await page.evaluate(() => new Promise((resolve) => {
+    const region = document.querySelector('[aria-live="polite"]');
+    const seen = [];
+    new MutationObserver(() => seen.push(performance.now())).observe(region, { subtree: true, childList: true, characterData: true });
+    setTimeout(() => resolve(seen), 4500);
+  }));
+  assert.ok(times.length >= 3, `the readouts changed ${times.length} times in 4.5 s`);
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  assert.ok(Math.min(...gaps) >= 950, `gaps ${gaps.map(Math.round)}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the view fits a phone and two desktops: nothing sideways, text readable, the main parts in view', async () => {
+  const sizes = [
+    [390, 844, { isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+    [1366, 768, {}],
+    [1920, 1080, {}],
+  ];
+  for (const [width, height, extra] of sizes) {
+    const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5', Object.assign({ viewport: { width, height } }, extra));
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(OUT, `classroom-${width}x${height}.png`) });
+    const m = await page.evaluate(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      let smallest = 99, where = '';
+      for (const e of document.querySelectorAll('body *')) {
+        if (![...e.childNodes].some((c) => c.nodeType === 3 && c.textContent.trim())) continue;
+        if (e.closest('.visually-hidden, [hidden]') || e.getClientRects().length === 0) continue;
+        const size = parseFloat(getComputedStyle(e).fontSize);
+        if (size < smallest) smallest = size, where = e.id || e.tagName;
+      }
+      return {
+        scroll: document.documentElement.scrollWidth, smallest, where,
+        parts: ['box', 'chart-vx', 'chart-speed', 'chart-height', 'controls'].map((id) => [id, box(id)]),
+      };
+    });
+    assert.ok(m.scroll <= width, `${width}: the page is ${m.scroll} wide`);
+    assert.ok(m.smallest >= 12, `${width}: text of ${m.smallest} px at ${m.where}`);
+    const charts = m.parts.filter(([id]) => id.startsWith('chart'));
+    if (width < 1000) {
+      for (let i = 1; i < charts.length; ++i)
+        assert.ok(charts[i][1][1] >= charts[i - 1][1][3], `${width}: ${charts[i][0]} below ${charts[i - 1][0]}`);
+    } else {
+      for (const [id, [l, t, r, b]] of m.parts)
+        assert.ok(l >= 0 && t >= 0 && r <= width && b <= height, `${width}x${height}: #${id} at ${[l, t, r, b].map(Math.round)}`);
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('after one visit both pages load and run without the network', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view && window.gasboxClassroom.view.frames > 10);
+  await page.goto(base + 'classic.html?lang=en');
+  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 10);
+  await context.setOffline(false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
