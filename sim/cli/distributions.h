@@ -37,7 +37,7 @@ class GasLaws {
   public:
     explicit GasLaws(const GasSetup& setup);
 
-    // The values a disk can take: a component up to all the free energy in it, heights
+    // The values a disk can take: a component up to all the energy above the ground in it, heights
     // between the floor line and as high as that energy lifts it (and not past the ceiling).
     Range range(Quantity q) const;
 
@@ -59,7 +59,7 @@ class GasLaws {
 
     // Energy above the ground state, and the exponent base alpha: the number of quadratic
     // velocity terms halved plus the number of heights the energy reaches (n or 2n).
-    double freeEnergy() const { return free_; }
+    double energyAboveGround() const { return aboveGround_; }
     double alpha() const { return alpha_; }
     double floorLine() const { return floor_; }
     double ceilingLine() const { return ceiling_; }
@@ -70,7 +70,7 @@ class GasLaws {
     double ceiling_ = 0.0;  // the opposite line
     double lower_ = 0.0;    // centreYMin and centreYMax of the box
     double upper_ = 0.0;
-    double free_ = 0.0;
+    double aboveGround_ = 0.0;
     double alpha_ = 0.0;
     std::string reason_;
 

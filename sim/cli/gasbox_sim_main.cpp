@@ -3,9 +3,6 @@
 // request it also measures the distributions of one disk's quantities against Maxwell and the
 // exact law of n disks, and the pressure on the walls. `gasbox-sim --help` says it all.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +14,7 @@
 
 #include "sim/advance.h"
 #include "sim/cli/options.h"
+#include "sim/cli/output_file.h"
 #include "sim/cli/run_analysis.h"
 #include "sim/cli/run_io.h"
 #include "sim/gas.h"
@@ -26,14 +24,8 @@ namespace {
 
 using gasbox::cli::SimOptions;
 
-// Files this run made that a failed run must not leave behind: the plot's temporary CSV, and
-// the empty picture made to find out whether its place takes a file.
-std::string madeTemporary;
-std::string madePicture;
-
 [[noreturn]] void quit(int code, const std::string& message) {
-    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
-    if (!madePicture.empty()) unlink(madePicture.c_str());
+    // The temporaries this run made go at exit (output_file.h).
     std::fprintf(stderr, "gasbox-sim: %s\n", message.c_str());
     std::exit(code);
 }
@@ -48,6 +40,13 @@ double energy(const gasbox::Gas& gas) {
     double e = 0.0;
     for (int16_t i = 1; i <= gas.n; ++i)
         e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i] + 2 * gas.gravity * d.posY[i];
+    return e / 2;
+}
+
+double kinetic(const gasbox::Gas& gas) {
+    const gasbox::DiskState& d = gas.disks;
+    double e = 0.0;
+    for (int16_t i = 1; i <= gas.n; ++i) e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i];
     return e / 2;
 }
 
@@ -72,46 +71,42 @@ class WallListener : public gasbox::GasObserver {
     gasbox::cli::RunAnalysis& analysis_;
 };
 
-// Files the run will write, opened (or tried) before it starts, so that a bad name costs
-// nothing.
+// Files the run will write, their temporaries made before it starts, so that a bad place costs
+// nothing and a run that fails or is killed leaves the old files as they were.
 struct Outputs {
-    std::FILE* histograms = nullptr;
-    std::string histogramsPath;  // where the CSV goes, a temporary file for a plot alone
+    gasbox::cli::ReplacingFile histograms;
+    gasbox::cli::ReplacingFile picture;
+    std::FILE* csv = nullptr;
+    std::string csvPath;  // what the plot script reads
+    std::string scratch;  // the CSV's temporary name for a plot alone
     gasbox::cli::Plotter plotter;
 };
 
-Outputs openOutputs(const SimOptions& o, const char* programPath) {
-    Outputs out;
+std::string suffixOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
     if (!o.histograms.empty()) {
-        out.histograms = std::fopen(o.histograms.c_str(), "w");
-        if (out.histograms == nullptr)
-            quit(2, "cannot write --histograms '" + o.histograms + "': " + why());
-        out.histogramsPath = o.histograms;
+        if (!out.histograms.open(o.histograms) || (out.csv = out.histograms.stream()) == nullptr)
+            quit(1, "cannot write --histograms '" + o.histograms + "': " + why());
+        out.csvPath = out.histograms.writePath();
     }
-    if (o.plot.empty()) return out;
+    if (o.plot.empty()) return;
     std::string error;
     if (!gasbox::cli::findPlotter(programPath, out.plotter, error)) quit(2, "--plot: " + error);
-    // The picture's place must take a file; the script overwrites what this leaves.
-    const bool existed = access(o.plot.c_str(), F_OK) == 0;
-    const int fd = open(o.plot.c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) quit(2, "cannot write --plot '" + o.plot + "': " + why());
-    close(fd);
-    if (!existed) madePicture = o.plot;
+    // The picture's place must take a file: its temporary is made there now.
+    if (!out.picture.open(o.plot, suffixOf(o.plot)))
+        quit(1, "cannot write --plot '" + o.plot + "': " + why());
     if (gasbox::cli::runProgram({out.plotter.python, out.plotter.script, "--check"}) != 0)
         quit(2, "--plot needs Python 3 with matplotlib (" + out.plotter.python +
                     " could not load it; on Debian: apt-get install python3-matplotlib)");
-    if (out.histograms == nullptr) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/gasbox-sim-XXXXXX.csv";
-        std::vector<char> buf(name.begin(), name.end());
-        buf.push_back('\0');
-        const int tmp = mkstemps(buf.data(), 4);
-        if (tmp < 0) quit(2, "cannot make a temporary file for the plot's data: " + why());
-        out.histograms = fdopen(tmp, "w");
-        out.histogramsPath = buf.data();
-        madeTemporary = out.histogramsPath;
+    if (out.csv == nullptr) {
+        if (!gasbox::cli::makeScratchFile(".csv", out.scratch, out.csv))
+            quit(1, "cannot make a temporary file for the plot's data: " + why());
+        out.csvPath = out.scratch;
     }
-    return out;
 }
 
 std::string plotTitle(const SimOptions& o, uint64_t samples) {
@@ -146,9 +141,11 @@ int main(int argc, char** argv) {
             quit(1, "cannot write the usage: " + why());
         return 0;
     }
-    if (stdoutClosed && o.every > 0)
-        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
-    Outputs out = openOutputs(o, argv[0]);
+    if (o.version) {
+        if (std::fputs("gasbox-sim " GASBOX_VERSION "\n", stdout) < 0 || std::fflush(stdout) != 0)
+            quit(1, "cannot write the version: " + why());
+        return 0;
+    }
 
     gasbox::GasDef def;
     def.n = static_cast<int16_t>(o.n);
@@ -157,6 +154,25 @@ int main(int argc, char** argv) {
     def.frameTime = o.frameTime;
     gasbox::Gas gas;
     gasbox::startGas(gas, def);
+    gasbox::cli::MotionStart motion;
+    motion.n = gas.n;
+    motion.kinetic = kinetic(gas);
+    motion.gravity = gas.gravity;
+    motion.contact = gas.contactDistSq;
+    motion.xMin = gas.centreXMin;
+    motion.xMax = gas.centreXMax;
+    motion.yMin = gas.centreYMin;
+    motion.yMax = gas.centreYMax;
+    const std::string overflow = gasbox::cli::motionOverflow(motion);
+    if (!overflow.empty()) quit(2, overflow);
+    if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
+        quit(2, "--histograms and --plot name the same file '" + o.plot +
+                    "': the picture would replace the CSV");
+
+    if (stdoutClosed && o.every > 0)
+        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
+    Outputs out;
+    openOutputs(o, argv[0], out);
 
     gasbox::cli::GasSetup setup;
     setup.n = gas.n;
@@ -197,33 +213,42 @@ int main(int argc, char** argv) {
     progress.finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
 
-    if (out.histograms != nullptr) {
-        const bool written = analysis.sampler().writeCsv(out.histograms);
-        const bool closed = std::fclose(out.histograms) == 0;
-        if (!written || !closed)
-            quit(1, "cannot write the histograms to '" + out.histogramsPath + "': " + why());
+    if (out.csv != nullptr) {
+        const bool written = analysis.sampler().writeCsv(out.csv);
+        bool kept = written;
+        if (!o.histograms.empty()) {
+            kept = out.histograms.commit() && written;
+            out.csvPath = o.histograms;
+        } else {
+            kept = std::fclose(out.csv) == 0 && written;
+        }
+        out.csv = nullptr;
+        if (!kept) quit(1, "cannot write the histograms to '" + out.csvPath + "': " + why());
     }
     const double e1 = energy(gas);
     const double drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
     if (sampled > 0) analysis.writeStatistics(stderr);
     if (!o.plot.empty()) {
-        std::vector<std::string> args = {out.plotter.python, out.plotter.script, out.histogramsPath,
-                                         o.plot};
+        std::vector<std::string> args = {out.plotter.python, out.plotter.script};
         for (const std::string& a :
              analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
             args.push_back(a);
+        // Names after "--": a picture called -x.png is a name, not an option.
+        args.insert(args.end(), {"--", out.csvPath, out.picture.writePath()});
         const int status = gasbox::cli::runProgram(args);
-        if (status == 0) madePicture.clear();
+        gasbox::cli::removeScratchFile(out.scratch);
         if (status != 0)
             quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
                         std::to_string(status) + ")");
+        if (!out.picture.commit()) quit(1, "cannot write --plot '" + o.plot + "': " + why());
     }
-    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
     if (gas.stats.framesCutShort > 0)
         std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
                      static_cast<unsigned long long>(gas.stats.framesCutShort));
     std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g\n",
                  static_cast<unsigned long long>(gas.stats.eventCount), o.frames,
                  gas.stats.elapsedTime, drift);
+    // The report is all on standard error: a report lost is a failed run.
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) return 1;
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "sim/cli/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +97,10 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             o.help = true;
             return o;
         }
+        if (arg == "--version") {
+            o.version = true;
+            return o;
+        }
         std::string value;
         bool haveValue = false;
         const auto eq = arg.find('=');
@@ -160,6 +166,31 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
     return o;
 }
 
+std::string motionOverflow(const MotionStart& s) {
+    const double n = static_cast<double>(s.n);
+    const double g = std::fabs(s.gravity);
+    const double width = s.xMax - s.xMin, span = s.yMax - s.yMin;
+    const double highest = std::max(std::fabs(s.yMin), std::fabs(s.yMax));
+    // All the energy above the floor gathered in one disk: the most kinetic energy any disk
+    // can reach, whose v^2 the run forms.
+    const double most = s.kinetic + n * g * span;
+    // The energy the run keeps, the sum of v^2 / 2 + g y.
+    const double kept = s.kinetic + n * g * highest;
+    // The collision test of two disks, (dr.dv)^2 + |dv|^2 ((2R)^2 - |dr|^2): each term at most
+    // |dv|^2 <= 4 most times the larger of the squared diagonal and the contact distance.
+    const double reach = std::max(width * width + span * span, s.contact);
+    const double test = 2 * (reach * (4 * most));
+    if (std::isfinite(2 * most) && std::isfinite(kept) && std::isfinite(test)) return "";
+    const double limit = DBL_MAX / (8 * reach);
+    if (!(s.kinetic < limit) || !(n * span > 0))
+        return "the start's kinetic energy " + format("%g", s.kinetic) +
+               " is too large: speeds and collision tests would overflow past " +
+               format("%g", limit);
+    return "--gravity " + format("%g", s.gravity) + " is too strong: falling across the box, " +
+           std::to_string(s.n) + " disks would give one a speed whose collision tests overflow" +
+           " (|g| up to about " + format("%.3g", (limit - s.kinetic) / (n * span)) + ")";
+}
+
 std::string usageText(const OptionDefaults& d) {
     std::string limits;
     if (d.radiusLimit != nullptr)
@@ -194,9 +225,11 @@ std::string usageText(const OptionDefaults& d) {
         "Distributions (vx, vy, speed, height of the centre, kinetic energy of one disk):\n"
         "  --histograms FILE write the histograms as CSV to FILE\n"
         "  --plot FILE       draw them to FILE (.png or .svg; needs Python 3 with matplotlib)\n"
+        "                    Both are replaced whole at the end; a failed run keeps the old.\n"
         "  --skip K          frames left out at the start, fewer than --frames (default 0)\n"
         "  --bins B          bins per quantity, 1..10000 (default 40)\n"
         "  --help, -h        this text\n"
+        "  --version         the program's version\n"
         "Numbers are decimal: 12, -0.5, 1e-3.\n"
         "\n"
         "Standard output: frame,disk,x,y,vx,vy - the start (frame 0), then every K-th frame.\n"

@@ -73,7 +73,7 @@ bool RunAnalysis::writeStatistics(std::FILE* out) const {
     line("energy_ratio: mean_e2_over_mean_e_squared=" + num(sampler_.energyRatio()) +
          " finite_n=" + num(laws_.hasFiniteN() ? laws_.finiteNEnergyRatio() : NAN) + " maxwell=2");
     const double kT = sampler_.temperature();
-    line("temperature: kT=" + num(kT) + " free_energy=" + num(laws_.freeEnergy()));
+    line("temperature: kT=" + num(kT) + " energy_above_ground=" + num(laws_.energyAboveGround()));
 
     const PressureResult p = pressure();
     const double length = wallLength();
@@ -114,7 +114,7 @@ std::vector<std::string> RunAnalysis::plotArguments(const std::string& title) co
                   finite ? num(laws_.finiteNExcessKurtosis()).c_str() : "n/a");
     text();
     std::snprintf(line, sizeof line, "kT = %.4g, energy above the ground state %.4g",
-                  sampler_.temperature(), laws_.freeEnergy());
+                  sampler_.temperature(), laws_.energyAboveGround());
     text();
     const PressureResult p = pressure();
     std::snprintf(line, sizeof line, "pressure: left %.4g, right %.4g", p.pressure[LEFT],

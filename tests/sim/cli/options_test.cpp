@@ -122,5 +122,38 @@ TEST(ParseOptions, ValuesAndDefaults) {
     }
 }
 
+TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
+    // Five disks of R = 20 in the 256 box: the centres between 20 and 236.
+    struct Case {
+        double kinetic, gravity;
+        const char* says;  // empty: runs
+    };
+    const Case cases[] = {
+        {39.0625, 1, ""},
+        {39.0625, 2e299, ""},  // about 8 x 216^2 x 2 x 4 x 5 x 216 g short of the largest double
+        {39.0625, 2.3e299, "--gravity 2.3e+299 is too strong"},
+        {39.0625, -1e306, "--gravity -1e+306 is too strong"},
+        {39.0625, 1e308, "too strong"},
+        {1e302, 0, ""},
+        {1e303, 0, "kinetic energy 1e+303 is too large"},
+    };
+    for (const Case& c : cases) {
+        MotionStart m;
+        m.n = 5;
+        m.kinetic = c.kinetic;
+        m.gravity = c.gravity;
+        m.contact = 1600;
+        m.xMin = m.yMin = 20;
+        m.xMax = m.yMax = 236;
+        const std::string error = motionOverflow(m);
+        if (*c.says == '\0') {
+            EXPECT_EQ(error, "") << c.gravity;
+        } else {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.gravity << " got: " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gasbox::cli
