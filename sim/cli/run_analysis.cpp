@@ -36,7 +36,7 @@ void RunAnalysis::wallHit(int wall, double normalBefore, double normalAfter) {
 
 void RunAnalysis::endFrame(const double* y, const double* vx, const double* vy, int n,
                            double elapsed) {
-    for (int i = 0; i < n; ++i) sampler_.add(y[i], vx[i], vy[i]);
+    sampler_.add(y, vx, vy, n);
     pressure_.endFrame(elapsed);
 }
 

@@ -254,6 +254,35 @@ TEST(DistributionSampler, CsvDensitiesIntegrateToOneAndModelsAreBinAverages) {
     }
 }
 
+TEST(DistributionSampler, AFrameAtOnceCountsAsOneDiskAtATime) {
+    // Two disks at a time in vector lanes, the rest one by one, and batches counted later: the
+    // same bins and sums, also for values past the range's ends, on a fine edge, and NaN.
+    const GasLaws laws(setup(5, 20, 1, 50));
+    DistributionSampler frames(laws, 40), disks(laws, 40);
+    const double edge = laws.range(Quantity::Vx).lo + 1e-3;
+    const double nan = std::nan("");
+    std::vector<double> y = {21, 19.5, 300, 60, nan, 20, 75}, vx = {1, -11, 11, edge, 0, nan, -3},
+                        vy = {-2, 0.5, 1e300, -1e300, 4, 2, nan};
+    std::mt19937_64 rng(3);
+    for (int frame = 0; frame < 700; ++frame) {  // several batches and a part of one
+        const EnsembleDraw d = drawState(rng, 5, 1, 50);
+        for (int i = 0; i < 5; ++i)
+            y.push_back(20 + d.h[i]), vx.push_back(d.vx[i]), vy.push_back(d.vy[i]);
+        const int n = static_cast<int>(y.size());
+        frames.add(y.data(), vx.data(), vy.data(), n);
+        for (int i = 0; i < n; ++i) disks.add(y[i], vx[i], vy[i]);
+        y.clear(), vx.clear(), vy.clear();
+    }
+    ASSERT_EQ(frames.samples(), disks.samples());
+    for (Quantity q : ALL_QUANTITIES)
+        for (int j = 0; j < 40; ++j) ASSERT_EQ(frames.count(q, j), disks.count(q, j));
+    EXPECT_GT(frames.count(Quantity::Vx, 0), 0u);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    EXPECT_TRUE(same(frames.temperature(), disks.temperature()));
+    EXPECT_TRUE(same(frames.excessKurtosis(Quantity::Vy), disks.excessKurtosis(Quantity::Vy)));
+    EXPECT_EQ(frames.stats(Quantity::Speed).ksMaxwell, disks.stats(Quantity::Speed).ksMaxwell);
+}
+
 TEST(WallPressure, ImpulsePerTimeAndLengthWithBalances) {
     // Two walls hit alternately at speed 3 (impulse 6 each), 10 hits each in a frame of time 4,
     // over a contact line 2 long: 6 * 10 / (4 * 2) = 7.5. The floor takes 1 more per frame
