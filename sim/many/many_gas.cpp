@@ -1,0 +1,968 @@
+#include "sim/many/many_gas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "sim/many/lattice.h"
+#include "sim/many/random.h"
+
+namespace gasbox::many {
+
+namespace {
+
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+constexpr uint32_t NONE = 0xFFFFFFFFu;
+
+// A disk's scheduled event: a partner disk (below n), or one of these.
+constexpr uint32_t EVENT_SHELL = 0xFFFFFFF0u;  // leaves its shell: its list is rebuilt
+constexpr uint32_t EVENT_WALL = 0xFFFFFFF0u;   // + WALL_LEFT .. WALL_TOP
+constexpr uint32_t EVENT_NONE = 0xFFFFFFFFu;
+
+// The half side of a disk's shell, in radii: a list holds the disks whose shells may touch
+// its own, so it reaches contact + a margin of one radius (half a diameter).
+#ifdef GASBOX_MANY_SHELL
+constexpr double SHELL_HALF_SIDE = GASBOX_MANY_SHELL;
+#else
+constexpr double SHELL_HALF_SIDE = 0.5;
+#endif
+// Events the calendar's current block holds on average, and how far ahead (in mean event
+// intervals of one disk) the later blocks reach before the overflow list takes over.
+constexpr double EVENTS_PER_BLOCK = 8.0;
+constexpr double HORIZON = 6.0;
+// All disks are brought to one time, renumbered and predicted afresh after this many events
+// per disk: the clocks stay small and the arrays follow the disks' neighbourhoods.
+constexpr uint64_t RESYNC_EVENTS_PER_DISK = 64;
+// A floor bounce slower than this (in sqrt(g R)) is raised to it, or a disk lying on the floor
+// would bounce ever faster in ever shorter hops.
+constexpr double MIN_FLOOR_BOUNCE_RISE = 1e-9;
+
+// max(a, b) and min(a, b) for numbers known not to be NaN, without a library call.
+inline double maxOf(double a, double b) {
+    return a > b ? a : b;
+}
+
+// One disk's motion on its own clock, and its scheduled event: one cache line.
+struct alignas(64) Disk {
+    double x, y, vx, vy;  // at time t
+    double t;
+    double tEvent;            // when its scheduled event falls
+    uint32_t counter;         // collisions and wall hits so far
+    uint32_t partner;         // the scheduled event (a disk or EVENT_...)
+    uint32_t partnerCounter;  // the partner's counter when the event was predicted
+    uint32_t listCount;       // disks in its neighbour list
+};
+static_assert(sizeof(Disk) == 64);
+
+struct Point {
+    double x, y;
+};
+
+// The first time from now at which p + v s - g s^2 / 2 reaches lo (leaving downward) or hi
+// (leaving upward), p lying between them; never negative. `upper` tells which.
+double exitTime(double p, double v, double g, double lo, double hi, bool& upper) {
+    if (g == 0) {
+        if (v > 0) {
+            upper = true;
+            return maxOf((hi - p) / v, 0.0);
+        }
+        upper = false;
+        if (v < 0) return maxOf((lo - p) / v, 0.0);
+        return NEVER;
+    }
+    if (g < 0) {
+        // Pulled upward: the same problem mirrored.
+        const double s = exitTime(-p, -v, -g, -hi, -lo, upper);
+        upper = !upper;
+        return s;
+    }
+    const double above = hi - p;
+    const double reach = v * v - 2 * g * above;
+    if (v > 0 && reach > 0) {
+        upper = true;
+        return maxOf(2 * above / (v + std::sqrt(reach)), 0.0);
+    }
+    upper = false;
+    const double over = maxOf(p - lo, 0.0);
+    const double s = std::sqrt(v * v + 2 * g * over);
+    if (v <= 0) {
+        const double den = s - v;
+        return den > 0 ? 2 * over / den : 0.0;
+    }
+    return (v + s) / g;
+}
+
+}  // namespace
+
+struct ManyGas::Impl {
+    // The run's values.
+    uint32_t n = 0;
+    double radius = 0, mass = 1, width = 0, height = 0, gravity = 0, frameTime = 0;
+    bool periodic = true;
+    double contactSq = 0, delta = 0, halfW = 0, halfH = 0;
+    double lineXMin = 0, lineXMax = 0, lineYMin = 0, lineYMax = 0;  // the centres' lines
+    ManyObserver* observer = nullptr;
+    ManyStats stats;
+
+    // Times are kept from `origin`, moved up at every resync.
+    double origin = 0, now = 0;
+    uint64_t eventsSinceResync = 0;
+
+    std::vector<Disk> disks;
+    std::vector<Point> shell;      // each disk's shell centre (its position at the last rebuild)
+    std::vector<uint32_t> ids;     // stable number of each slot
+    std::vector<uint32_t> slotOf;  // slot of each stable number
+
+    // Neighbour lists, `listCap` entries per disk, symmetric.
+    std::vector<uint32_t> lists;
+    uint32_t listCap = 0;
+
+    // The cell grid of shell centres, doubly linked so a rebuild moves a disk at once.
+    uint32_t cellsX = 0, cellsY = 0;
+    double invCellW = 0, invCellH = 0;
+    std::vector<uint32_t> cellHead, cellNext, cellPrev;
+
+    // The event calendar: a heap for the current block, a ring of unsorted lists for the next
+    // ones, an overflow list beyond. calLoc: HEAP | heap index, or the list (ring slot, or
+    // ringSize for the overflow), or NONE.
+    static constexpr uint32_t HEAP = 0x80000000u;
+    struct HeapEntry {
+        double t;
+        uint32_t disk;
+    };
+    std::vector<HeapEntry> heap;
+    std::vector<uint32_t> calNext, calPrev, calLoc, listHead;
+    uint64_t ringSize = 0, ringMask = 0;
+    int64_t curBlock = 0;
+    double invBlock = 0;
+    uint64_t inRing = 0, inOverflow = 0;
+
+    // --- motion ---------------------------------------------------------------------------
+
+    void wrap(double& x, double side) const {
+        if (x >= side) {
+            x -= side;
+            if (x >= side) x = 0.0;
+        } else if (x < 0) {
+            x += side;
+            if (x >= side) x = 0.0;
+        }
+    }
+    void nearestImage(double& dx, double& dy) const {
+        if (!periodic) return;
+        if (dx > halfW) {
+            dx -= width;
+        } else if (dx < -halfW) {
+            dx += width;
+        }
+        if (dy > halfH) {
+            dy -= height;
+        } else if (dy < -halfH) {
+            dy += height;
+        }
+    }
+    void bringUp(Disk& d) const {
+        const double dt = now - d.t;
+        d.x = d.x + d.vx * dt;
+        d.y = d.y + d.vy * dt - (gravity * dt * dt) / 2;
+        d.vy = d.vy - gravity * dt;
+        d.t = now;
+        if (periodic) {
+            wrap(d.x, width);
+            wrap(d.y, height);
+        }
+    }
+    DiskNow seen(const Disk& d) const {
+        const double dt = now - d.t;
+        DiskNow s{d.x + d.vx * dt, d.y + d.vy * dt - (gravity * dt * dt) / 2, d.vx,
+                  d.vy - gravity * dt};
+        if (periodic) {
+            wrap(s.x, width);
+            wrap(s.y, height);
+        }
+        return s;
+    }
+
+    // --- cells and lists ------------------------------------------------------------------
+
+    uint32_t cellOf(Point p) const {
+        auto clampCell = [](double v, uint32_t count) {
+            if (!(v >= 0)) return 0u;
+            const uint32_t c = static_cast<uint32_t>(v);
+            return c < count ? c : count - 1;
+        };
+        return clampCell(p.y * invCellH, cellsY) * cellsX + clampCell(p.x * invCellW, cellsX);
+    }
+    void cellInsert(uint32_t i) {
+        const uint32_t c = cellOf(shell[i]);
+        cellPrev[i] = NONE;
+        cellNext[i] = cellHead[c];
+        if (cellHead[c] != NONE) cellPrev[cellHead[c]] = i;
+        cellHead[c] = i;
+    }
+    void cellRemove(uint32_t i) {
+        if (cellPrev[i] != NONE) {
+            cellNext[cellPrev[i]] = cellNext[i];
+        } else {
+            cellHead[cellOf(shell[i])] = cellNext[i];
+        }
+        if (cellNext[i] != NONE) cellPrev[cellNext[i]] = cellPrev[i];
+    }
+    // Can disks in the shells of i and j meet? Their centres differ by the shell centres'
+    // difference give or take 2 delta on each axis.
+    bool shellsMayTouch(Point a, Point b) const {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        nearestImage(dx, dy);
+        const double ex = maxOf(std::fabs(dx) - 2 * delta, 0.0);
+        const double ey = maxOf(std::fabs(dy) - 2 * delta, 0.0);
+        return ex * ex + ey * ey <= contactSq * (1 + 1e-9);
+    }
+    template <typename Visit>
+    void forCellsAround(Point p, Visit visit) const {
+        const uint32_t c = cellOf(p);
+        const int64_t cx = c % cellsX, cy = c / cellsX;
+        for (int64_t oy = -1; oy <= 1; ++oy) {
+            int64_t y = cy + oy;
+            if (periodic) {
+                y = (y + cellsY) % cellsY;
+            } else if (y < 0 || y >= cellsY) {
+                continue;
+            }
+            for (int64_t ox = -1; ox <= 1; ++ox) {
+                int64_t x = cx + ox;
+                if (periodic) {
+                    x = (x + cellsX) % cellsX;
+                } else if (x < 0 || x >= cellsX) {
+                    continue;
+                }
+                for (uint32_t j = cellHead[y * cellsX + x]; j != NONE; j = cellNext[j]) visit(j);
+            }
+        }
+    }
+    uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }
+    void growLists() {
+        const uint32_t cap = listCap + listCap / 2 + 4;
+        std::vector<uint32_t> grown(static_cast<std::size_t>(n) * cap);
+        for (uint32_t i = 0; i < n; ++i)
+            std::copy_n(listOf(i), disks[i].listCount, grown.data() + std::size_t{i} * cap);
+        lists.swap(grown);
+        listCap = cap;
+    }
+    void listAdd(uint32_t i, uint32_t j) {
+        if (disks[i].listCount == listCap) growLists();
+        listOf(i)[disks[i].listCount++] = j;
+    }
+    void listRemove(uint32_t i, uint32_t j) {
+        uint32_t* l = listOf(i);
+        const uint32_t count = disks[i].listCount;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (l[k] == j) {
+                l[k] = l[count - 1];
+                disks[i].listCount = count - 1;
+                return;
+            }
+        }
+    }
+    // Disk i (brought up to now) has left its shell: a new shell where it is, a new list.
+    void rebuildList(uint32_t i) {
+        const uint32_t count = disks[i].listCount;
+        for (uint32_t k = 0; k < count; ++k) listRemove(listOf(i)[k], i);
+        disks[i].listCount = 0;
+        cellRemove(i);
+        shell[i] = Point{disks[i].x, disks[i].y};
+        cellInsert(i);
+        const Point here = shell[i];
+        forCellsAround(here, [&](uint32_t j) {
+            if (j == i || !shellsMayTouch(here, shell[j])) return;
+            listAdd(i, j);
+            listAdd(j, i);
+        });
+        ++stats.listRebuilds;
+    }
+    void buildAllLists() {
+        std::fill(cellHead.begin(), cellHead.end(), NONE);
+        for (uint32_t i = 0; i < n; ++i) {
+            shell[i] = Point{disks[i].x, disks[i].y};
+            cellInsert(i);
+        }
+        // Counted first, so the lists start as long as they need and a little more.
+        uint32_t longest = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t count = 0;
+            forCellsAround(shell[i], [&](uint32_t j) {
+                if (j != i && shellsMayTouch(shell[i], shell[j])) ++count;
+            });
+            longest = std::max(longest, count);
+        }
+        listCap = std::max<uint32_t>(longest + 4, 8);
+        lists.assign(static_cast<std::size_t>(n) * listCap, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            disks[i].listCount = 0;
+            forCellsAround(shell[i], [&](uint32_t j) {
+                if (j != i && shellsMayTouch(shell[i], shell[j])) listAdd(i, j);
+            });
+        }
+    }
+
+    // --- the calendar ---------------------------------------------------------------------
+
+    void heapPlace(std::size_t k, HeapEntry e) {
+        heap[k] = e;
+        calLoc[e.disk] = HEAP | static_cast<uint32_t>(k);
+    }
+    void siftUp(std::size_t k) {
+        const HeapEntry e = heap[k];
+        while (k > 0) {
+            const std::size_t up = (k - 1) / 2;
+            if (!(e.t < heap[up].t)) break;
+            heapPlace(k, heap[up]);
+            k = up;
+        }
+        heapPlace(k, e);
+    }
+    void siftDown(std::size_t k) {
+        const HeapEntry e = heap[k];
+        const std::size_t size = heap.size();
+        for (;;) {
+            std::size_t child = 2 * k + 1;
+            if (child >= size) break;
+            if (child + 1 < size && heap[child + 1].t < heap[child].t) ++child;
+            if (!(heap[child].t < e.t)) break;
+            heapPlace(k, heap[child]);
+            k = child;
+        }
+        heapPlace(k, e);
+    }
+    void heapPush(uint32_t i, double t) {
+        heap.push_back(HeapEntry{t, i});
+        siftUp(heap.size() - 1);
+    }
+    void heapErase(std::size_t k) {
+        calLoc[heap[k].disk] = NONE;
+        const HeapEntry last = heap.back();
+        heap.pop_back();
+        if (k == heap.size()) return;
+        heapPlace(k, last);
+        if (k > 0 && last.t < heap[(k - 1) / 2].t) {
+            siftUp(k);
+        } else {
+            siftDown(k);
+        }
+    }
+    void listPush(uint32_t list, uint32_t i) {
+        calLoc[i] = list;
+        calPrev[i] = NONE;
+        calNext[i] = listHead[list];
+        if (listHead[list] != NONE) calPrev[listHead[list]] = i;
+        listHead[list] = i;
+    }
+    void listUnlink(uint32_t i) {
+        const uint32_t list = calLoc[i];
+        if (calPrev[i] != NONE) {
+            calNext[calPrev[i]] = calNext[i];
+        } else {
+            listHead[list] = calNext[i];
+        }
+        if (calNext[i] != NONE) calPrev[calNext[i]] = calPrev[i];
+        calLoc[i] = NONE;
+    }
+    void calendarInsert(uint32_t i) {
+        const double t = disks[i].tEvent;
+        const double block = t * invBlock;
+        if (!(block < static_cast<double>(curBlock + static_cast<int64_t>(ringSize)))) {
+            listPush(static_cast<uint32_t>(ringSize), i);
+            ++inOverflow;
+            return;
+        }
+        const int64_t b = static_cast<int64_t>(block);
+        if (b <= curBlock) {
+            heapPush(i, t);
+        } else {
+            listPush(static_cast<uint32_t>(static_cast<uint64_t>(b) & ringMask), i);
+            ++inRing;
+        }
+    }
+    void calendarRemove(uint32_t i) {
+        const uint32_t loc = calLoc[i];
+        if (loc == NONE) return;
+        if (loc & HEAP) {
+            heapErase(loc & ~HEAP);
+        } else {
+            if (loc == ringSize) {
+                --inOverflow;
+            } else {
+                --inRing;
+            }
+            listUnlink(i);
+        }
+    }
+    // The overflow list's disks that now fall within the ring move into it.
+    void spreadOverflow() {
+        uint32_t i = listHead[ringSize];
+        while (i != NONE) {
+            const uint32_t next = calNext[i];
+            const double block = disks[i].tEvent * invBlock;
+            if (block < static_cast<double>(curBlock + static_cast<int64_t>(ringSize))) {
+                listUnlink(i);
+                --inOverflow;
+                calendarInsert(i);
+            }
+            i = next;
+        }
+    }
+    // The disk of the earliest event, NONE when no event will ever come.
+    uint32_t calendarFirst() {
+        while (heap.empty()) {
+            if (inRing == 0) {
+                // Only the overflow is left: go straight to the block of its earliest event.
+                if (inOverflow == 0) return NONE;
+                double first = NEVER;
+                for (uint32_t i = listHead[ringSize]; i != NONE; i = calNext[i])
+                    first = std::fmin(first, disks[i].tEvent);
+                const double block = first * invBlock;
+                if (!(block < 0x1p62)) return NONE;
+                const int64_t target =
+                    static_cast<int64_t>(block) & ~static_cast<int64_t>(ringMask);
+                if (target > curBlock) curBlock = target - 1;
+            }
+            ++curBlock;
+            const uint64_t slot = static_cast<uint64_t>(curBlock) & ringMask;
+            if (slot == 0) spreadOverflow();
+            uint32_t i = listHead[slot];
+            listHead[slot] = NONE;
+            while (i != NONE) {
+                const uint32_t next = calNext[i];
+                --inRing;
+                heap.push_back(HeapEntry{disks[i].tEvent, i});
+                i = next;
+            }
+            // Heapify in place, recording where each entry ends up.
+            for (std::size_t k = 0; k < heap.size(); ++k)
+                calLoc[heap[k].disk] = HEAP | static_cast<uint32_t>(k);
+            for (std::size_t k = heap.size() / 2; k-- > 0;) siftDown(k);
+        }
+        return heap.front().disk;
+    }
+    void buildCalendar() {
+        // Block width from the predicted events: their mean distance ahead, shared by n disks.
+        double sum = 0;
+        uint64_t finite = 0;
+        for (const Disk& d : disks) {
+            if (d.tEvent < NEVER) {
+                sum += d.tEvent - now;
+                ++finite;
+            }
+        }
+        const double meanAhead = finite > 0 && sum > 0 ? sum / static_cast<double>(finite) : 1.0;
+        const double blockWidth = meanAhead * EVENTS_PER_BLOCK / static_cast<double>(n);
+        invBlock = 1.0 / blockWidth;
+        uint64_t size = 16;
+        while (static_cast<double>(size) < HORIZON * static_cast<double>(n) / EVENTS_PER_BLOCK)
+            size *= 2;
+        ringSize = size;
+        ringMask = size - 1;
+        listHead.assign(size + 1, NONE);
+        calNext.assign(n, NONE);
+        calPrev.assign(n, NONE);
+        calLoc.assign(n, NONE);
+        heap.clear();
+        inRing = inOverflow = 0;
+        curBlock = static_cast<int64_t>(now * invBlock);
+        for (uint32_t i = 0; i < n; ++i) calendarInsert(i);
+    }
+
+    // --- prediction -----------------------------------------------------------------------
+
+    // Disk i's next event, it being brought up to now: leaving its shell, a wall, or the
+    // earliest contact with a listed disk that comes before that disk's own next event (which
+    // predicts the pair again anyway).
+    void predict(uint32_t i) {
+        Disk& a = disks[i];
+        const double g = gravity;
+        bool upper = false;
+        double ox = a.x - shell[i].x, oy = a.y - shell[i].y;
+        nearestImage(ox, oy);
+        double best = exitTime(ox, a.vx, 0.0, -delta, delta, upper);
+        uint32_t event = EVENT_SHELL;
+        const double sy = exitTime(oy, a.vy, g, -delta, delta, upper);
+        if (sy < best) best = sy;
+        if (!periodic) {
+            // A wall can come first only where the shell reaches past its line.
+            if (shell[i].x - delta <= lineXMin || shell[i].x + delta >= lineXMax) {
+                const double s = exitTime(a.x, a.vx, 0.0, lineXMin, lineXMax, upper);
+                if (s <= best) {
+                    best = s;
+                    event = EVENT_WALL + (upper ? WALL_RIGHT : WALL_LEFT);
+                }
+            }
+            if (shell[i].y - delta <= lineYMin || shell[i].y + delta >= lineYMax) {
+                const double s = exitTime(a.y, a.vy, g, lineYMin, lineYMax, upper);
+                if (s <= best) {
+                    best = s;
+                    event = EVENT_WALL + (upper ? WALL_TOP : WALL_BOTTOM);
+                }
+            }
+        }
+        const uint32_t* list = listOf(i);
+        const uint32_t count = a.listCount;
+        const double t0 = now;
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t j = list[k];
+            const Disk& b = disks[j];
+            const double dt = t0 - b.t;
+            double dx = (b.x + b.vx * dt) - a.x;
+            double dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
+            nearestImage(dx, dy);
+            const double dvx = b.vx - a.vx;
+            const double dvy = (b.vy - g * dt) - a.vy;
+            const double p = dx * dvx + dy * dvy;
+            if (p >= 0) continue;  // moving apart
+            const double c = dx * dx + dy * dy - contactSq;
+            double s;
+            if (c <= 0) {
+                s = 0.0;  // touching (or overlapping by round-off) and closing: now
+            } else {
+                const double v2 = dvx * dvx + dvy * dvy;
+                const double disc = p * p - v2 * c;
+                if (disc <= 0) continue;  // passing by
+                s = c / (std::sqrt(disc) - p);
+            }
+            if (s < best && t0 + s <= b.tEvent) {
+                best = s;
+                event = j;
+            }
+        }
+        a.partner = best < NEVER ? event : EVENT_NONE;
+        a.partnerCounter = event < n ? disks[event].counter : 0;
+        a.tEvent = t0 + best;
+    }
+    void reschedule(uint32_t i) {
+        calendarRemove(i);
+        predict(i);
+        calendarInsert(i);
+    }
+
+    // --- events ---------------------------------------------------------------------------
+
+    void collide(uint32_t i, uint32_t j) {
+        Disk& a = disks[i];
+        Disk& b = disks[j];
+        double dx = b.x - a.x, dy = b.y - a.y;
+        nearestImage(dx, dy);
+        const double dvx = b.vx - a.vx, dvy = b.vy - a.vy;
+        const double p = dx * dvx + dy * dvy;
+        const double distSq = dx * dx + dy * dy;
+        // About the actual line of centres: momentum and energy kept whatever the round-off.
+        if (p < 0 && distSq > 0) {
+            const double f = p / distSq;
+            a.vx = a.vx + f * dx;
+            a.vy = a.vy + f * dy;
+            b.vx = b.vx - f * dx;
+            b.vy = b.vy - f * dy;
+            if (observer != nullptr)
+                observer->pairCollision(ids[i], ids[j], -mass * f * dx, -mass * f * dy, dx, dy);
+        } else if (observer != nullptr) {
+            observer->pairCollision(ids[i], ids[j], 0.0, 0.0, dx, dy);
+        }
+        ++a.counter;
+        ++b.counter;
+        ++stats.pairCollisions;
+    }
+    void reflect(uint32_t i, int wall) {
+        Disk& a = disks[i];
+        double& v = wall <= WALL_RIGHT ? a.vx : a.vy;
+        const double outward = (wall == WALL_LEFT || wall == WALL_BOTTOM) ? -1.0 : 1.0;
+        const double before = outward * v;
+        v = -v;
+        // Reflected on the line it reached, never beyond it.
+        a.x = std::clamp(a.x, lineXMin, lineXMax);
+        a.y = std::clamp(a.y, lineYMin, lineYMax);
+        const double floorSide = gravity > 0 ? 1.0 : -1.0;
+        const bool floor =
+            (gravity > 0 && wall == WALL_BOTTOM) || (gravity < 0 && wall == WALL_TOP);
+        if (floor) {
+            const double least = std::sqrt(2 * std::fabs(gravity) * MIN_FLOOR_BOUNCE_RISE * radius);
+            if (floorSide * a.vy < least) a.vy = floorSide * least;
+        }
+        ++a.counter;
+        ++stats.wallHits;
+        if (observer != nullptr) observer->wallHit(ids[i], wall, before, outward * v);
+    }
+    void carryOut(uint32_t i) {
+        Disk& a = disks[i];
+        const uint32_t partner = a.partner;
+        ++stats.events;
+        if (partner < n) {
+            Disk& b = disks[partner];
+            bringUp(a);
+            if (b.counter != a.partnerCounter) {
+                ++stats.staleEvents;
+                predict(i);
+                calendarInsert(i);
+                return;
+            }
+            bringUp(b);
+            collide(i, partner);
+            predict(i);
+            calendarInsert(i);
+            reschedule(partner);
+        } else if (partner == EVENT_SHELL) {
+            bringUp(a);
+            rebuildList(i);
+            predict(i);
+            calendarInsert(i);
+            return;
+        } else if (partner != EVENT_NONE) {
+            bringUp(a);
+            reflect(i, static_cast<int>(partner - EVENT_WALL));
+            predict(i);
+            calendarInsert(i);
+        }
+        if (observer != nullptr) observer->afterEvent();
+    }
+
+    // --- resync ---------------------------------------------------------------------------
+
+    // Every disk brought to now, the clocks restarted from 0, the disks renumbered along a
+    // Hilbert curve through the box (neighbours near in memory), lists, cells and calendar
+    // built afresh.
+    void resync() {
+        for (Disk& d : disks) bringUp(d);
+        origin += now;
+        now = 0;
+        renumber();
+        for (Disk& d : disks) {
+            d.t = 0;
+            d.counter = 0;
+            d.tEvent = NEVER;
+        }
+        buildAllLists();
+        for (uint32_t i = 0; i < n; ++i) predict(i);
+        buildCalendar();
+        eventsSinceResync = 0;
+        ++stats.resyncs;
+    }
+    // The distance along a Hilbert curve of the cell (x, y) of a side-by-side grid of
+    // 2^order cells.
+    static uint64_t hilbert(uint32_t x, uint32_t y, uint32_t order) {
+        const uint32_t side = 1u << order;
+        uint64_t d = 0;
+        for (uint32_t s = side / 2; s > 0; s /= 2) {
+            const uint32_t rx = (x & s) > 0 ? 1 : 0, ry = (y & s) > 0 ? 1 : 0;
+            d += static_cast<uint64_t>(s) * s * ((3 * rx) ^ ry);
+            if (ry == 0) {
+                if (rx == 1) {
+                    x = side - 1 - x;
+                    y = side - 1 - y;
+                }
+                std::swap(x, y);
+            }
+        }
+        return d;
+    }
+    void renumber() {
+        constexpr uint32_t ORDER = 16;
+        const double scaleX = 65535.0 / width, scaleY = 65535.0 / height;
+        std::vector<std::pair<uint64_t, uint32_t>> keys(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const auto qx = static_cast<uint32_t>(std::clamp(disks[i].x * scaleX, 0.0, 65535.0));
+            const auto qy = static_cast<uint32_t>(std::clamp(disks[i].y * scaleY, 0.0, 65535.0));
+            keys[i] = {hilbert(qx, qy, ORDER), i};
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<Disk> sorted(n);
+        std::vector<uint32_t> sortedIds(n);
+        for (uint32_t k = 0; k < n; ++k) {
+            sorted[k] = disks[keys[k].second];
+            sortedIds[k] = ids[keys[k].second];
+        }
+        disks.swap(sorted);
+        ids.swap(sortedIds);
+        for (uint32_t k = 0; k < n; ++k) slotOf[ids[k]] = k;
+    }
+
+    // Every disk now, in stable order: positions, or velocities.
+    template <typename Real>
+    void read(Real* a, Real* b, bool velocity) const {
+        for (uint32_t k = 0; k < n; ++k) {
+            const DiskNow s = seen(disks[k]);
+            const uint32_t id = ids[k];
+            a[id] = static_cast<Real>(velocity ? s.vx : s.x);
+            b[id] = static_cast<Real>(velocity ? s.vy : s.y);
+        }
+    }
+
+    void advance(double span) {
+        double end = now + span;
+        for (;;) {
+            const uint32_t i = calendarFirst();
+            if (i == NONE || !(disks[i].tEvent <= end)) break;
+            heapErase(0);
+            now = maxOf(now, disks[i].tEvent);
+            carryOut(i);
+            if (++eventsSinceResync >= RESYNC_EVENTS_PER_DISK * n) {
+                const double at = now;
+                resync();
+                end -= at;
+            }
+        }
+        now = end;
+        stats.time = origin + now;
+    }
+};
+
+// ------------------------------------------------------------------------------------------
+
+const char* startErrorText(StartError error) {
+    switch (error) {
+        case StartError::None:
+            return "no error";
+        case StartError::NoDisks:
+            return "the disk count must be 1 to 16777216";
+        case StartError::BadRadius:
+            return "the radius must be a finite number above 0";
+        case StartError::BadMass:
+            return "the mass must be a finite number above 0";
+        case StartError::BadBox:
+            return "the box sides (or the packing) cannot make a box";
+        case StartError::BoxTooSmall:
+            return "a periodic box must be at least three neighbour cells wide and high";
+        case StartError::TooDense:
+            return "the disks do not fit in the box without overlapping";
+        case StartError::BadTemperature:
+            return "kT and the kinetic energy must be finite and not negative";
+        case StartError::BadGravity:
+            return "gravity must be finite, and 0 in a periodic box";
+        case StartError::BadFrameTime:
+            return "the frame time must be finite and not negative";
+    }
+    return "unknown error";
+}
+
+double boxSideFor(uint32_t n, double radius, double packing) {
+    if (n == 0 || !(radius > 0) || !std::isfinite(radius) || !(packing > 0) || !(packing < 1))
+        return 0.0;
+    const double side =
+        std::sqrt(static_cast<double>(n) * std::numbers::pi * radius * radius / packing);
+    return std::isfinite(side) ? side : 0.0;
+}
+
+ManyGas::ManyGas() : impl_(std::make_unique<Impl>()) {}
+ManyGas::~ManyGas() = default;
+ManyGas::ManyGas(ManyGas&&) noexcept = default;
+ManyGas& ManyGas::operator=(ManyGas&&) noexcept = default;
+
+StartError ManyGas::start(const ManyGasDef& def) {
+    *impl_ = Impl{};
+    Impl& g = *impl_;
+    if (def.n == 0 || def.n > MAX_DISKS) return StartError::NoDisks;
+    if (!std::isfinite(def.radius) || !(def.radius > 0)) return StartError::BadRadius;
+    if (!std::isfinite(def.mass) || !(def.mass > 0)) return StartError::BadMass;
+    if (!std::isfinite(def.kT) || def.kT < 0 || !std::isfinite(def.kineticEnergy) ||
+        def.kineticEnergy < 0)
+        return StartError::BadTemperature;
+    if (!std::isfinite(def.gravity) || (def.periodic && def.gravity != 0))
+        return StartError::BadGravity;
+    if (!std::isfinite(def.frameTime) || def.frameTime < 0) return StartError::BadFrameTime;
+    double width = def.width, height = def.height;
+    if (width == 0 || height == 0) {
+        const double side = boxSideFor(def.n, def.radius, def.packing);
+        if (side == 0) return StartError::BadBox;
+        if (width == 0) width = side;
+        if (height == 0) height = side;
+    }
+    if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0))
+        return StartError::BadBox;
+    const double r = def.radius;
+    if (!def.periodic && (!(width >= 2 * r) || !(height >= 2 * r))) return StartError::TooDense;
+
+    const double delta = SHELL_HALF_SIDE * r;
+    const double reach = 2 * r + 2 * delta;  // a list's reach along an axis
+    const double cellsX = std::floor(width / reach), cellsY = std::floor(height / reach);
+    if (def.periodic && (cellsX < 3 || cellsY < 3)) return StartError::BoxTooSmall;
+
+    LatticeSites sites = triangularLattice(def.n, r, width, height, def.periodic);
+    if (!(sites.spacing >= 2 * r)) return StartError::TooDense;
+
+    g.n = def.n;
+    g.radius = r;
+    g.mass = def.mass;
+    g.width = width;
+    g.height = height;
+    g.periodic = def.periodic;
+    g.gravity = def.gravity;
+    g.frameTime = def.frameTime;
+    g.observer = def.observer;
+    g.contactSq = 4 * r * r;
+    g.delta = delta;
+    g.halfW = width / 2;
+    g.halfH = height / 2;
+    g.lineXMin = r;
+    g.lineXMax = width - r;
+    g.lineYMin = r;
+    g.lineYMax = height - r;
+    // Sparse boxes do not need a cell per reach: about one cell per disk is enough.
+    const double most = maxOf(std::floor(std::sqrt(static_cast<double>(def.n))) * 2, 3.0);
+    g.cellsX = static_cast<uint32_t>(maxOf(1.0, std::fmin(cellsX, most)));
+    g.cellsY = static_cast<uint32_t>(maxOf(1.0, std::fmin(cellsY, most)));
+    g.invCellW = g.cellsX / width;
+    g.invCellH = g.cellsY / height;
+    g.cellHead.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, NONE);
+    g.cellNext.assign(g.n, NONE);
+    g.cellPrev.assign(g.n, NONE);
+
+    // Velocities: Gaussian components (Box-Muller), no net momentum, scaled to the energy.
+    Xoshiro256 random(def.seed);
+    g.disks.assign(g.n, Disk{});
+    double sumX = 0, sumY = 0;
+    for (uint32_t i = 0; i < g.n; ++i) {
+        const double u = 1.0 - random.uniform();  // (0, 1]
+        const double angle = 2 * std::numbers::pi * random.uniform();
+        const double size = std::sqrt(-2 * std::log(u));
+        Disk& d = g.disks[i];
+        d.x = sites.x[i];
+        d.y = sites.y[i];
+        d.vx = size * std::cos(angle);
+        d.vy = size * std::sin(angle);
+        sumX += d.vx;
+        sumY += d.vy;
+    }
+    double kinetic = 0;
+    for (Disk& d : g.disks) {
+        if (g.n >= 2) {
+            d.vx -= sumX / g.n;
+            d.vy -= sumY / g.n;
+        }
+        kinetic += d.vx * d.vx + d.vy * d.vy;
+    }
+    kinetic *= g.mass / 2;
+    const double wanted = def.kineticEnergy > 0 ? def.kineticEnergy : g.n * def.kT;
+    const double scale = kinetic > 0 ? std::sqrt(wanted / kinetic) : 0.0;
+    for (Disk& d : g.disks) {
+        d.vx *= scale;
+        d.vy *= scale;
+    }
+    g.ids.resize(g.n);
+    g.slotOf.resize(g.n);
+    for (uint32_t i = 0; i < g.n; ++i) g.ids[i] = g.slotOf[i] = i;
+    g.shell.resize(g.n);
+    g.resync();
+    g.stats.resyncs = 0;
+    return StartError::None;
+}
+
+void ManyGas::advanceFrame() {
+    if (impl_->n == 0) return;
+    impl_->advance(impl_->frameTime);
+}
+
+bool ManyGas::scaleSpeeds(double factor) {
+    Impl& g = *impl_;
+    if (!std::isfinite(factor)) return false;
+    if (g.n == 0) return true;
+    for (Disk& d : g.disks) g.bringUp(d);
+    for (Disk& d : g.disks) {
+        d.vx *= factor;
+        d.vy *= factor;
+    }
+    g.resync();
+    return true;
+}
+
+bool ManyGas::setGravity(double gravity) {
+    Impl& g = *impl_;
+    if (!std::isfinite(gravity) || (g.periodic && gravity != 0)) return false;
+    if (g.n == 0) return true;
+    for (Disk& d : g.disks) g.bringUp(d);
+    g.gravity = gravity;
+    g.resync();
+    return true;
+}
+
+bool ManyGas::setFrameTime(double frameTime) {
+    if (!std::isfinite(frameTime) || frameTime < 0) return false;
+    impl_->frameTime = frameTime;
+    return true;
+}
+
+void ManyGas::setObserver(ManyObserver* observer) {
+    impl_->observer = observer;
+}
+
+uint32_t ManyGas::size() const {
+    return impl_->n;
+}
+double ManyGas::radius() const {
+    return impl_->radius;
+}
+double ManyGas::mass() const {
+    return impl_->mass;
+}
+double ManyGas::width() const {
+    return impl_->width;
+}
+double ManyGas::height() const {
+    return impl_->height;
+}
+bool ManyGas::periodic() const {
+    return impl_->periodic;
+}
+double ManyGas::gravity() const {
+    return impl_->gravity;
+}
+double ManyGas::frameTime() const {
+    return impl_->frameTime;
+}
+const ManyStats& ManyGas::stats() const {
+    return impl_->stats;
+}
+
+DiskNow ManyGas::disk(uint32_t i) const {
+    const Impl& g = *impl_;
+    if (i >= g.n) return DiskNow{0, 0, 0, 0};
+    return g.seen(g.disks[g.slotOf[i]]);
+}
+
+void ManyGas::positions(double* x, double* y) const {
+    impl_->read(x, y, false);
+}
+void ManyGas::positions(float* x, float* y) const {
+    impl_->read(x, y, false);
+}
+void ManyGas::velocities(double* vx, double* vy) const {
+    impl_->read(vx, vy, true);
+}
+void ManyGas::velocities(float* vx, float* vy) const {
+    impl_->read(vx, vy, true);
+}
+
+double ManyGas::kineticEnergy() const {
+    const Impl& g = *impl_;
+    double sum = 0;
+    for (const Disk& d : g.disks) {
+        const DiskNow s = g.seen(d);
+        sum += s.vx * s.vx + s.vy * s.vy;
+    }
+    return sum * g.mass / 2;
+}
+
+double ManyGas::potentialEnergy() const {
+    const Impl& g = *impl_;
+    double sum = 0;
+    for (const Disk& d : g.disks) sum += g.seen(d).y - g.radius;
+    return sum * g.mass * g.gravity;
+}
+
+std::size_t ManyGas::memoryBytes() const {
+    const Impl& g = *impl_;
+    auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return sizeof(Impl) + bytes(g.disks) + bytes(g.shell) + bytes(g.ids) + bytes(g.slotOf) +
+           bytes(g.lists) + bytes(g.cellHead) + bytes(g.cellNext) + bytes(g.cellPrev) +
+           bytes(g.heap) + bytes(g.calNext) + bytes(g.calPrev) + bytes(g.calLoc) +
+           bytes(g.listHead);
+}
+
+}  // namespace gasbox::many
