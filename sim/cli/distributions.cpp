@@ -80,9 +80,14 @@ double hardDiskCompressibility(double eta) {
     return (1 + eta * eta / 8) / ((1 - eta) * (1 - eta));
 }
 
+double liuCompressibility(double eta) {
+    const double e2 = eta * eta;
+    return (1 + e2 / 8 + e2 * eta / 18 - 4 * e2 * e2 / 21) / ((1 - eta) * (1 - eta));
+}
+
 GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     // The advance treats a radius of zero or less as point disks.
-    const double r = s_.radius > 0 ? s_.radius : 0.0;
+    const double r = s_.radius > 0 && !s_.periodic ? s_.radius : 0.0;
     lower_ = r;
     upper_ = s_.boxSize - r;
     const double g = s_.gravity;
@@ -96,6 +101,8 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     if (s_.n < 2) {
         reason_ = g != 0 ? "one disk never collides and its |vx| never changes: not ergodic"
                          : "one disk never collides and its |vx|, |vy| never change: not ergodic";
+    } else if (s_.periodic) {
+        reason_ = "a periodic box keeps the total momentum, which that law leaves free";
     } else if (!(aboveGround_ > 0)) {
         reason_ = "no energy above the ground state";
     } else if (g != 0 && aboveGround_ / std::fabs(g) > upper_ - lower_) {

@@ -24,6 +24,11 @@ struct GasSetup {
     double boxSize = 256.0;
     // Total energy per unit mass: the sum of v^2 / 2 + g y over the disks.
     double energy = 0.0;
+    // The many-disk gas: its box may be wider than high (boxSize is then the height), and
+    // periodic.
+    bool many = false;
+    double boxWidth = 0.0;  // 0: boxSize
+    bool periodic = false;
 };
 
 struct Range {
@@ -87,7 +92,10 @@ double binAverage(Cdf&& cdf, double lo, double hi) {
 // The regularised incomplete beta function I_x(a, b), for a, b > 0 and 0 <= x <= 1.
 double incompleteBeta(double x, double a, double b);
 
-// The two-dimensional hard-disk compressibility P A / (N kT) at packing fraction eta.
+// The two-dimensional hard-disk compressibility P A / (N kT) at packing fraction eta:
+// Henderson's closed form.
 double hardDiskCompressibility(double eta);
+// Liu's form for the stable fluid (2020), within about 0.1 % of simulation up to eta ~ 0.6.
+double liuCompressibility(double eta);
 
 }  // namespace gasbox::cli

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "sim/advance.h"
+#include "sim/cli/contact_check.h"
 #include "sim/cli/options.h"
 #include "sim/cli/output_file.h"
 #include "sim/cli/run_analysis.h"
 #include "sim/cli/run_io.h"
 #include "sim/gas.h"
+#include "sim/many/many_gas.h"
 #include "sim/start_limits.h"
 
 namespace {
@@ -65,7 +67,12 @@ class WallListener : public gasbox::GasObserver {
         (void)disk;
         if (sampling) analysis_.wallHit(wall, before, after);
     }
+    void pairCollision(int16_t a, int16_t b) override {
+        (void)a, (void)b;
+        ++collisions;
+    }
     bool sampling = false;
+    uint64_t collisions = 0;  // all of the run's, sampled or not
 
   private:
     gasbox::cli::RunAnalysis& analysis_;
@@ -118,6 +125,202 @@ std::string plotTitle(const SimOptions& o, uint64_t samples) {
     return text;
 }
 
+// How a run ended, for the last line.
+struct RunEnd {
+    uint64_t events = 0;
+    double time = 0.0;
+    double drift = 0.0;
+    uint64_t collisions = 0;
+    uint64_t cutShort = 0;
+    std::string extraLines;  // statistics of this engine's own, before the last line
+};
+
+// The same for both engines once the frames are done: the histograms put in place, the
+// statistics, the picture, the last line.
+int finishRun(const SimOptions& o, Outputs& out, gasbox::cli::RunAnalysis& analysis, long sampled,
+              const RunEnd& end) {
+    if (out.csv != nullptr) {
+        const bool written = analysis.sampler().writeCsv(out.csv);
+        bool kept = written;
+        if (!o.histograms.empty()) {
+            kept = out.histograms.commit() && written;
+            out.csvPath = o.histograms;
+        } else {
+            kept = std::fclose(out.csv) == 0 && written;
+        }
+        out.csv = nullptr;
+        if (!kept) quit(1, "cannot write the histograms to '" + out.csvPath + "': " + why());
+    }
+    if (sampled > 0) analysis.writeStatistics(stderr);
+    std::fputs(end.extraLines.c_str(), stderr);
+    if (!o.plot.empty()) {
+        std::vector<std::string> args = {out.plotter.python, out.plotter.script};
+        for (const std::string& a :
+             analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
+            args.push_back(a);
+        // Names after "--": a picture called -x.png is a name, not an option.
+        args.insert(args.end(), {"--", out.csvPath, out.picture.writePath()});
+        const int status = gasbox::cli::runProgram(args);
+        gasbox::cli::removeScratchFile(out.scratch);
+        if (status != 0)
+            quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
+                        std::to_string(status) + ")");
+        if (!out.picture.commit()) quit(1, "cannot write --plot '" + o.plot + "': " + why());
+    }
+    if (end.cutShort > 0)
+        std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
+                     static_cast<unsigned long long>(end.cutShort));
+    std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g collisions=%llu\n",
+                 static_cast<unsigned long long>(end.events), o.frames, end.time, end.drift,
+                 static_cast<unsigned long long>(end.collisions));
+    // The report is all on standard error: a report lost is a failed run.
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) return 1;
+    return 0;
+}
+
+void sameFileRefused(const SimOptions& o) {
+    if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
+        quit(2, "--histograms and --plot name the same file '" + o.plot +
+                    "': the picture would replace the CSV");
+}
+
+void statesFailed() {
+    quit(1, "cannot write the states to standard output: " + why());
+}
+
+// The many-disk gas: its own observer gives the wall hits and the collisions' virial.
+class ManyListener : public gasbox::many::ManyObserver {
+  public:
+    explicit ManyListener(gasbox::cli::RunAnalysis& analysis) : analysis_(analysis) {}
+    void wallHit(uint32_t disk, int wall, double before, double after) override {
+        (void)disk;
+        if (sampling) analysis_.wallHit(wall, before, after);
+    }
+    void pairCollision(uint32_t a, uint32_t b, double jx, double jy, double dx,
+                       double dy) override {
+        (void)a, (void)b;
+        if (sampling) analysis_.collision(dx * jx + dy * jy);
+    }
+    bool sampling = false;
+
+  private:
+    gasbox::cli::RunAnalysis& analysis_;
+};
+
+int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
+    namespace many = gasbox::many;
+    many::ManyGasDef def;
+    def.n = static_cast<uint32_t>(o.n);
+    def.radius = o.radius;
+    def.width = o.boxWidth;
+    def.height = o.boxHeight;
+    if (o.packing > 0) {
+        def.packing = o.packing;
+    } else if (o.boxWidth == 0) {
+        def.width = def.height = 256;  // the program's box
+    }
+    def.periodic = o.periodic;
+    def.gravity = o.gravity;
+    def.frameTime = o.frameTime;
+    def.seed = static_cast<uint64_t>(o.seed);
+    def.kT = o.kT;
+    def.kineticEnergy = o.energy;
+    many::ManyGas gas;
+    const many::StartError started = gas.start(def);
+    if (started != many::StartError::None) {
+        char box[96];
+        std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
+                      def.height > 0 ? def.height : 0.0);
+        quit(2, std::string("the many-disk gas cannot start: ") + many::startErrorText(started) +
+                    " (" + std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
+                    (o.packing > 0 ? ", packing " + std::to_string(o.packing)
+                                   : ", box " + std::string(box)) +
+                    ")");
+    }
+    const uint32_t n = gas.size();
+    const double r = gas.radius(), w = gas.width(), h = gas.height();
+    gasbox::cli::MotionStart motion;
+    motion.n = n;
+    motion.kinetic = gas.kineticEnergy();
+    motion.gravity = gas.gravity();
+    motion.contact = 4 * r * r;
+    motion.xMin = o.periodic ? 0 : r;
+    motion.xMax = o.periodic ? w : w - r;
+    motion.yMin = o.periodic ? 0 : r;
+    motion.yMax = o.periodic ? h : h - r;
+    const std::string overflow = gasbox::cli::motionOverflow(motion);
+    if (!overflow.empty()) quit(2, overflow);
+    sameFileRefused(o);
+    if (stdoutClosed && o.every > 0)
+        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
+    Outputs out;
+    openOutputs(o, programPath, out);
+
+    const auto totalEnergy = [&gas] { return gas.kineticEnergy() + gas.potentialEnergy(); };
+    gasbox::cli::GasSetup setup;
+    setup.n = static_cast<int>(n);
+    setup.radius = r;
+    setup.gravity = gas.gravity();
+    setup.boxSize = h;
+    setup.boxWidth = w;
+    setup.many = true;
+    setup.periodic = o.periodic;
+    // The sum of v^2 / 2 + g y: the engine's heights count from the centres' bottom line.
+    setup.energy = totalEnergy() + n * gas.gravity() * r;
+    const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
+    gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),
+                                      static_cast<uint64_t>(sampled));
+    ManyListener listener(analysis);
+    gas.setObserver(&listener);
+
+    std::vector<double> x(n), y(n), vx(n), vy(n);
+    const auto print = [&](long frame) {
+        gas.positions(x.data(), y.data());
+        gas.velocities(vx.data(), vy.data());
+        for (uint32_t i = 0; i < n; ++i)
+            std::printf("%ld,%u,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, x[i], y[i], vx[i], vy[i]);
+        if (std::ferror(stdout)) statesFailed();
+    };
+    if (o.every > 0) {
+        std::printf("frame,disk,x,y,vx,vy\n");
+        print(0);
+    }
+    const double e0 = totalEnergy();
+    gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
+    for (long f = 1; f <= o.frames; ++f) {
+        listener.sampling = f > o.skip;
+        const double before = gas.stats().time;
+        gas.advanceFrame();
+        if (listener.sampling) {
+            gas.positions(x.data(), y.data());
+            gas.velocities(vx.data(), vy.data());
+            analysis.endFrame(y.data(), vx.data(), vy.data(), static_cast<int>(n),
+                              gas.stats().time - before);
+        }
+        if (o.every > 0 && f % o.every == 0) print(f);
+        progress.update(f, gas.stats().events);
+    }
+    progress.finish();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+
+    RunEnd end;
+    end.events = gas.stats().events;
+    end.time = gas.stats().time;
+    const double e1 = totalEnergy();
+    end.drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
+    end.collisions = gas.stats().pairCollisions;
+    // Whether any two disks overlap at the end, from the positions alone.
+    gas.positions(x.data(), y.data());
+    const double tolerance = 1e-9;
+    const gasbox::cli::Closest closest =
+        gasbox::cli::closestPair(x.data(), y.data(), n, r, w, h, o.periodic, tolerance);
+    char line[160];
+    std::snprintf(line, sizeof line, "contacts: closest_over_2r=%.12g closer_than_2r_1e-9=%llu\n",
+                  closest.overContact, static_cast<unsigned long long>(closest.closer));
+    end.extraLines = line;
+    return finishRun(o, out, analysis, sampled, end);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +350,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (o.many) return runMany(o, argv[0], stdoutClosed);
+
     gasbox::GasDef def;
     def.n = static_cast<int16_t>(o.n);
     def.radius = o.radius;
@@ -165,9 +370,7 @@ int main(int argc, char** argv) {
     motion.yMax = gas.centreYMax;
     const std::string overflow = gasbox::cli::motionOverflow(motion);
     if (!overflow.empty()) quit(2, overflow);
-    if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
-        quit(2, "--histograms and --plot name the same file '" + o.plot +
-                    "': the picture would replace the CSV");
+    sameFileRefused(o);
 
     if (stdoutClosed && o.every > 0)
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
@@ -186,9 +389,6 @@ int main(int argc, char** argv) {
     WallListener listener(analysis);
     gas.observer = &listener;
 
-    const auto statesFailed = [] {
-        quit(1, "cannot write the states to standard output: " + why());
-    };
     if (o.every > 0) {
         std::printf("frame,disk,x,y,vx,vy\n");
         printFrame(0, gas);
@@ -213,42 +413,12 @@ int main(int argc, char** argv) {
     progress.finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
 
-    if (out.csv != nullptr) {
-        const bool written = analysis.sampler().writeCsv(out.csv);
-        bool kept = written;
-        if (!o.histograms.empty()) {
-            kept = out.histograms.commit() && written;
-            out.csvPath = o.histograms;
-        } else {
-            kept = std::fclose(out.csv) == 0 && written;
-        }
-        out.csv = nullptr;
-        if (!kept) quit(1, "cannot write the histograms to '" + out.csvPath + "': " + why());
-    }
+    RunEnd end;
+    end.events = gas.stats.eventCount;
+    end.time = gas.stats.elapsedTime;
     const double e1 = energy(gas);
-    const double drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
-    if (sampled > 0) analysis.writeStatistics(stderr);
-    if (!o.plot.empty()) {
-        std::vector<std::string> args = {out.plotter.python, out.plotter.script};
-        for (const std::string& a :
-             analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
-            args.push_back(a);
-        // Names after "--": a picture called -x.png is a name, not an option.
-        args.insert(args.end(), {"--", out.csvPath, out.picture.writePath()});
-        const int status = gasbox::cli::runProgram(args);
-        gasbox::cli::removeScratchFile(out.scratch);
-        if (status != 0)
-            quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
-                        std::to_string(status) + ")");
-        if (!out.picture.commit()) quit(1, "cannot write --plot '" + o.plot + "': " + why());
-    }
-    if (gas.stats.framesCutShort > 0)
-        std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
-                     static_cast<unsigned long long>(gas.stats.framesCutShort));
-    std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g\n",
-                 static_cast<unsigned long long>(gas.stats.eventCount), o.frames,
-                 gas.stats.elapsedTime, drift);
-    // The report is all on standard error: a report lost is a failed run.
-    if (std::fflush(stderr) != 0 || std::ferror(stderr)) return 1;
-    return 0;
+    end.drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
+    end.collisions = listener.collisions;
+    end.cutShort = gas.stats.framesCutShort;
+    return finishRun(o, out, analysis, sampled, end);
 }

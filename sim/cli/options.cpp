@@ -86,7 +86,9 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
     o.radius = defaults.radius;
     o.gravity = defaults.gravity;
     o.frameTime = defaults.frameTime;
-    bool skipGiven = false;
+    bool skipGiven = false, gravityGiven = false, kTGiven = false, energyGiven = false;
+    std::string engine;    // as given
+    std::string manyOnly;  // the first option only the many-disk gas takes
     const auto refuse = [&error](const std::string& message) {
         error = message;
         return std::nullopt;
@@ -109,22 +111,64 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             arg = arg.substr(0, eq);
             haveValue = true;
         }
-        const bool isReal = arg == "--radius" || arg == "--gravity" || arg == "--frame-time";
+        if (arg == "--periodic") {
+            if (haveValue) return refuse("--periodic takes no value");
+            o.periodic = true;
+            if (manyOnly.empty()) manyOnly = arg;
+            continue;
+        }
+        const bool isReal = arg == "--radius" || arg == "--gravity" || arg == "--frame-time" ||
+                            arg == "--box-side" || arg == "--packing" || arg == "--kT" ||
+                            arg == "--energy";
         const bool isInt = arg == "--n" || arg == "--frames" || arg == "--every" ||
-                           arg == "--skip" || arg == "--bins";
+                           arg == "--skip" || arg == "--bins" || arg == "--seed";
         const bool isPath = arg == "--histograms" || arg == "--plot";
-        if (!isReal && !isInt && !isPath)
+        const bool isWord = arg == "--engine" || arg == "--box";
+        if (!isReal && !isInt && !isPath && !isWord)
             return refuse("unknown option " + quoted(argv[a]) + " (--help lists the options)");
+        const bool onlyMany = arg == "--box-side" || arg == "--box" || arg == "--packing" ||
+                              arg == "--seed" || arg == "--kT" || arg == "--energy";
+        if (onlyMany && manyOnly.empty()) manyOnly = arg;
         if (!haveValue) {
             if (a + 1 >= argc) return refuse("option " + arg + " needs a value");
             value = argv[++a];
+        }
+        if (arg == "--box") {
+            // Two numbers: the next two words, or W,H after an equals sign.
+            std::string h;
+            if (haveValue) {
+                const auto comma = value.find(',');
+                if (comma != std::string::npos) h = value.substr(comma + 1), value.resize(comma);
+            } else if (a + 1 < argc) {
+                h = argv[++a];
+            }
+            if (!parseDecimal(value, o.boxWidth) || !parseDecimal(h, o.boxHeight))
+                return refuse("--box needs a width and a height (--box 300 200)");
+            if (!(o.boxWidth > 0) || !(o.boxHeight > 0))
+                return refuse("--box sides must be above 0");
+            continue;
+        }
+        if (arg == "--engine") {
+            if (value != "exact" && value != "many")
+                return refuse("--engine must be exact or many, not " + quoted(value));
+            engine = value;
+            continue;
         }
         if (isReal) {
             double v = 0;
             if (!parseDecimal(value, v))
                 return refuse("bad value for " + arg + ": " + quoted(value) +
                               " (a decimal number is needed, such as 12.5 or -3e-2)");
-            (arg == "--radius" ? o.radius : arg == "--gravity" ? o.gravity : o.frameTime) = v;
+            if (arg == "--radius") o.radius = v;
+            if (arg == "--gravity") o.gravity = v, gravityGiven = true;
+            if (arg == "--frame-time") o.frameTime = v;
+            if (arg == "--box-side") {
+                if (!(v > 0)) return refuse("--box-side must be above 0");
+                o.boxWidth = o.boxHeight = v;
+            }
+            if (arg == "--packing") o.packing = v;
+            if (arg == "--kT") o.kT = v, kTGiven = true;
+            if (arg == "--energy") o.energy = v, energyGiven = true;
         } else if (isInt) {
             long v = 0;
             if (!parseInteger(value, v))
@@ -132,7 +176,11 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
                               " (a decimal integer is needed)");
             if (arg == "--n") o.n = v;
             if (arg == "--frames") o.frames = v;
-            if (arg == "--every") o.every = v;
+            if (arg == "--every") o.every = v, o.everyGiven = true;
+            if (arg == "--seed") {
+                if (v < 0) return refuse("--seed must not be negative");
+                o.seed = v;
+            }
             if (arg == "--skip") o.skip = v, skipGiven = true;
             if (arg == "--bins") o.bins = v;
         } else {
@@ -140,11 +188,32 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             (arg == "--histograms" ? o.histograms : o.plot) = value;
         }
     }
-    // What the gas cannot start with or the analysis cannot sample: refused before anything runs.
-    if (o.n < 1 || o.n > MAX_PARTICLES)
-        return refuse("--n must be 1.." + std::to_string(MAX_PARTICLES));
+    // The engine: exact for what the program runs, the many-disk gas for the rest.
+    o.many = engine == "many" || (engine.empty() && (o.n > MAX_PARTICLES || !manyOnly.empty()));
+    if (engine == "exact" && !manyOnly.empty())
+        return refuse(manyOnly + " needs --engine many: the exact engine runs the program's " +
+                      "256 x 256 box from its starting grid");
+    if (o.n < 1 || o.n > (o.many ? MAX_MANY_DISKS : long{MAX_PARTICLES}))
+        return refuse(o.many ? "--n must be 1.." + std::to_string(MAX_MANY_DISKS)
+                             : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
+                                   (engine == "exact" ? " with --engine exact" : ""));
+    if (o.many) {
+        if (o.packing != 0 && o.boxWidth != 0)
+            return refuse("--packing sets the box's side: give it or --box-side/--box, not both");
+        if (o.packing != 0 && !(o.packing > 0 && o.packing < 0.9069))
+            return refuse("--packing must be above 0 and below 0.9069 (the closest packing)");
+        if (!(o.radius > 0)) return refuse("--radius must be above 0 for the many-disk gas");
+        if (o.periodic && gravityGiven && o.gravity != 0)
+            return refuse("a periodic box has no floor: --gravity must be 0 with --periodic");
+        if (o.periodic) o.gravity = 0;
+        if (kTGiven && energyGiven) return refuse("give --kT or --energy, not both");
+        if (!(o.kT > 0)) return refuse("--kT must be above 0");
+        if (energyGiven && !(o.energy > 0)) return refuse("--energy must be above 0");
+        // States of thousands of disks only when asked for.
+        if (!o.everyGiven) o.every = 0;
+    }
     if (o.radius < 0) return refuse("--radius must not be negative");
-    if (defaults.radiusLimit != nullptr) {
+    if (!o.many && defaults.radiusLimit != nullptr) {
         const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
         if (o.radius > limit)
             return refuse("--radius " + format("%g", o.radius) + " is too large: the starting " +

@@ -20,7 +20,18 @@ struct SimOptions {
     long bins = 40;
     bool help = false;
     bool version = false;
+    // The engine: the program's exact gas of 1..25 disks in its 256 box, or the many-disk gas.
+    bool many = false;
+    bool everyGiven = false;
+    double boxWidth = 0.0, boxHeight = 0.0;  // 0: the side from --packing, or 256
+    double packing = 0.0;                    // 0: not given
+    bool periodic = false;
+    long seed = 1;
+    double kT = 1.0;
+    double energy = 0.0;  // total kinetic energy; 0: from kT
 };
+
+inline constexpr long MAX_MANY_DISKS = 1000000;
 
 // The start values the command line falls back to (the gas's own), and the largest radius whose
 // starting grid holds n disks.
