@@ -275,7 +275,7 @@ std::string usageText(const OptionDefaults& d) {
         "and writes the disks' states as CSV on standard output.\n"
         "\n"
         "The gas (lengths in box units, the box is 256 x 256; time in the gas's units):\n"
-        "  --n N             disks, 1..25 (default %ld)\n"
+        "  --n N             disks, 1..25 for the exact gas (default %ld)\n"
         "  --radius R        disk radius, 0 up to the starting grid's limit (default %g)\n",
         d.n, d.radius);
     std::string text = head;
@@ -289,7 +289,21 @@ std::string usageText(const OptionDefaults& d) {
     text += head;
     text +=
         "  --frames F        frames to run (default 100)\n"
-        "  --every K         write the states of every K-th frame; 0 writes none (default 1)\n"
+        "  --every K         write the states of every K-th frame; 0 writes none (default 1;\n"
+        "                    0 for the many-disk gas)\n"
+        "\n"
+        "The engine: the program's exact gas of 1..25 disks in its 256 x 256 box, or the\n"
+        "many-disk gas for more disks or for any of the options below:\n"
+        "  --engine exact|many  choose it (default: exact for --n up to 25 without them)\n"
+        "  --n N             up to 1000000 disks for the many-disk gas\n"
+        "  --box-side L      a square box of side L (default 256)\n"
+        "  --box W H         a box W wide and H high (also --box=W,H)\n"
+        "  --packing ETA     the side of a square box in which the disks cover ETA of it\n"
+        "  --periodic        a periodic box, no walls and no gravity\n"
+        "  --seed S          the velocities' seed, >= 0 (default 1)\n"
+        "  --kT T            mean kinetic energy per disk at the start (default 1)\n"
+        "  --energy E        or the disks' total kinetic energy at the start\n"
+        "                    (the disks start on a lattice filling the box, unit masses)\n"
         "\n"
         "Distributions (vx, vy, speed, height of the centre, kinetic energy of one disk):\n"
         "  --histograms FILE write the histograms as CSV to FILE\n"
@@ -308,7 +322,11 @@ std::string usageText(const OptionDefaults& d) {
         "  where the run does not follow that law.\n"
         "Standard error, at the end: per quantity its Kolmogorov distances to both laws,\n"
         "  <e^2>/<e>^2, the pressure on each wall with the balances it must meet, and last\n"
-        "  events=E frames=F time=S energy_drift=D.\n"
+        "  events=E frames=F time=S energy_drift=D collisions=C (pair collisions).\n"
+        "  The many-disk gas: one line pressure: ... Z= Z_err= ... (from the collisions'\n"
+        "  virial when periodic, else each wall's with its error) beside the ideal gas and\n"
+        "  Henderson's and Liu's hard-disk equations of state, and the closest two centres\n"
+        "  over 2R measured from the positions at the end (contacts:).\n"
         "Exit codes: 0 done, 1 output could not be written or drawn, 2 a bad argument.\n";
     return text;
 }

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 QUANTITIES = ["vx", "vy", "speed", "height", "energy"]
-FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+$")
+FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+ collisions=\d+$")
 
 
 def sim(args, **kw):
