@@ -80,9 +80,9 @@ double hardDiskCompressibility(double eta) {
     return (1 + eta * eta / 8) / ((1 - eta) * (1 - eta));
 }
 
-double liuCompressibility(double eta) {
-    const double e2 = eta * eta;
-    return (1 + e2 / 8 + e2 * eta / 18 - 4 * e2 * e2 / 21) / ((1 - eta) * (1 - eta));
+double ludingCompressibility(double eta) {
+    const double rest = 1 - eta;
+    return hardDiskCompressibility(eta) - 0.043 * eta * eta * eta * eta / (rest * rest * rest);
 }
 
 GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {

@@ -95,7 +95,8 @@ double incompleteBeta(double x, double a, double b);
 // The two-dimensional hard-disk compressibility P A / (N kT) at packing fraction eta:
 // Henderson's closed form.
 double hardDiskCompressibility(double eta);
-// Liu's form for the stable fluid (2020), within about 0.1 % of simulation up to eta ~ 0.6.
-double liuCompressibility(double eta);
+// Luding's correction of it (2001), within about 0.1 % of simulation over the fluid up to
+// eta ~ 0.65: Henderson's less 0.043 eta^4 / (1 - eta)^3.
+double ludingCompressibility(double eta);
 
 }  // namespace gasbox::cli

@@ -325,7 +325,7 @@ std::string usageText(const OptionDefaults& d) {
         "  events=E frames=F time=S energy_drift=D collisions=C (pair collisions).\n"
         "  The many-disk gas: one line pressure: ... Z= Z_err= ... (from the collisions'\n"
         "  virial when periodic, else each wall's with its error) beside the ideal gas and\n"
-        "  Henderson's and Liu's hard-disk equations of state, and the closest two centres\n"
+        "  Henderson's and Luding's hard-disk equations of state, and the closest two centres\n"
         "  over 2R measured from the positions at the end (contacts:).\n"
         "Exit codes: 0 done, 1 output could not be written or drawn, 2 a bad argument.\n";
     return text;

@@ -81,11 +81,11 @@ void RunAnalysis::writeManyPressure(const std::function<void(const std::string&)
     const double kT = sampler_.temperature();
     const double ideal = n * kT / area();
     const double eta = packing();
-    const double henderson = hardDiskCompressibility(eta), liu = liuCompressibility(eta);
+    const double henderson = hardDiskCompressibility(eta), luding = ludingCompressibility(eta);
     const std::string laws = " ideal=" + num(ideal) + " henderson=" + num(ideal * henderson) +
-                             " liu=" + num(ideal * liu);
+                             " luding=" + num(ideal * luding);
     const std::string zLaws =
-        " Z_henderson=" + num(henderson) + " Z_liu=" + num(liu) + " packing=" + num(eta);
+        " Z_henderson=" + num(henderson) + " Z_luding=" + num(luding) + " packing=" + num(eta);
     if (setup_.periodic) {
         const VirialPressure::Result v = virial_.result();
         line("pressure: virial P=" + num(v.z * ideal) + " P_err=" + num(v.zError * ideal) + laws +

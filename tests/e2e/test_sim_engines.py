@@ -111,7 +111,7 @@ def test_many_disk_runs_report_the_same_lines(tmp_path, name):
         z, err = float(p["Z"]), float(p["Z_err"])
         # A small gas near its equation of state (walls: their own layers, so looser).
         slack = 0.02 if name == "periodic" else 0.1
-        assert 0 < err < 0.05 and abs(z - float(p["Z_liu"])) < 4 * err + slack * z, p
+        assert 0 < err < 0.05 and abs(z - float(p["Z_luding"])) < 4 * err + slack * z, p
     if name == "walls":
         for w in ("left", "right", "bottom", "top"):
             assert float(p[w + "_err"]) > 0
