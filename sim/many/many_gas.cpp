@@ -22,13 +22,10 @@ constexpr uint32_t EVENT_SHELL = 0xFFFFFFF0u;  // leaves its shell: its list is 
 constexpr uint32_t EVENT_WALL = 0xFFFFFFF0u;   // + WALL_LEFT .. WALL_TOP
 constexpr uint32_t EVENT_NONE = 0xFFFFFFFFu;
 
-// The half side of a disk's shell, in radii: a list holds the disks whose shells may touch
-// its own, so it reaches contact + a margin of one radius (half a diameter).
-#ifdef GASBOX_MANY_SHELL
-constexpr double SHELL_HALF_SIDE = GASBOX_MANY_SHELL;
-#else
-constexpr double SHELL_HALF_SIDE = 0.5;
-#endif
+// The half side of a disk's (square) shell, in radii: a list holds the disks whose shells may
+// touch its own, so it reaches contact + a margin of 1.5 radii along each axis. Measured at
+// packing 0.5: 0.5 rebuilds a list at almost every collision, 1.5 makes the lists too long.
+constexpr double SHELL_HALF_SIDE = 0.75;
 // Events the calendar's current block holds on average, and how far ahead (in mean event
 // intervals of one disk) the later blocks reach before the overflow list takes over.
 constexpr double EVENTS_PER_BLOCK = 8.0;
@@ -123,10 +120,14 @@ struct ManyGas::Impl {
     // The cell grid of shell centres, doubly linked so a rebuild moves a disk at once.
     uint32_t cellsX = 0, cellsY = 0;
     double invCellW = 0, invCellH = 0;
-    std::vector<uint32_t> cellHead, cellNext, cellPrev;
+    struct CellLink {
+        uint32_t next, prev;
+    };
+    std::vector<uint32_t> cellHead;
+    std::vector<CellLink> cellLink;
 
     // The event calendar: a heap for the current block, a ring of unsorted lists for the next
-    // ones, an overflow list beyond. calLoc: HEAP | heap index, or the list (ring slot, or
+    // ones, an overflow list beyond. cal[i].loc: HEAP | heap index, or the list (ring slot, or
     // ringSize for the overflow), or NONE.
     static constexpr uint32_t HEAP = 0x80000000u;
     struct HeapEntry {
@@ -134,7 +135,11 @@ struct ManyGas::Impl {
         uint32_t disk;
     };
     std::vector<HeapEntry> heap;
-    std::vector<uint32_t> calNext, calPrev, calLoc, listHead;
+    struct CalendarLink {
+        uint32_t next, prev, loc;
+    };
+    std::vector<CalendarLink> cal;  // one entry per disk, all its calendar links together
+    std::vector<uint32_t> listHead;
     uint64_t ringSize = 0, ringMask = 0;
     int64_t curBlock = 0;
     double invBlock = 0;
@@ -198,18 +203,18 @@ struct ManyGas::Impl {
     }
     void cellInsert(uint32_t i) {
         const uint32_t c = cellOf(shell[i]);
-        cellPrev[i] = NONE;
-        cellNext[i] = cellHead[c];
-        if (cellHead[c] != NONE) cellPrev[cellHead[c]] = i;
+        cellLink[i].prev = NONE;
+        cellLink[i].next = cellHead[c];
+        if (cellHead[c] != NONE) cellLink[cellHead[c]].prev = i;
         cellHead[c] = i;
     }
     void cellRemove(uint32_t i) {
-        if (cellPrev[i] != NONE) {
-            cellNext[cellPrev[i]] = cellNext[i];
+        if (cellLink[i].prev != NONE) {
+            cellLink[cellLink[i].prev].next = cellLink[i].next;
         } else {
-            cellHead[cellOf(shell[i])] = cellNext[i];
+            cellHead[cellOf(shell[i])] = cellLink[i].next;
         }
-        if (cellNext[i] != NONE) cellPrev[cellNext[i]] = cellPrev[i];
+        if (cellLink[i].next != NONE) cellLink[cellLink[i].next].prev = cellLink[i].prev;
     }
     // Can disks in the shells of i and j meet? Their centres differ by the shell centres'
     // difference give or take 2 delta on each axis.
@@ -238,7 +243,8 @@ struct ManyGas::Impl {
                 } else if (x < 0 || x >= cellsX) {
                     continue;
                 }
-                for (uint32_t j = cellHead[y * cellsX + x]; j != NONE; j = cellNext[j]) visit(j);
+                for (uint32_t j = cellHead[y * cellsX + x]; j != NONE; j = cellLink[j].next)
+                    visit(j);
             }
         }
     }
@@ -311,7 +317,7 @@ struct ManyGas::Impl {
 
     void heapPlace(std::size_t k, HeapEntry e) {
         heap[k] = e;
-        calLoc[e.disk] = HEAP | static_cast<uint32_t>(k);
+        cal[e.disk].loc = HEAP | static_cast<uint32_t>(k);
     }
     void siftUp(std::size_t k) {
         const HeapEntry e = heap[k];
@@ -341,7 +347,7 @@ struct ManyGas::Impl {
         siftUp(heap.size() - 1);
     }
     void heapErase(std::size_t k) {
-        calLoc[heap[k].disk] = NONE;
+        cal[heap[k].disk].loc = NONE;
         const HeapEntry last = heap.back();
         heap.pop_back();
         if (k == heap.size()) return;
@@ -353,21 +359,21 @@ struct ManyGas::Impl {
         }
     }
     void listPush(uint32_t list, uint32_t i) {
-        calLoc[i] = list;
-        calPrev[i] = NONE;
-        calNext[i] = listHead[list];
-        if (listHead[list] != NONE) calPrev[listHead[list]] = i;
+        cal[i].loc = list;
+        cal[i].prev = NONE;
+        cal[i].next = listHead[list];
+        if (listHead[list] != NONE) cal[listHead[list]].prev = i;
         listHead[list] = i;
     }
     void listUnlink(uint32_t i) {
-        const uint32_t list = calLoc[i];
-        if (calPrev[i] != NONE) {
-            calNext[calPrev[i]] = calNext[i];
+        const uint32_t list = cal[i].loc;
+        if (cal[i].prev != NONE) {
+            cal[cal[i].prev].next = cal[i].next;
         } else {
-            listHead[list] = calNext[i];
+            listHead[list] = cal[i].next;
         }
-        if (calNext[i] != NONE) calPrev[calNext[i]] = calPrev[i];
-        calLoc[i] = NONE;
+        if (cal[i].next != NONE) cal[cal[i].next].prev = cal[i].prev;
+        cal[i].loc = NONE;
     }
     void calendarInsert(uint32_t i) {
         const double t = disks[i].tEvent;
@@ -386,7 +392,7 @@ struct ManyGas::Impl {
         }
     }
     void calendarRemove(uint32_t i) {
-        const uint32_t loc = calLoc[i];
+        const uint32_t loc = cal[i].loc;
         if (loc == NONE) return;
         if (loc & HEAP) {
             heapErase(loc & ~HEAP);
@@ -403,7 +409,7 @@ struct ManyGas::Impl {
     void spreadOverflow() {
         uint32_t i = listHead[ringSize];
         while (i != NONE) {
-            const uint32_t next = calNext[i];
+            const uint32_t next = cal[i].next;
             const double block = disks[i].tEvent * invBlock;
             if (block < static_cast<double>(curBlock + static_cast<int64_t>(ringSize))) {
                 listUnlink(i);
@@ -420,7 +426,7 @@ struct ManyGas::Impl {
                 // Only the overflow is left: go straight to the block of its earliest event.
                 if (inOverflow == 0) return NONE;
                 double first = NEVER;
-                for (uint32_t i = listHead[ringSize]; i != NONE; i = calNext[i])
+                for (uint32_t i = listHead[ringSize]; i != NONE; i = cal[i].next)
                     first = std::fmin(first, disks[i].tEvent);
                 const double block = first * invBlock;
                 if (!(block < 0x1p62)) return NONE;
@@ -434,14 +440,14 @@ struct ManyGas::Impl {
             uint32_t i = listHead[slot];
             listHead[slot] = NONE;
             while (i != NONE) {
-                const uint32_t next = calNext[i];
+                const uint32_t next = cal[i].next;
                 --inRing;
                 heap.push_back(HeapEntry{disks[i].tEvent, i});
                 i = next;
             }
             // Heapify in place, recording where each entry ends up.
             for (std::size_t k = 0; k < heap.size(); ++k)
-                calLoc[heap[k].disk] = HEAP | static_cast<uint32_t>(k);
+                cal[heap[k].disk].loc = HEAP | static_cast<uint32_t>(k);
             for (std::size_t k = heap.size() / 2; k-- > 0;) siftDown(k);
         }
         return heap.front().disk;
@@ -465,9 +471,7 @@ struct ManyGas::Impl {
         ringSize = size;
         ringMask = size - 1;
         listHead.assign(size + 1, NONE);
-        calNext.assign(n, NONE);
-        calPrev.assign(n, NONE);
-        calLoc.assign(n, NONE);
+        cal.assign(n, CalendarLink{NONE, NONE, NONE});
         heap.clear();
         inRing = inOverflow = 0;
         curBlock = static_cast<int64_t>(now * invBlock);
@@ -518,22 +522,21 @@ struct ManyGas::Impl {
             nearestImage(dx, dy);
             const double dvx = b.vx - a.vx;
             const double dvy = (b.vy - g * dt) - a.vy;
+            // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
+            // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
+            // round-off (c <= 0) gives 0, now. Without branches: which way each neighbour
+            // goes cannot be guessed.
             const double p = dx * dvx + dy * dvy;
-            if (p >= 0) continue;  // moving apart
             const double c = dx * dx + dy * dy - contactSq;
-            double s;
-            if (c <= 0) {
-                s = 0.0;  // touching (or overlapping by round-off) and closing: now
-            } else {
-                const double v2 = dvx * dvx + dvy * dvy;
-                const double disc = p * p - v2 * c;
-                if (disc <= 0) continue;  // passing by
-                s = c / (std::sqrt(disc) - p);
-            }
-            if (s < best && t0 + s <= b.tEvent) {
-                best = s;
-                event = j;
-            }
+            const double v2 = dvx * dvx + dvy * dvy;
+            const double disc = p * p - v2 * c;
+            const double root = std::sqrt(disc > 0 ? disc : 0.0);
+            double s = c / (root - p);
+            s = s > 0 ? s : 0.0;
+            s = (p < 0 && disc > 0) ? s : NEVER;
+            const bool earlier = s < best && t0 + s <= b.tEvent;
+            best = earlier ? s : best;
+            event = earlier ? j : event;
         }
         a.partner = best < NEVER ? event : EVENT_NONE;
         a.partnerCounter = event < n ? disks[event].counter : 0;
@@ -779,13 +782,17 @@ StartError ManyGas::start(const ManyGasDef& def) {
     const double r = def.radius;
     if (!def.periodic && (!(width >= 2 * r) || !(height >= 2 * r))) return StartError::TooDense;
 
-    const double delta = SHELL_HALF_SIDE * r;
+    LatticeSites sites = triangularLattice(def.n, r, width, height, def.periodic);
+    if (!(sites.spacing >= 2 * r)) return StartError::TooDense;
+
+    // In a thin gas a shell reaches half way to the next disk (fewer rebuilds, the lists stay
+    // short); a periodic box keeps three cells a side.
+    double delta = std::fmax(SHELL_HALF_SIDE * r, 0.5 * (sites.spacing - 2 * r));
+    if (def.periodic) delta = std::fmin(delta, (std::fmin(width, height) / 3 - 2 * r) / 2);
+    delta = std::fmax(delta, SHELL_HALF_SIDE * r);
     const double reach = 2 * r + 2 * delta;  // a list's reach along an axis
     const double cellsX = std::floor(width / reach), cellsY = std::floor(height / reach);
     if (def.periodic && (cellsX < 3 || cellsY < 3)) return StartError::BoxTooSmall;
-
-    LatticeSites sites = triangularLattice(def.n, r, width, height, def.periodic);
-    if (!(sites.spacing >= 2 * r)) return StartError::TooDense;
 
     g.n = def.n;
     g.radius = r;
@@ -811,8 +818,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.invCellW = g.cellsX / width;
     g.invCellH = g.cellsY / height;
     g.cellHead.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, NONE);
-    g.cellNext.assign(g.n, NONE);
-    g.cellPrev.assign(g.n, NONE);
+    g.cellLink.assign(g.n, Impl::CellLink{NONE, NONE});
 
     // Velocities: Gaussian components (Box-Muller), no net momentum, scaled to the energy.
     Xoshiro256 random(def.seed);
@@ -960,8 +966,7 @@ std::size_t ManyGas::memoryBytes() const {
     const Impl& g = *impl_;
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return sizeof(Impl) + bytes(g.disks) + bytes(g.shell) + bytes(g.ids) + bytes(g.slotOf) +
-           bytes(g.lists) + bytes(g.cellHead) + bytes(g.cellNext) + bytes(g.cellPrev) +
-           bytes(g.heap) + bytes(g.calNext) + bytes(g.calPrev) + bytes(g.calLoc) +
+           bytes(g.lists) + bytes(g.cellHead) + bytes(g.cellLink) + bytes(g.heap) + bytes(g.cal) +
            bytes(g.listHead);
 }
 

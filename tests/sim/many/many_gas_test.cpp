@@ -130,13 +130,13 @@ TEST(ManyGas, ASeedGivesOneTrajectory) {
 // Disks keep their numbers through the renumberings: between two close looks no disk has
 // moved further than its speed allows.
 TEST(ManyGas, StableNumbersFollowTheDisks) {
-    ManyGasDef def = periodicDef(2000, 0.5);
+    ManyGasDef def = periodicDef(1000, 0.5);
     def.frameTime = 0.05;
     ManyGas gas;
     ASSERT_EQ(gas.start(def), StartError::None);
     testing::Snapshot before = snapshot(gas);
     uint64_t resyncs = 0;
-    for (int f = 0; f < 400; ++f) {
+    for (int f = 0; f < 1000; ++f) {
         gas.advanceFrame();
         const testing::Snapshot after = snapshot(gas);
         for (uint32_t i = 0; i < gas.size(); ++i) {

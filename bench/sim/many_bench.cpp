@@ -1,0 +1,94 @@
+// The many-disk gas: nanoseconds per collision in a periodic box at packing 0.5 from a
+// thousand to a million disks, the bytes each disk takes, and the program's own small box
+// against the few-disk gas (advance_bench.cpp times that one).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "sim/many/many_gas.h"
+
+namespace {
+
+using gasbox::many::ManyGas;
+using gasbox::many::ManyGasDef;
+
+void report(benchmark::State& state, const ManyGas& gas, uint64_t collisions0, uint64_t events0) {
+    const double collisions = static_cast<double>(gas.stats().pairCollisions - collisions0);
+    const double events = static_cast<double>(gas.stats().events - events0);
+    state.counters["collisions/s"] = benchmark::Counter(collisions, benchmark::Counter::kIsRate);
+    // Shown with its SI prefix: "400n" is 400 ns per collision.
+    state.counters["time/collision"] =
+        benchmark::Counter(collisions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["events/collision"] = collisions > 0 ? events / collisions : 0.0;
+    state.counters["bytes/disk"] =
+        static_cast<double>(gas.memoryBytes()) / static_cast<double>(gas.size());
+}
+
+// n disks of radius 1, periodic, packing 0.5, kT = 1; past the lattice before timing. A
+// frame is about 0.2 collisions per disk.
+void BM_ManyPeriodic(benchmark::State& state) {
+    ManyGasDef def;
+    def.n = static_cast<uint32_t>(state.range(0));
+    def.packing = 0.5;
+    def.periodic = true;
+    def.frameTime = 0.05;
+    ManyGas gas;
+    if (gas.start(def) != gasbox::many::StartError::None) {
+        state.SkipWithError("start refused");
+        return;
+    }
+    while (gas.stats().pairCollisions < 20ull * def.n) gas.advanceFrame();
+    const uint64_t collisions0 = gas.stats().pairCollisions, events0 = gas.stats().events;
+    for (auto _ : state) {
+        gas.advanceFrame();
+        benchmark::ClobberMemory();
+    }
+    report(state, gas, collisions0, events0);
+}
+BENCHMARK(BM_ManyPeriodic)
+    ->ArgName("n")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+
+// The program's box: 25 disks of radius 5 in 256 x 256 under g = 1 with walls, a frame of
+// 1.5, at the few-disk gas's start energy (kinetic energy of its grid start, 1/2 sum of
+// i^2 (1 + 1/4) over i = 1..25). Compare time/event with BM_AdvanceFrame/n:25/R:5/g:1.
+void BM_ManyProgramBox(benchmark::State& state) {
+    ManyGasDef def;
+    def.n = 25;
+    def.radius = 5;
+    def.width = def.height = 256;
+    def.periodic = false;
+    def.gravity = 1;
+    def.frameTime = 1.5;
+    double kinetic = 0;
+    for (int i = 1; i <= 25; ++i) kinetic += 0.5 * (i * i) * 1.25;
+    def.kineticEnergy = kinetic;
+    ManyGas gas;
+    if (gas.start(def) != gasbox::many::StartError::None) {
+        state.SkipWithError("start refused");
+        return;
+    }
+    for (int f = 0; f < 200; ++f) gas.advanceFrame();
+    const uint64_t collisions0 = gas.stats().pairCollisions, events0 = gas.stats().events;
+    const uint64_t hits0 = gas.stats().wallHits;
+    for (auto _ : state) {
+        gas.advanceFrame();
+        benchmark::ClobberMemory();
+    }
+    report(state, gas, collisions0, events0);
+    // Events as the few-disk gas counts them: collisions and wall hits.
+    const double real = static_cast<double>(gas.stats().pairCollisions - collisions0 +
+                                            gas.stats().wallHits - hits0);
+    state.counters["time/event"] =
+        benchmark::Counter(real, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["events/frame"] = real / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ManyProgramBox)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
