@@ -80,15 +80,20 @@ double hardDiskCompressibility(double eta) {
     return (1 + eta * eta / 8) / ((1 - eta) * (1 - eta));
 }
 
+double ludingCompressibility(double eta) {
+    const double rest = 1 - eta;
+    return hardDiskCompressibility(eta) - 0.043 * eta * eta * eta * eta / (rest * rest * rest);
+}
+
 GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     // The advance treats a radius of zero or less as point disks.
-    const double r = s_.radius > 0 ? s_.radius : 0.0;
+    const double r = s_.radius > 0 && !s_.periodic ? s_.radius : 0.0;
     lower_ = r;
     upper_ = s_.boxSize - r;
     const double g = s_.gravity;
     floor_ = g < 0 ? upper_ : lower_;
     ceiling_ = g < 0 ? lower_ : upper_;
-    free_ = s_.energy - s_.n * (g != 0 ? g * floor_ : 0.0);
+    aboveGround_ = s_.energy - s_.n * (g != 0 ? g * floor_ : 0.0);
     // Without gravity only the 2n velocity terms share the energy; with it each height too.
     alpha_ = g != 0 ? 2.0 * s_.n : 1.0 * s_.n;
 
@@ -96,18 +101,20 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     if (s_.n < 2) {
         reason_ = g != 0 ? "one disk never collides and its |vx| never changes: not ergodic"
                          : "one disk never collides and its |vx|, |vy| never change: not ergodic";
-    } else if (!(free_ > 0)) {
+    } else if (s_.periodic) {
+        reason_ = "a periodic box keeps the total momentum, which that law leaves free";
+    } else if (!(aboveGround_ > 0)) {
         reason_ = "no energy above the ground state";
-    } else if (g != 0 && free_ / std::fabs(g) > upper_ - lower_) {
+    } else if (g != 0 && aboveGround_ / std::fabs(g) > upper_ - lower_) {
         std::snprintf(text, sizeof text,
-                      "the ceiling is within reach (free energy / |g| = %.4g > %.4g)",
-                      free_ / std::fabs(g), upper_ - lower_);
+                      "the ceiling is within reach (energy above the ground / |g| = %.4g > %.4g)",
+                      aboveGround_ / std::fabs(g), upper_ - lower_);
         reason_ = text;
     }
 }
 
 Range GasLaws::range(Quantity q) const {
-    const double e = free_ > 0 ? free_ : 0.0;
+    const double e = aboveGround_ > 0 ? aboveGround_ : 0.0;
     const double vmax = std::sqrt(2 * e);
     Range out;
     switch (q) {
@@ -144,7 +151,7 @@ double GasLaws::heightAbove(double y) const {
 
 double GasLaws::finiteNCdf(Quantity q, double x) const {
     if (!hasFiniteN()) return NaN;
-    const double vmax = std::sqrt(2 * free_);
+    const double vmax = std::sqrt(2 * aboveGround_);
     switch (q) {
         case Quantity::Vx:
         case Quantity::Vy: {
@@ -157,10 +164,10 @@ double GasLaws::finiteNCdf(Quantity q, double x) const {
             return 1 - std::pow(1 - u * u, alpha_ - 1);
         }
         case Quantity::Energy:
-            return 1 - std::pow(1 - clamp01(x / free_), alpha_ - 1);
+            return 1 - std::pow(1 - clamp01(x / aboveGround_), alpha_ - 1);
         case Quantity::Height: {
             if (s_.gravity == 0) return clamp01((x - lower_) / (upper_ - lower_));
-            const double u = clamp01(std::fabs(s_.gravity) * heightAbove(x) / free_);
+            const double u = clamp01(std::fabs(s_.gravity) * heightAbove(x) / aboveGround_);
             const double below = 1 - std::pow(1 - u, alpha_ - 1);  // of the height above floor
             return s_.gravity > 0 ? below : 1 - below;
         }
@@ -192,7 +199,7 @@ double GasLaws::maxwellCdf(Quantity q, double x, double kT) const {
 }
 
 double GasLaws::finiteNEnergyRatio() const {
-    // One disk's share of the free energy follows Beta(1, alpha - 1).
+    // One disk's share of the energy above the ground follows Beta(1, alpha - 1).
     return 2 * alpha_ / (alpha_ + 1);
 }
 

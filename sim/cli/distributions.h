@@ -24,6 +24,11 @@ struct GasSetup {
     double boxSize = 256.0;
     // Total energy per unit mass: the sum of v^2 / 2 + g y over the disks.
     double energy = 0.0;
+    // The many-disk gas: its box may be wider than high (boxSize is then the height), and
+    // periodic.
+    bool many = false;
+    double boxWidth = 0.0;  // 0: boxSize
+    bool periodic = false;
 };
 
 struct Range {
@@ -37,7 +42,7 @@ class GasLaws {
   public:
     explicit GasLaws(const GasSetup& setup);
 
-    // The values a disk can take: a component up to all the free energy in it, heights
+    // The values a disk can take: a component up to all the energy above the ground in it, heights
     // between the floor line and as high as that energy lifts it (and not past the ceiling).
     Range range(Quantity q) const;
 
@@ -59,7 +64,7 @@ class GasLaws {
 
     // Energy above the ground state, and the exponent base alpha: the number of quadratic
     // velocity terms halved plus the number of heights the energy reaches (n or 2n).
-    double freeEnergy() const { return free_; }
+    double energyAboveGround() const { return aboveGround_; }
     double alpha() const { return alpha_; }
     double floorLine() const { return floor_; }
     double ceilingLine() const { return ceiling_; }
@@ -70,7 +75,7 @@ class GasLaws {
     double ceiling_ = 0.0;  // the opposite line
     double lower_ = 0.0;    // centreYMin and centreYMax of the box
     double upper_ = 0.0;
-    double free_ = 0.0;
+    double aboveGround_ = 0.0;
     double alpha_ = 0.0;
     std::string reason_;
 
@@ -87,7 +92,11 @@ double binAverage(Cdf&& cdf, double lo, double hi) {
 // The regularised incomplete beta function I_x(a, b), for a, b > 0 and 0 <= x <= 1.
 double incompleteBeta(double x, double a, double b);
 
-// The two-dimensional hard-disk compressibility P A / (N kT) at packing fraction eta.
+// The two-dimensional hard-disk compressibility P A / (N kT) at packing fraction eta:
+// Henderson's closed form.
 double hardDiskCompressibility(double eta);
+// Luding's correction of it (2001), within about 0.1 % of simulation over the fluid up to
+// eta ~ 0.65: Henderson's less 0.043 eta^4 / (1 - eta)^3.
+double ludingCompressibility(double eta);
 
 }  // namespace gasbox::cli

@@ -3,9 +3,6 @@
 // request it also measures the distributions of one disk's quantities against Maxwell and the
 // exact law of n disks, and the pressure on the walls. `gasbox-sim --help` says it all.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -16,24 +13,21 @@
 #include <vector>
 
 #include "sim/advance.h"
+#include "sim/cli/contact_check.h"
 #include "sim/cli/options.h"
+#include "sim/cli/output_file.h"
 #include "sim/cli/run_analysis.h"
 #include "sim/cli/run_io.h"
 #include "sim/gas.h"
+#include "sim/many/many_gas.h"
 #include "sim/start_limits.h"
 
 namespace {
 
 using gasbox::cli::SimOptions;
 
-// Files this run made that a failed run must not leave behind: the plot's temporary CSV, and
-// the empty picture made to find out whether its place takes a file.
-std::string madeTemporary;
-std::string madePicture;
-
 [[noreturn]] void quit(int code, const std::string& message) {
-    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
-    if (!madePicture.empty()) unlink(madePicture.c_str());
+    // The temporaries this run made go at exit (output_file.h).
     std::fprintf(stderr, "gasbox-sim: %s\n", message.c_str());
     std::exit(code);
 }
@@ -48,6 +42,13 @@ double energy(const gasbox::Gas& gas) {
     double e = 0.0;
     for (int16_t i = 1; i <= gas.n; ++i)
         e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i] + 2 * gas.gravity * d.posY[i];
+    return e / 2;
+}
+
+double kinetic(const gasbox::Gas& gas) {
+    const gasbox::DiskState& d = gas.disks;
+    double e = 0.0;
+    for (int16_t i = 1; i <= gas.n; ++i) e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i];
     return e / 2;
 }
 
@@ -66,52 +67,53 @@ class WallListener : public gasbox::GasObserver {
         (void)disk;
         if (sampling) analysis_.wallHit(wall, before, after);
     }
+    void pairCollision(int16_t a, int16_t b) override {
+        (void)a, (void)b;
+        ++collisions;
+    }
     bool sampling = false;
+    uint64_t collisions = 0;  // all of the run's, sampled or not
 
   private:
     gasbox::cli::RunAnalysis& analysis_;
 };
 
-// Files the run will write, opened (or tried) before it starts, so that a bad name costs
-// nothing.
+// Files the run will write, their temporaries made before it starts, so that a bad place costs
+// nothing and a run that fails or is killed leaves the old files as they were.
 struct Outputs {
-    std::FILE* histograms = nullptr;
-    std::string histogramsPath;  // where the CSV goes, a temporary file for a plot alone
+    gasbox::cli::ReplacingFile histograms;
+    gasbox::cli::ReplacingFile picture;
+    std::FILE* csv = nullptr;
+    std::string csvPath;  // what the plot script reads
+    std::string scratch;  // the CSV's temporary name for a plot alone
     gasbox::cli::Plotter plotter;
 };
 
-Outputs openOutputs(const SimOptions& o, const char* programPath) {
-    Outputs out;
+std::string suffixOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
     if (!o.histograms.empty()) {
-        out.histograms = std::fopen(o.histograms.c_str(), "w");
-        if (out.histograms == nullptr)
-            quit(2, "cannot write --histograms '" + o.histograms + "': " + why());
-        out.histogramsPath = o.histograms;
+        if (!out.histograms.open(o.histograms) || (out.csv = out.histograms.stream()) == nullptr)
+            quit(1, "cannot write --histograms '" + o.histograms + "': " + why());
+        out.csvPath = out.histograms.writePath();
     }
-    if (o.plot.empty()) return out;
+    if (o.plot.empty()) return;
     std::string error;
     if (!gasbox::cli::findPlotter(programPath, out.plotter, error)) quit(2, "--plot: " + error);
-    // The picture's place must take a file; the script overwrites what this leaves.
-    const bool existed = access(o.plot.c_str(), F_OK) == 0;
-    const int fd = open(o.plot.c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) quit(2, "cannot write --plot '" + o.plot + "': " + why());
-    close(fd);
-    if (!existed) madePicture = o.plot;
+    // The picture's place must take a file: its temporary is made there now.
+    if (!out.picture.open(o.plot, suffixOf(o.plot)))
+        quit(1, "cannot write --plot '" + o.plot + "': " + why());
     if (gasbox::cli::runProgram({out.plotter.python, out.plotter.script, "--check"}) != 0)
         quit(2, "--plot needs Python 3 with matplotlib (" + out.plotter.python +
                     " could not load it; on Debian: apt-get install python3-matplotlib)");
-    if (out.histograms == nullptr) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/gasbox-sim-XXXXXX.csv";
-        std::vector<char> buf(name.begin(), name.end());
-        buf.push_back('\0');
-        const int tmp = mkstemps(buf.data(), 4);
-        if (tmp < 0) quit(2, "cannot make a temporary file for the plot's data: " + why());
-        out.histograms = fdopen(tmp, "w");
-        out.histogramsPath = buf.data();
-        madeTemporary = out.histogramsPath;
+    if (out.csv == nullptr) {
+        if (!gasbox::cli::makeScratchFile(".csv", out.scratch, out.csv))
+            quit(1, "cannot make a temporary file for the plot's data: " + why());
+        out.csvPath = out.scratch;
     }
-    return out;
 }
 
 std::string plotTitle(const SimOptions& o, uint64_t samples) {
@@ -121,6 +123,202 @@ std::string plotTitle(const SimOptions& o, uint64_t samples) {
                   o.radius, o.gravity, o.skip + 1, o.frames, o.frameTime,
                   static_cast<unsigned long long>(samples));
     return text;
+}
+
+// How a run ended, for the last line.
+struct RunEnd {
+    uint64_t events = 0;
+    double time = 0.0;
+    double drift = 0.0;
+    uint64_t collisions = 0;
+    uint64_t cutShort = 0;
+    std::string extraLines;  // statistics of this engine's own, before the last line
+};
+
+// The same for both engines once the frames are done: the histograms put in place, the
+// statistics, the picture, the last line.
+int finishRun(const SimOptions& o, Outputs& out, gasbox::cli::RunAnalysis& analysis, long sampled,
+              const RunEnd& end) {
+    if (out.csv != nullptr) {
+        const bool written = analysis.sampler().writeCsv(out.csv);
+        bool kept = written;
+        if (!o.histograms.empty()) {
+            kept = out.histograms.commit() && written;
+            out.csvPath = o.histograms;
+        } else {
+            kept = std::fclose(out.csv) == 0 && written;
+        }
+        out.csv = nullptr;
+        if (!kept) quit(1, "cannot write the histograms to '" + out.csvPath + "': " + why());
+    }
+    if (sampled > 0) analysis.writeStatistics(stderr);
+    std::fputs(end.extraLines.c_str(), stderr);
+    if (!o.plot.empty()) {
+        std::vector<std::string> args = {out.plotter.python, out.plotter.script};
+        for (const std::string& a :
+             analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
+            args.push_back(a);
+        // Names after "--": a picture called -x.png is a name, not an option.
+        args.insert(args.end(), {"--", out.csvPath, out.picture.writePath()});
+        const int status = gasbox::cli::runProgram(args);
+        gasbox::cli::removeScratchFile(out.scratch);
+        if (status != 0)
+            quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
+                        std::to_string(status) + ")");
+        if (!out.picture.commit()) quit(1, "cannot write --plot '" + o.plot + "': " + why());
+    }
+    if (end.cutShort > 0)
+        std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
+                     static_cast<unsigned long long>(end.cutShort));
+    std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g collisions=%llu\n",
+                 static_cast<unsigned long long>(end.events), o.frames, end.time, end.drift,
+                 static_cast<unsigned long long>(end.collisions));
+    // The report is all on standard error: a report lost is a failed run.
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) return 1;
+    return 0;
+}
+
+void sameFileRefused(const SimOptions& o) {
+    if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
+        quit(2, "--histograms and --plot name the same file '" + o.plot +
+                    "': the picture would replace the CSV");
+}
+
+void statesFailed() {
+    quit(1, "cannot write the states to standard output: " + why());
+}
+
+// The many-disk gas: its own observer gives the wall hits and the collisions' virial.
+class ManyListener : public gasbox::many::ManyObserver {
+  public:
+    explicit ManyListener(gasbox::cli::RunAnalysis& analysis) : analysis_(analysis) {}
+    void wallHit(uint32_t disk, int wall, double before, double after) override {
+        (void)disk;
+        if (sampling) analysis_.wallHit(wall, before, after);
+    }
+    void pairCollision(uint32_t a, uint32_t b, double jx, double jy, double dx,
+                       double dy) override {
+        (void)a, (void)b;
+        if (sampling) analysis_.collision(dx * jx + dy * jy);
+    }
+    bool sampling = false;
+
+  private:
+    gasbox::cli::RunAnalysis& analysis_;
+};
+
+int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
+    namespace many = gasbox::many;
+    many::ManyGasDef def;
+    def.n = static_cast<uint32_t>(o.n);
+    def.radius = o.radius;
+    def.width = o.boxWidth;
+    def.height = o.boxHeight;
+    if (o.packing > 0) {
+        def.packing = o.packing;
+    } else if (o.boxWidth == 0) {
+        def.width = def.height = 256;  // the program's box
+    }
+    def.periodic = o.periodic;
+    def.gravity = o.gravity;
+    def.frameTime = o.frameTime;
+    def.seed = static_cast<uint64_t>(o.seed);
+    def.kT = o.kT;
+    def.kineticEnergy = o.energy;
+    many::ManyGas gas;
+    const many::StartError started = gas.start(def);
+    if (started != many::StartError::None) {
+        char box[96];
+        std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
+                      def.height > 0 ? def.height : 0.0);
+        quit(2, std::string("the many-disk gas cannot start: ") + many::startErrorText(started) +
+                    " (" + std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
+                    (o.packing > 0 ? ", packing " + std::to_string(o.packing)
+                                   : ", box " + std::string(box)) +
+                    ")");
+    }
+    const uint32_t n = gas.size();
+    const double r = gas.radius(), w = gas.width(), h = gas.height();
+    gasbox::cli::MotionStart motion;
+    motion.n = n;
+    motion.kinetic = gas.kineticEnergy();
+    motion.gravity = gas.gravity();
+    motion.contact = 4 * r * r;
+    motion.xMin = o.periodic ? 0 : r;
+    motion.xMax = o.periodic ? w : w - r;
+    motion.yMin = o.periodic ? 0 : r;
+    motion.yMax = o.periodic ? h : h - r;
+    const std::string overflow = gasbox::cli::motionOverflow(motion);
+    if (!overflow.empty()) quit(2, overflow);
+    sameFileRefused(o);
+    if (stdoutClosed && o.every > 0)
+        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
+    Outputs out;
+    openOutputs(o, programPath, out);
+
+    const auto totalEnergy = [&gas] { return gas.kineticEnergy() + gas.potentialEnergy(); };
+    gasbox::cli::GasSetup setup;
+    setup.n = static_cast<int>(n);
+    setup.radius = r;
+    setup.gravity = gas.gravity();
+    setup.boxSize = h;
+    setup.boxWidth = w;
+    setup.many = true;
+    setup.periodic = o.periodic;
+    // The sum of v^2 / 2 + g y: the engine's heights count from the centres' bottom line.
+    setup.energy = totalEnergy() + n * gas.gravity() * r;
+    const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
+    gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),
+                                      static_cast<uint64_t>(sampled));
+    ManyListener listener(analysis);
+    gas.setObserver(&listener);
+
+    std::vector<double> x(n), y(n), vx(n), vy(n);
+    const auto print = [&](long frame) {
+        gas.positions(x.data(), y.data());
+        gas.velocities(vx.data(), vy.data());
+        for (uint32_t i = 0; i < n; ++i)
+            std::printf("%ld,%u,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, x[i], y[i], vx[i], vy[i]);
+        if (std::ferror(stdout)) statesFailed();
+    };
+    if (o.every > 0) {
+        std::printf("frame,disk,x,y,vx,vy\n");
+        print(0);
+    }
+    const double e0 = totalEnergy();
+    gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
+    for (long f = 1; f <= o.frames; ++f) {
+        listener.sampling = f > o.skip;
+        const double before = gas.stats().time;
+        gas.advanceFrame();
+        if (listener.sampling) {
+            gas.positions(x.data(), y.data());
+            gas.velocities(vx.data(), vy.data());
+            analysis.endFrame(y.data(), vx.data(), vy.data(), static_cast<int>(n),
+                              gas.stats().time - before);
+        }
+        if (o.every > 0 && f % o.every == 0) print(f);
+        progress.update(f, gas.stats().events);
+    }
+    progress.finish();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+
+    RunEnd end;
+    end.events = gas.stats().events;
+    end.time = gas.stats().time;
+    const double e1 = totalEnergy();
+    end.drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
+    end.collisions = gas.stats().pairCollisions;
+    // Whether any two disks overlap at the end, from the positions alone.
+    gas.positions(x.data(), y.data());
+    const double tolerance = 1e-9;
+    const gasbox::cli::Closest closest =
+        gasbox::cli::closestPair(x.data(), y.data(), n, r, w, h, o.periodic, tolerance);
+    char line[160];
+    std::snprintf(line, sizeof line, "contacts: closest_over_2r=%.12g closer_than_2r_1e-9=%llu\n",
+                  closest.overContact, static_cast<unsigned long long>(closest.closer));
+    end.extraLines = line;
+    return finishRun(o, out, analysis, sampled, end);
 }
 
 }  // namespace
@@ -146,9 +344,13 @@ int main(int argc, char** argv) {
             quit(1, "cannot write the usage: " + why());
         return 0;
     }
-    if (stdoutClosed && o.every > 0)
-        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
-    Outputs out = openOutputs(o, argv[0]);
+    if (o.version) {
+        if (std::fputs("gasbox-sim " GASBOX_VERSION "\n", stdout) < 0 || std::fflush(stdout) != 0)
+            quit(1, "cannot write the version: " + why());
+        return 0;
+    }
+
+    if (o.many) return runMany(o, argv[0], stdoutClosed);
 
     gasbox::GasDef def;
     def.n = static_cast<int16_t>(o.n);
@@ -157,6 +359,23 @@ int main(int argc, char** argv) {
     def.frameTime = o.frameTime;
     gasbox::Gas gas;
     gasbox::startGas(gas, def);
+    gasbox::cli::MotionStart motion;
+    motion.n = gas.n;
+    motion.kinetic = kinetic(gas);
+    motion.gravity = gas.gravity;
+    motion.contact = gas.contactDistSq;
+    motion.xMin = gas.centreXMin;
+    motion.xMax = gas.centreXMax;
+    motion.yMin = gas.centreYMin;
+    motion.yMax = gas.centreYMax;
+    const std::string overflow = gasbox::cli::motionOverflow(motion);
+    if (!overflow.empty()) quit(2, overflow);
+    sameFileRefused(o);
+
+    if (stdoutClosed && o.every > 0)
+        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
+    Outputs out;
+    openOutputs(o, argv[0], out);
 
     gasbox::cli::GasSetup setup;
     setup.n = gas.n;
@@ -170,9 +389,6 @@ int main(int argc, char** argv) {
     WallListener listener(analysis);
     gas.observer = &listener;
 
-    const auto statesFailed = [] {
-        quit(1, "cannot write the states to standard output: " + why());
-    };
     if (o.every > 0) {
         std::printf("frame,disk,x,y,vx,vy\n");
         printFrame(0, gas);
@@ -197,33 +413,12 @@ int main(int argc, char** argv) {
     progress.finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
 
-    if (out.histograms != nullptr) {
-        const bool written = analysis.sampler().writeCsv(out.histograms);
-        const bool closed = std::fclose(out.histograms) == 0;
-        if (!written || !closed)
-            quit(1, "cannot write the histograms to '" + out.histogramsPath + "': " + why());
-    }
+    RunEnd end;
+    end.events = gas.stats.eventCount;
+    end.time = gas.stats.elapsedTime;
     const double e1 = energy(gas);
-    const double drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
-    if (sampled > 0) analysis.writeStatistics(stderr);
-    if (!o.plot.empty()) {
-        std::vector<std::string> args = {out.plotter.python, out.plotter.script, out.histogramsPath,
-                                         o.plot};
-        for (const std::string& a :
-             analysis.plotArguments(plotTitle(o, analysis.sampler().samples())))
-            args.push_back(a);
-        const int status = gasbox::cli::runProgram(args);
-        if (status == 0) madePicture.clear();
-        if (status != 0)
-            quit(1, "the plot script could not draw '" + o.plot + "' (exit status " +
-                        std::to_string(status) + ")");
-    }
-    if (!madeTemporary.empty()) unlink(madeTemporary.c_str());
-    if (gas.stats.framesCutShort > 0)
-        std::fprintf(stderr, "frames cut short by the event guards: %llu\n",
-                     static_cast<unsigned long long>(gas.stats.framesCutShort));
-    std::fprintf(stderr, "events=%llu frames=%ld time=%.17g energy_drift=%.6g\n",
-                 static_cast<unsigned long long>(gas.stats.eventCount), o.frames,
-                 gas.stats.elapsedTime, drift);
-    return 0;
+    end.drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
+    end.collisions = listener.collisions;
+    end.cutShort = gas.stats.framesCutShort;
+    return finishRun(o, out, analysis, sampled, end);
 }

@@ -19,7 +19,19 @@ struct SimOptions {
     long skip = 0;
     long bins = 40;
     bool help = false;
+    bool version = false;
+    // The engine: the program's exact gas of 1..25 disks in its 256 box, or the many-disk gas.
+    bool many = false;
+    bool everyGiven = false;
+    double boxWidth = 0.0, boxHeight = 0.0;  // 0: the side from --packing, or 256
+    double packing = 0.0;                    // 0: not given
+    bool periodic = false;
+    long seed = 1;
+    double kT = 1.0;
+    double energy = 0.0;  // total kinetic energy; 0: from kT
 };
+
+inline constexpr long MAX_MANY_DISKS = 1000000;
 
 // The start values the command line falls back to (the gas's own), and the largest radius whose
 // starting grid holds n disks.
@@ -44,6 +56,19 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
 bool parseDecimal(const std::string& text, double& value);
 // A decimal integer: optional sign and digits only.
 bool parseInteger(const std::string& text, long& value);
+
+// What a start gives the motion to work with: the disks' kinetic energy, the lines their
+// centres move between, and the pull.
+struct MotionStart {
+    long n = 0;
+    double kinetic = 0.0;  // sum of v^2 / 2, unit masses
+    double gravity = 0.0;
+    double contact = 0.0;                                   // (2R)^2
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;  // of the centres
+};
+// Empty when every speed, energy and collision test the run can reach stays a finite double;
+// else the refusal, in one line.
+std::string motionOverflow(const MotionStart& start);
 
 // The text of --help.
 std::string usageText(const OptionDefaults& defaults);

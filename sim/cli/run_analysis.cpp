@@ -19,7 +19,11 @@ std::string num(double v) {
 }  // namespace
 
 RunAnalysis::RunAnalysis(const GasSetup& setup, int bins, uint64_t sampledFrames)
-    : setup_(setup), laws_(setup), sampler_(laws_, bins), pressure_(sampledFrames) {}
+    : setup_(setup),
+      laws_(setup),
+      sampler_(laws_, bins),
+      pressure_(sampledFrames),
+      virial_(sampledFrames) {}
 
 const QuantityStats& RunAnalysis::stats(Quantity q) const {
     if (!stats_) {
@@ -36,21 +40,75 @@ void RunAnalysis::wallHit(int wall, double normalBefore, double normalAfter) {
 
 void RunAnalysis::endFrame(const double* y, const double* vx, const double* vy, int n,
                            double elapsed) {
-    for (int i = 0; i < n; ++i) sampler_.add(y[i], vx[i], vy[i]);
+    sampler_.add(y, vx, vy, n);
     pressure_.endFrame(elapsed);
+    if (setup_.periodic) {
+        double k = 0.0;
+        for (int i = 0; i < n; ++i) k += vx[i] * vx[i] + vy[i] * vy[i];
+        virial_.endFrame(elapsed, k / 2);
+    }
 }
 
 double RunAnalysis::packing() const {
+    if (setup_.many)
+        return setup_.n * PI * setup_.radius * setup_.radius / (setup_.boxWidth * setup_.boxSize);
     return setup_.n * PI * setup_.radius * setup_.radius / (setup_.boxSize * setup_.boxSize);
 }
 
 double RunAnalysis::wallLength() const {
     const double r = setup_.radius > 0 ? setup_.radius : 0.0;
+    return (setup_.many ? setup_.boxWidth : setup_.boxSize) - 2 * r;
+}
+
+double RunAnalysis::uprightLength() const {
+    const double r = setup_.radius > 0 ? setup_.radius : 0.0;
     return setup_.boxSize - 2 * r;
 }
 
+double RunAnalysis::area() const {
+    if (setup_.periodic) return setup_.boxWidth * setup_.boxSize;
+    return wallLength() * uprightLength();
+}
+
 PressureResult RunAnalysis::pressure() const {
+    if (setup_.many)
+        return pressure_.result(wallLength(), uprightLength(), setup_.n * setup_.gravity);
     return pressure_.result(wallLength(), setup_.n * setup_.gravity);
+}
+
+void RunAnalysis::writeManyPressure(const std::function<void(const std::string&)>& line) const {
+    const double n = setup_.n;
+    const double kT = sampler_.temperature();
+    const double ideal = n * kT / area();
+    const double eta = packing();
+    const double henderson = hardDiskCompressibility(eta), luding = ludingCompressibility(eta);
+    const std::string laws = " ideal=" + num(ideal) + " henderson=" + num(ideal * henderson) +
+                             " luding=" + num(ideal * luding);
+    const std::string zLaws =
+        " Z_henderson=" + num(henderson) + " Z_luding=" + num(luding) + " packing=" + num(eta);
+    if (setup_.periodic) {
+        const VirialPressure::Result v = virial_.result();
+        line("pressure: virial P=" + num(v.z * ideal) + " P_err=" + num(v.zError * ideal) + laws +
+             " Z=" + num(v.z) + " Z_err=" + num(v.zError) + zLaws);
+        return;
+    }
+    const PressureResult p = pressure();
+    std::string text = "pressure: walls left=" + num(p.pressure[LEFT]) +
+                       " right=" + num(p.pressure[RIGHT]) + " bottom=" + num(p.pressure[BOTTOM]) +
+                       " top=" + num(p.pressure[TOP]) + " left_err=" + num(p.error[LEFT]) +
+                       " right_err=" + num(p.error[RIGHT]) + " bottom_err=" + num(p.error[BOTTOM]) +
+                       " top_err=" + num(p.error[TOP]);
+    if (setup_.gravity == 0) {
+        text += " P=" + num(p.mean) + " P_err=" + num(p.meanError) + laws +
+                " Z=" + num(p.mean / ideal) + " Z_err=" + num(p.meanError / ideal) + zLaws;
+    } else {
+        text += " ideal=" + num(ideal);
+    }
+    line(text);
+    line("pressure_balance: left_minus_right=" + num(p.sideBalance) +
+         " side_error=" + num(p.sideBalanceError) + " bottom_minus_top_times_width_minus_ng=" +
+         num(p.verticalBalance) + " vertical_error=" + num(p.verticalBalanceError) +
+         " width=" + num(wallLength()) + " ng=" + num(n * setup_.gravity));
 }
 
 bool RunAnalysis::writeStatistics(std::FILE* out) const {
@@ -73,8 +131,13 @@ bool RunAnalysis::writeStatistics(std::FILE* out) const {
     line("energy_ratio: mean_e2_over_mean_e_squared=" + num(sampler_.energyRatio()) +
          " finite_n=" + num(laws_.hasFiniteN() ? laws_.finiteNEnergyRatio() : NAN) + " maxwell=2");
     const double kT = sampler_.temperature();
-    line("temperature: kT=" + num(kT) + " free_energy=" + num(laws_.freeEnergy()));
+    line("temperature: kT=" + num(kT) + " energy_above_ground=" + num(laws_.energyAboveGround()));
 
+    if (setup_.many) {
+        writeManyPressure(line);
+        if (!laws_.hasFiniteN()) line("note: no finite-n law: " + laws_.finiteNReason());
+        return ok;
+    }
     const PressureResult p = pressure();
     const double length = wallLength();
     const double ideal = n * kT / (length * length);
@@ -114,7 +177,7 @@ std::vector<std::string> RunAnalysis::plotArguments(const std::string& title) co
                   finite ? num(laws_.finiteNExcessKurtosis()).c_str() : "n/a");
     text();
     std::snprintf(line, sizeof line, "kT = %.4g, energy above the ground state %.4g",
-                  sampler_.temperature(), laws_.freeEnergy());
+                  sampler_.temperature(), laws_.energyAboveGround());
     text();
     const PressureResult p = pressure();
     std::snprintf(line, sizeof line, "pressure: left %.4g, right %.4g", p.pressure[LEFT],

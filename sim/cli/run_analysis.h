@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class RunAnalysis {
     // A wall hit during a sampled frame: wall 1..4 is left, right, bottom, top; normal
     // velocities toward the wall before and after.
     void wallHit(int wall, double normalBefore, double normalAfter);
+    // A collision during a sampled frame, d . j of its contact vector and the momentum moved.
+    void collision(double dj) { virial_.collision(dj); }
     // The end of a sampled frame: each disk's centre height and velocity (disks 0..n-1 of the
     // arrays), and the time the frame advanced.
     void endFrame(const double* y, const double* vx, const double* vy, int n, double elapsed);
@@ -37,8 +40,11 @@ class RunAnalysis {
     const GasLaws& laws() const { return laws_; }
     const DistributionSampler& sampler() const { return sampler_; }
     PressureResult pressure() const;
-    // Length of a wall's contact line: the box side less two radii.
+    // Length of a wall's contact line: the box side less two radii (the floor's, across).
     double wallLength() const;
+    double uprightLength() const;
+    // The area the pressure is measured over: the centres' with walls, the box's when periodic.
+    double area() const;
     // Share of the box the disks cover.
     double packing() const;
 
@@ -47,6 +53,8 @@ class RunAnalysis {
     GasLaws laws_;
     DistributionSampler sampler_;
     WallPressure pressure_;
+    VirialPressure virial_;
+    void writeManyPressure(const std::function<void(const std::string&)>& line) const;
     // The distances take a while to measure: once, after the run.
     mutable std::optional<std::array<QuantityStats, QUANTITY_COUNT>> stats_;
     const QuantityStats& stats(Quantity q) const;

@@ -1,7 +1,12 @@
 #include "sim/cli/sampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gasbox::cli {
 
@@ -21,40 +26,119 @@ DistributionSampler::DistributionSampler(const GasLaws& laws, int bins)
         ranges_[k] = laws_.range(q);
         scale_[k] = fine / (ranges_[k].hi - ranges_[k].lo);
         fine_[k].assign(static_cast<size_t>(fine), 0);
+        recent_[k].assign(static_cast<size_t>(fine), 0);
     }
 }
 
-void DistributionSampler::bin(int q, double v) {
-    // Round-off can carry a value just past its range: it counts in the edge bin.
-    const double p = (v - ranges_[q].lo) * scale_[q];
-    const size_t last = fine_[q].size() - 1;
-    size_t j = 0;
-    if (p >= static_cast<double>(last)) {
-        j = last;
-    } else if (p > 0) {
-        j = static_cast<size_t>(p);
+namespace {
+
+// The fine bin of a value at p = (v - lo) * scale: round-off can carry a value just past its
+// range, and it counts in the edge bin; a NaN counts in the first. The same bin as flooring p,
+// without branches, so that a frame's values are binned in one vector loop.
+inline uint32_t fineBin(double p, double last) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::max(0.0, std::min(p, last))));
+}
+
+}  // namespace
+
+void DistributionSampler::drain() const {
+    const int pending = pending_;  // a local: the counters could alias the member
+    if (recentSamples_ > RECENT_MAX - static_cast<uint32_t>(pending)) spill();
+    for (int q = 0; q < QUANTITY_COUNT; ++q) {
+        uint32_t* counts = recent_[q].data();
+        const uint32_t* bins = pendingBins_[q];
+        for (int k = 0; k < pending; ++k) ++counts[bins[k]];
     }
-    ++fine_[q][j];
+    recentSamples_ += static_cast<uint32_t>(pending);
+    pending_ = 0;
+}
+
+void DistributionSampler::flush() const {
+    if (pending_ > 0) drain();
+    if (recentSamples_ > 0) spill();
+}
+
+void DistributionSampler::spill() const {
+    for (int q = 0; q < QUANTITY_COUNT; ++q) {
+        uint64_t* total = fine_[q].data();
+        uint32_t* counts = recent_[q].data();
+        const size_t size = recent_[q].size();
+        for (size_t j = 0; j < size; ++j) total[j] += counts[j];
+        std::fill(counts, counts + size, 0u);
+    }
+    recentSamples_ = 0;
 }
 
 void DistributionSampler::add(double y, double vx, double vy) {
-    const double v2 = vx * vx + vy * vy;
-    const double e = v2 / 2;
-    bin(static_cast<int>(Quantity::Vx), vx);
-    bin(static_cast<int>(Quantity::Vy), vy);
-    bin(static_cast<int>(Quantity::Speed), std::sqrt(v2));
-    bin(static_cast<int>(Quantity::Height), y);
-    bin(static_cast<int>(Quantity::Energy), e);
-    ++samples_;
-    sumE_ += e;
-    sumE2_ += e * e;
-    const double comp[2] = {vx, vy};
-    for (int c = 0; c < 2; ++c) {
-        const double v = comp[c];
-        sumV_[c][0] += v;
-        sumV_[c][1] += v * v;
-        sumV_[c][2] += v * v * v;
-        sumV_[c][3] += v * v * v * v;
+    add(&y, &vx, &vy, 1);
+}
+
+void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
+    constexpr int VX = static_cast<int>(Quantity::Vx), VY = static_cast<int>(Quantity::Vy),
+                  SPEED = static_cast<int>(Quantity::Speed),
+                  HEIGHT = static_cast<int>(Quantity::Height),
+                  ENERGY = static_cast<int>(Quantity::Energy);
+    double last[QUANTITY_COUNT], lo[QUANTITY_COUNT];
+    for (int q = 0; q < QUANTITY_COUNT; ++q) {
+        last[q] = static_cast<double>(fine_[q].size() - 1);
+        lo[q] = ranges_[q].lo;
+    }
+    for (int start = 0; start < n;) {
+        const int count = std::min(n - start, BATCH - pending_);
+        const int k0 = pending_;
+        int i = 0;
+#if defined(__SSE2__)
+        // Two disks at a time: the same operations as fineBin, lane by lane.
+        const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
+        for (; i + 2 <= count; i += 2) {
+            const int k = k0 + i, d = start + i;
+            const __m128d x = _mm_loadu_pd(vx + d), z = _mm_loadu_pd(vy + d);
+            const __m128d v2 = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(z, z));
+            const __m128d values[QUANTITY_COUNT] = {x, z, _mm_sqrt_pd(v2), _mm_loadu_pd(y + d),
+                                                    _mm_mul_pd(v2, half)};
+            for (int q = 0; q < QUANTITY_COUNT; ++q) {
+                const __m128d p =
+                    _mm_mul_pd(_mm_sub_pd(values[q], _mm_set1_pd(lo[q])), _mm_set1_pd(scale_[q]));
+                // min(last, p) keeps a NaN, max(NaN, 0) is 0: std::max(0.0, std::min(p, last)).
+                const __m128d c = _mm_max_pd(_mm_min_pd(_mm_set1_pd(last[q]), p), zero);
+                const __m128i j = _mm_cvttpd_epi32(c);
+                pendingBins_[q][k] = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
+                pendingBins_[q][k + 1] =
+                    static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1)));
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const double x = vx[start + i], z = vy[start + i];
+            const double v2 = x * x + z * z;
+            const double e = v2 / 2;
+            pendingBins_[VX][k0 + i] = fineBin((x - lo[VX]) * scale_[VX], last[VX]);
+            pendingBins_[VY][k0 + i] = fineBin((z - lo[VY]) * scale_[VY], last[VY]);
+            pendingBins_[SPEED][k0 + i] =
+                fineBin((std::sqrt(v2) - lo[SPEED]) * scale_[SPEED], last[SPEED]);
+            pendingBins_[HEIGHT][k0 + i] =
+                fineBin((y[start + i] - lo[HEIGHT]) * scale_[HEIGHT], last[HEIGHT]);
+            pendingBins_[ENERGY][k0 + i] = fineBin((e - lo[ENERGY]) * scale_[ENERGY], last[ENERGY]);
+        }
+        // The sums in the order of the samples, as one at a time would make them.
+        for (int d = start; d < start + count; ++d) {
+            const double x = vx[d], z = vy[d];
+            const double e = (x * x + z * z) / 2;
+            sumE_ += e;
+            sumE2_ += e * e;
+            sumV_[0][0] += x;
+            sumV_[0][1] += x * x;
+            sumV_[0][2] += x * x * x;
+            sumV_[0][3] += x * x * x * x;
+            sumV_[1][0] += z;
+            sumV_[1][1] += z * z;
+            sumV_[1][2] += z * z * z;
+            sumV_[1][3] += z * z * z * z;
+        }
+        pending_ += count;
+        samples_ += static_cast<uint64_t>(count);
+        start += count;
+        if (pending_ == BATCH) drain();
     }
 }
 
@@ -90,6 +174,7 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
         st.ksMaxwell = st.ksFiniteN = NaN;
         return st;
     }
+    flush();
     const int k = static_cast<int>(q);
     const std::vector<uint64_t>& counts = fine_[k];
     const double lo = ranges_[k].lo, hi = ranges_[k].hi;
@@ -118,6 +203,7 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
 }
 
 uint64_t DistributionSampler::count(Quantity q, int j) const {
+    flush();
     const std::vector<uint64_t>& counts = fine_[static_cast<int>(q)];
     uint64_t c = 0;
     for (int f = j * perBin_; f < (j + 1) * perBin_; ++f) c += counts[static_cast<size_t>(f)];

@@ -24,6 +24,8 @@ class DistributionSampler {
 
     // One disk in one frame: centre height y and velocity.
     void add(double y, double vx, double vy);
+    // n disks at once: the same counts and sums as n calls of add in turn.
+    void add(const double* y, const double* vx, const double* vy, int n);
 
     uint64_t samples() const { return samples_; }
     // kT of the samples: in two dimensions the mean kinetic energy of one disk.
@@ -51,13 +53,24 @@ class DistributionSampler {
     int perBin_;  // fine bins in one output bin
     Range ranges_[QUANTITY_COUNT];
     double scale_[QUANTITY_COUNT];  // fine bins per unit of the quantity
-    std::vector<uint64_t> fine_[QUANTITY_COUNT];
+    // The counts are what the cache holds during a run: a batch of bins is counted one quantity
+    // after the other (one table warm at a time) in 32-bit counters, half the size of the
+    // totals, which take them in before any could overflow. Every reader flushes them first.
+    mutable std::vector<uint64_t> fine_[QUANTITY_COUNT];
+    mutable std::vector<uint32_t> recent_[QUANTITY_COUNT];
+    static constexpr int BATCH = 1024;
+    static constexpr uint32_t RECENT_MAX = UINT32_MAX;  // samples the counters can take
+    mutable uint32_t pendingBins_[QUANTITY_COUNT][BATCH];
+    mutable int pending_ = 0;
+    mutable uint32_t recentSamples_ = 0;
     uint64_t samples_ = 0;
     // Raw sums for the moments: energy, energy^2; per component v, v^2, v^3, v^4.
     double sumE_ = 0.0, sumE2_ = 0.0;
     double sumV_[2][4] = {};
 
-    void bin(int q, double v);
+    void drain() const;
+    void flush() const;
+    void spill() const;
     double cdf(Quantity q, bool finiteN, double x) const;
 };
 

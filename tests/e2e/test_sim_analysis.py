@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 QUANTITIES = ["vx", "vy", "speed", "height", "energy"]
-FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+$")
+FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+ collisions=\d+$")
 
 
 def sim(args, **kw):
@@ -48,8 +48,9 @@ def check_refusals(work):
         (["--bins", "0"], "--bins must be 1..10000"),
         (["--skip", "10", "--frames", "10"], "leaves no frame to sample"),
         (["--skip", "11", "--frames", "10"], "leaves no frame to sample"),
-        (["--histograms", unwritable + ".csv"], "cannot write --histograms"),
-        (["--plot", unwritable + ".png"], "cannot write --plot"),
+        # Good arguments, but no place for the output: exit code 1, still before the run.
+        (["--histograms", unwritable + ".csv"], "cannot write --histograms", 1),
+        (["--plot", unwritable + ".png"], "cannot write --plot", 1),
         (["--plot", os.path.join(work, "p.jpg")], "must end in .png or .svg"),
         (["--n", "25", "--radius", "127.99"], "fits up to R = 20.83333"),
         (["--n", "1", "--radius", "127.9"], "fits up to R = 63.50000"),
@@ -59,13 +60,14 @@ def check_refusals(work):
         (["--every"], "needs a value"),
         (["--bogus", "1"], "unknown option '--bogus'"),
     ]
-    for args, says in cases:
+    for args, says, *code in cases:
+        code = code[0] if code else 2
         t0 = time.monotonic()
         # A billion frames would run for hours: an answer at once means nothing ran.
         r = sim(["--frames", "1000000000"] + args, cwd=work, timeout=30)
         took = time.monotonic() - t0
         lines = r.stderr.splitlines()
-        u.check(r.code == 2, "%s: exit code 2" % args, r)
+        u.check(r.code == code, "%s: exit code %d" % (args, code), r)
         u.check(len(lines) == 1 and lines[0].startswith("gasbox-sim: ") and says in lines[0],
                 "%s: one line saying %r" % (args, says), r.stderr)
         u.check(r.stdout == "", "%s: no states written" % args, r.stdout[:200])

@@ -46,13 +46,13 @@ TEST(IncompleteBeta, KnownValues) {
 
 // Total energy of the default-like start: n disks, the given kinetic energy, all on the floor
 // line plus `lift` of potential energy.
-GasSetup setup(int n, double r, double g, double freeEnergy) {
+GasSetup setup(int n, double r, double g, double aboveGround) {
     GasSetup s;
     s.n = n;
     s.radius = r;
     s.gravity = g;
     const double floor = g < 0 ? 256 - r : r;
-    s.energy = freeEnergy + n * g * floor;
+    s.energy = aboveGround + n * g * floor;
     return s;
 }
 
@@ -71,7 +71,7 @@ TEST(GasLaws, RangesAndSupport) {
         SCOPED_TRACE(c.what);
         const GasLaws laws(c.s);
         ASSERT_TRUE(laws.hasFiniteN()) << laws.finiteNReason();
-        EXPECT_NEAR(laws.freeEnergy(), 50, 1e-12);
+        EXPECT_NEAR(laws.energyAboveGround(), 50, 1e-12);
         const double vmax = std::sqrt(100.0);
         EXPECT_NEAR(laws.range(Quantity::Vx).lo, -vmax, 1e-12);
         EXPECT_NEAR(laws.range(Quantity::Vy).hi, vmax, 1e-12);
@@ -129,7 +129,7 @@ TEST(GasLaws, FiniteNMoments) {
 TEST(GasLaws, WhereThereIsNoFiniteNLaw) {
     EXPECT_FALSE(GasLaws(setup(1, 20, 0, 50)).hasFiniteN());
     EXPECT_FALSE(GasLaws(setup(1, 20, 1, 50)).hasFiniteN());
-    // 300 units of free energy lift a disk past the ceiling line 216 above its floor.
+    // 300 units of energy above the ground lift a disk past the ceiling line 216 above its floor.
     const GasLaws high(setup(5, 20, 1, 300));
     EXPECT_FALSE(high.hasFiniteN());
     EXPECT_NE(high.finiteNReason().find("ceiling"), std::string::npos) << high.finiteNReason();
@@ -137,13 +137,13 @@ TEST(GasLaws, WhereThereIsNoFiniteNLaw) {
     EXPECT_NEAR(high.range(Quantity::Height).hi, 236, 1e-12);
 }
 
-// One state of the equal-energy ensemble of the dilute gas: the free energy is shared among
-// 2n quadratic velocity terms and, under gravity, n linear height terms; on the energy shell
+// One state of the equal-energy ensemble of the dilute gas: the energy above the ground is shared
+// among 2n quadratic velocity terms and, under gravity, n linear height terms; on the energy shell
 // the shares are Dirichlet(1/2, ..., 1/2, 1, ..., 1).
 struct EnsembleDraw {
     std::vector<double> vx, vy, h;
 };
-EnsembleDraw drawState(std::mt19937_64& rng, int n, double g, double freeEnergy) {
+EnsembleDraw drawState(std::mt19937_64& rng, int n, double g, double aboveGround) {
     std::gamma_distribution<double> half(0.5, 1.0), one(1.0, 1.0);
     std::bernoulli_distribution sign(0.5);
     std::vector<double> w;
@@ -154,10 +154,10 @@ EnsembleDraw drawState(std::mt19937_64& rng, int n, double g, double freeEnergy)
     for (double v : w) total += v;
     EnsembleDraw d;
     for (int i = 0; i < n; ++i) {
-        const double ex = w[2 * i] / total * freeEnergy, ey = w[2 * i + 1] / total * freeEnergy;
+        const double ex = w[2 * i] / total * aboveGround, ey = w[2 * i + 1] / total * aboveGround;
         d.vx.push_back((sign(rng) ? 1 : -1) * std::sqrt(2 * ex));
         d.vy.push_back((sign(rng) ? 1 : -1) * std::sqrt(2 * ey));
-        d.h.push_back(g != 0 ? w[2 * n + i] / total * freeEnergy / std::fabs(g) : 0.0);
+        d.h.push_back(g != 0 ? w[2 * n + i] / total * aboveGround / std::fabs(g) : 0.0);
     }
     return d;
 }
@@ -170,13 +170,13 @@ TEST(GasLaws, FiniteNLawIsTheEqualEnergyEnsemble) {
     };
     for (const Case c : {Case{5, 0}, Case{5, 1}, Case{3, -0.5}, Case{25, 0}}) {
         SCOPED_TRACE(::testing::Message() << "n=" << c.n << " g=" << c.g);
-        const double r = 5, free = 40;
-        const GasLaws laws(setup(c.n, r, c.g, free));
+        const double r = 5, above = 40;
+        const GasLaws laws(setup(c.n, r, c.g, above));
         ASSERT_TRUE(laws.hasFiniteN()) << laws.finiteNReason();
         DistributionSampler sampler(laws, 40);
         std::mt19937_64 rng(12345);
         for (int draw = 0; draw < 40000; ++draw) {
-            const EnsembleDraw d = drawState(rng, c.n, c.g, free);
+            const EnsembleDraw d = drawState(rng, c.n, c.g, above);
             for (int i = 0; i < c.n; ++i) {
                 const double y = c.g < 0 ? 256 - r - d.h[i] : r + d.h[i];
                 sampler.add(c.g == 0 ? 20 + (draw % 200) : y, d.vx[i], d.vy[i]);
@@ -197,7 +197,7 @@ TEST(GasLaws, FiniteNLawIsTheEqualEnergyEnsemble) {
         EXPECT_NEAR(sampler.energyRatio() / laws.finiteNEnergyRatio(), 1, 0.01);
         EXPECT_NEAR(sampler.excessKurtosis(Quantity::Vx), laws.finiteNExcessKurtosis(), 0.03);
         // In two dimensions kT is the mean kinetic energy of a disk.
-        const double kinetic = c.g == 0 ? free : free / 2;  // half the shares are heights
+        const double kinetic = c.g == 0 ? above : above / 2;  // half the shares are heights
         EXPECT_NEAR(sampler.temperature() * c.n / kinetic, 1, 0.01);
     }
 }
@@ -252,6 +252,35 @@ TEST(DistributionSampler, CsvDensitiesIntegrateToOneAndModelsAreBinAverages) {
         EXPECT_GT(s.maxwell, 0.9);
         EXPECT_LE(s.maxwell, 1 + 1e-8);
     }
+}
+
+TEST(DistributionSampler, AFrameAtOnceCountsAsOneDiskAtATime) {
+    // Two disks at a time in vector lanes, the rest one by one, and batches counted later: the
+    // same bins and sums, also for values past the range's ends, on a fine edge, and NaN.
+    const GasLaws laws(setup(5, 20, 1, 50));
+    DistributionSampler frames(laws, 40), disks(laws, 40);
+    const double edge = laws.range(Quantity::Vx).lo + 1e-3;
+    const double nan = std::nan("");
+    std::vector<double> y = {21, 19.5, 300, 60, nan, 20, 75}, vx = {1, -11, 11, edge, 0, nan, -3},
+                        vy = {-2, 0.5, 1e300, -1e300, 4, 2, nan};
+    std::mt19937_64 rng(3);
+    for (int frame = 0; frame < 700; ++frame) {  // several batches and a part of one
+        const EnsembleDraw d = drawState(rng, 5, 1, 50);
+        for (int i = 0; i < 5; ++i)
+            y.push_back(20 + d.h[i]), vx.push_back(d.vx[i]), vy.push_back(d.vy[i]);
+        const int n = static_cast<int>(y.size());
+        frames.add(y.data(), vx.data(), vy.data(), n);
+        for (int i = 0; i < n; ++i) disks.add(y[i], vx[i], vy[i]);
+        y.clear(), vx.clear(), vy.clear();
+    }
+    ASSERT_EQ(frames.samples(), disks.samples());
+    for (Quantity q : ALL_QUANTITIES)
+        for (int j = 0; j < 40; ++j) ASSERT_EQ(frames.count(q, j), disks.count(q, j));
+    EXPECT_GT(frames.count(Quantity::Vx, 0), 0u);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    EXPECT_TRUE(same(frames.temperature(), disks.temperature()));
+    EXPECT_TRUE(same(frames.excessKurtosis(Quantity::Vy), disks.excessKurtosis(Quantity::Vy)));
+    EXPECT_EQ(frames.stats(Quantity::Speed).ksMaxwell, disks.stats(Quantity::Speed).ksMaxwell);
 }
 
 TEST(WallPressure, ImpulsePerTimeAndLengthWithBalances) {

@@ -73,7 +73,8 @@ TEST(ParseOptions, RefusalsNameTheFault) {
         {{"--radius", "0x10"}, "a decimal number is needed"},
         {{"--gravity", "inf"}, "a decimal number is needed"},
         {{"--n", "0"}, "--n must be 1..25"},
-        {{"--n", "26"}, "--n must be 1..25"},
+        {{"--n", "26", "--engine", "exact"}, "--n must be 1..25 with --engine exact"},
+        {{"--n", "1000001"}, "--n must be 1..1000000"},
         {{"--radius", "-1"}, "--radius must not be negative"},
         {{"--frame-time", "-1"}, "--frame-time must not be negative"},
         {{"--frames", "-1"}, "--frames must not be negative"},
@@ -119,6 +120,39 @@ TEST(ParseOptions, ValuesAndDefaults) {
         o = parse(args, error);
         ASSERT_TRUE(o.has_value()) << error;
         EXPECT_TRUE(o->help);
+    }
+}
+
+TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
+    // Five disks of R = 20 in the 256 box: the centres between 20 and 236.
+    struct Case {
+        double kinetic, gravity;
+        const char* says;  // empty: runs
+    };
+    const Case cases[] = {
+        {39.0625, 1, ""},
+        {39.0625, 2e299, ""},  // about 8 x 216^2 x 2 x 4 x 5 x 216 g short of the largest double
+        {39.0625, 2.3e299, "--gravity 2.3e+299 is too strong"},
+        {39.0625, -1e306, "--gravity -1e+306 is too strong"},
+        {39.0625, 1e308, "too strong"},
+        {1e302, 0, ""},
+        {1e303, 0, "kinetic energy 1e+303 is too large"},
+    };
+    for (const Case& c : cases) {
+        MotionStart m;
+        m.n = 5;
+        m.kinetic = c.kinetic;
+        m.gravity = c.gravity;
+        m.contact = 1600;
+        m.xMin = m.yMin = 20;
+        m.xMax = m.yMax = 236;
+        const std::string error = motionOverflow(m);
+        if (*c.says == '\0') {
+            EXPECT_EQ(error, "") << c.gravity;
+        } else {
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.gravity << " got: " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
     }
 }
 
