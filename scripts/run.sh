@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds gasbox (Release, build/release) and runs it: in a window when a display is there and
+# Builds gasbox (the release preset, build/release) and runs it: in a window when a display is there and
 # the window host is built in, otherwise headless for 600 frames, leaving a picture of the
 # screen in gasbox-run.png. Arguments are handed to gasbox (a display-mode word: egalo, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target gasbox -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release --target gasbox -j"$(nproc)"
 bin=build/release/app/gasbox
 
 window_host=no
