@@ -9,9 +9,12 @@ import os
 import subprocess
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as am  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 import table_model as t  # noqa: E402
 
@@ -67,7 +70,7 @@ def bins_on_screen(png, rect, bins, step_colour, curve_colour):
     return out
 
 
-def maxwell():
+def test_maxwell():
     png = replay("maxwell")
     t.check_table(png, GEO, texts(g="0.00000", n="25", ih="3"), "colour", "maxwell")
     bins = bins_on_screen(png, WINDOWS["vxhist"], 40, sm.VX_STEP, sm.MAXWELL)
@@ -87,7 +90,7 @@ def maxwell():
             list(zip(steps, curve)))
 
 
-def barometric():
+def test_barometric():
     png = replay("barometric", 300)
     t.check_table(png, GEO, texts(R="14.00000", g="3.00000", n="25", ih="3"), "colour",
                   "barometric")
@@ -117,7 +120,7 @@ def barometric():
             (low, high))
 
 
-def click():
+def test_click():
     # Right after the start-up poll the table has taken n = 3 and Sound = 1, and the first run
     # starts with them (a run takes Sound over at its start).
     png = replay("click", 1)
@@ -127,7 +130,7 @@ def click():
     t.check_table(png, GEO, texts(n="3", Sound="1", ih="0"), "colour", "click")
 
 
-def regenerated():
+def test_regenerated():
     d = u.work_dir("demos_regenerated")
     r = subprocess.run([sys.executable, os.path.join(u.source_dir(), "scripts", "make-demos.py"),
                         d], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -138,13 +141,5 @@ def regenerated():
             u.check(a.read() == b.read(), "data/%s is what make-demos.py writes" % name)
 
 
-def main():
-    maxwell()
-    barometric()
-    click()
-    regenerated()
-    u.finish()
-
-
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -9,10 +9,13 @@ import resource
 import signal
 import subprocess
 import sys
+
+import pytest
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 CAP = 64 << 20  # the largest recording the program reads
@@ -24,7 +27,7 @@ def sparse(path, size):
     return path
 
 
-def refused_playbacks():
+def test_refused_playbacks():
     d = u.work_dir("faults_playback")
     cases = [
         ("/dev/zero", "/dev/zero", "not a regular file"),
@@ -44,7 +47,7 @@ def refused_playbacks():
     u.check(r.code == 0, "a recording of exactly 64 MiB is read", r)
 
 
-def torn_recording_replays():
+def test_torn_recording_replays():
     # 682 whole records are 4092 bytes: a disk that filled up at 4096 left 4 bytes of the next.
     keys = t.edit_keys([(t.N, "9")], tab_at=2) + [(1, u.KEY_SPACE)] * 600
     keys += [(0, "x")] * (682 - len(keys))
@@ -70,7 +73,7 @@ def torn_recording_replays():
                 "the torn recording reaches the screen of its whole records")
 
 
-def refused_recording_files():
+def test_refused_recording_files():
     def link(d):
         os.symlink("notes.txt", os.path.join(d, "UNKNOWN.DEM"))
 
@@ -104,7 +107,7 @@ def refused_recording_files():
                 "UNKNOWN.DEM as %s: nothing else created" % what, os.listdir(d))
 
 
-def full_disk_keeps_whole_records():
+def test_full_disk_keeps_whole_records():
     def limit():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
@@ -117,7 +120,7 @@ def full_disk_keeps_whole_records():
     u.check(os.path.getsize(os.path.join(d, "UNKNOWN.DEM")) == 4096, "the file filled the disk")
 
 
-def one_write_per_record():
+def test_one_write_per_record():
     d = u.work_dir("faults_writes")
     u.write_playback(os.path.join(d, "keys.dem"),
                      [(0, u.KEY_ALT_F5), (3, "a"), (0, u.KEY_TAB), (9, "b"), (0, u.KEY_ESC)])
@@ -137,7 +140,7 @@ def one_write_per_record():
             "every record goes to the system in one write of 6 bytes", writes)
 
 
-def ended_by_signals():
+def test_ended_by_signals():
     heavy = t.edit_keys(t.HEAVY, tab_at=0)
     cases = [
         # (what, playback, signal, code)
@@ -175,7 +178,7 @@ def ended_by_signals():
                     "%s: the records written are whole" % what, os.path.getsize(dem))
 
 
-def error_code_without_a_reader():
+def test_error_code_without_a_reader():
     d = u.work_dir("faults_pipe")
     for stream in ("stdout", "stderr"):
         r_fd, w_fd = os.pipe()
@@ -189,10 +192,5 @@ def error_code_without_a_reader():
                 p.returncode)
 
 
-# Names on the command line run only those cases.
-for case in (refused_playbacks, torn_recording_replays, refused_recording_files,
-             full_disk_keeps_whole_records, one_write_per_record, ended_by_signals,
-             error_code_without_a_reader):
-    if len(sys.argv) < 2 or case.__name__ in sys.argv[1:]:
-        case()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,8 +6,11 @@ import os
 import struct
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 NEUTRAL = u.KEY_F10
 
@@ -61,7 +64,7 @@ CASES = [
 ]
 
 
-def records_byte_for_byte():
+def test_records_byte_for_byte():
     for what, keys, want in CASES:
         r, data = run(what.replace(" ", "_")[:40], keys)
         u.check(r.code == 0, "%s: exit code 0" % what, r)
@@ -70,7 +73,7 @@ def records_byte_for_byte():
                  want and [struct.unpack_from("<IH", want, i) for i in range(0, len(want), 6)]))
 
 
-def old_file_kept_without_recording():
+def test_old_file_kept_without_recording():
     def old(d):
         with open(os.path.join(d, "UNKNOWN.DEM"), "wb") as f:
             f.write(b"older")
@@ -79,7 +82,7 @@ def old_file_kept_without_recording():
             (r.code, data))
 
 
-def end_while_recording():
+def test_end_while_recording():
     # No frame limit: End ends the program, and its own record is already in the file.
     r, data = run("end", [(0, u.KEY_ALT_F5), (3, "a"), (2, u.KEY_END)], frames=None)
     u.check(r.code == 0, "End while recording: exit code 0", r)
@@ -87,7 +90,7 @@ def end_while_recording():
             "End while recording: every record on disk, End's own included", data)
 
 
-def io_errors():
+def test_io_errors():
     def directory(d):
         os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
 
@@ -108,8 +111,5 @@ def io_errors():
         os.chmod(r.cwd, 0o755)  # writable again, so that the next run can empty it
 
 
-records_byte_for_byte()
-old_file_kept_without_recording()
-end_while_recording()
-io_errors()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,8 +6,11 @@ picture worked out from the layout rules, pixel by pixel."""
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 # adapter, command line, screen size, colour scheme
@@ -35,7 +38,7 @@ def run(name, adapter, args, keys, frames=None):
     return u.read_png(png)
 
 
-def rows_on_640_by_480():
+def test_rows_on_640_by_480():
     # The numbers the layout rules give on the default screen, so that the model used below
     # is itself pinned down.
     g = t.Geometry(640, 480)
@@ -50,7 +53,7 @@ def rows_on_640_by_480():
             "EGA rows at y = 35, 86, ... for an inner height of 336", (g.height, g.rows))
 
 
-def table_at_start_up():
+def test_table_at_start_up():
     for adapter, args, (w, h), scheme in DISPLAYS:
         name = "%s %s" % (adapter, " ".join(args))
         png = run("start_" + adapter + "_" + "_".join(args), adapter, args, None, frames=1)
@@ -70,7 +73,7 @@ EDITS = [
 ]
 
 
-def edit_cell():
+def test_edit_cell():
     for adapter, args, (w, h), scheme in DISPLAYS:
         geo = t.Geometry(w, h)
         for k, (what, keys, edit) in enumerate(EDITS):
@@ -83,7 +86,5 @@ def edit_cell():
             t.check_table(png, geo, texts, scheme, name, edit=edit)
 
 
-rows_on_640_by_480()
-table_at_start_up()
-edit_cell()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

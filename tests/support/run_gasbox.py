@@ -1,25 +1,32 @@
-"""Helpers of the end-to-end tests: find and run the binaries headless, write keystroke
-recordings, and read PNG files back with a decoder of our own (zlib + struct only).
+"""What the end-to-end and window tests share: the binaries and the environment they run in,
+running them, keystroke recordings, and the one PNG reader (zlib + struct only, independent
+of the program's writer).
 
-Use from a test script in this folder:
+Use from a pytest module in tests/e2e or tests/window (their conftest.py turns the soft checks
+below into the test's result):
 
     import os, sys
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import e2e_util as u
+    import pytest
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+    import run_gasbox as u
 
-    r = u.run(u.gasbox(), env={"GASBOX_FRAMES": "10", "GASBOX_SNAPSHOT": png})
-    u.check(r.code == 0, "exit code", r)
-    img = u.read_png(png)
-    u.check(u.index_at(img, 10, 20) == 15, "white frame line")
-    u.finish()
+    def test_white_frame_line(tmp_path):
+        png = str(tmp_path / "screen.png")
+        r = u.run(u.gasbox(), env={"GASBOX_FRAMES": "10", "GASBOX_SNAPSHOT": png})
+        u.check(r.code == 0, "exit code", r)
+        u.check(u.index_at(u.read_png(png), 10, 20) == 15, "white frame line")
+
+    if __name__ == "__main__":
+        sys.exit(pytest.main([__file__, "-q"]))
 """
 
 import os
 import struct
 import subprocess
-import sys
 import tempfile
 import zlib
+
+import pytest
 
 # Key codes of the program: the character, or the scan code * 256.
 KEY_BACKSPACE = 8
@@ -147,17 +154,24 @@ class Result:
             self.code, self.args, self.stdout[-2000:], self.stderr[-2000:])
 
 
+# The settings of the tests themselves (where things are), kept when a program's own are cleared.
+TEST_SETTINGS = ("GASBOX_BIN_DIR", "GASBOX_SIM_BIN_DIR", "GASBOX_WINDOW_BIN_DIR",
+                 "GASBOX_SOURCE_DIR", "GASBOX_BUILD_DIR")
+
+
 def program_env(env=None, display="headless", clean_env=True):
-    """The caller's environment without any GASBOX_* setting (clean_env), plus
-    GASBOX_DISPLAY=display (None: left unset) and env (a None value removes the name)."""
+    """The caller's environment without any GASBOX_* setting of the program (clean_env), plus
+    GASBOX_DISPLAY=display (None: left unset) and env (a None value removes the name). In a
+    window no sound device is needed unless a test asks for one."""
     e = dict(os.environ)
     if clean_env:
         for k in list(e):
-            if k.startswith("GASBOX_") and k not in ("GASBOX_BIN_DIR", "GASBOX_SIM_BIN_DIR",
-                                                      "GASBOX_SOURCE_DIR", "GASBOX_BUILD_DIR"):
+            if k.startswith("GASBOX_") and k not in TEST_SETTINGS:
                 del e[k]
     if display is not None:
         e["GASBOX_DISPLAY"] = display
+    if display == "window":
+        e.setdefault("SDL_AUDIODRIVER", "dummy")
     for k, v in (env or {}).items():
         if v is None:
             e.pop(k, None)
@@ -386,29 +400,43 @@ def count_colour(img, rgb, x0=0, y0=0, x1=None, y1=None):
 
 
 # ---------------------------------------------------------------------------------------------
-# Checking: collect failures, report them all at the end
+# Checking: a test's soft checks are collected and all reported when it ends (conftest.py
+# calls finish after each test); fail ends the test at once.
 
 _failures = []
 
 
 def check(cond, what, detail=None):
     if not cond:
-        msg = "FAIL: " + what
+        msg = what
         if detail is not None:
             msg += "\n  " + repr(detail)
-        print(msg, flush=True)
-        _failures.append(what)
+        print("FAIL: " + msg, flush=True)
+        _failures.append(msg)
     return cond
 
 
 def fail(what):
-    print("FAIL: " + what, flush=True)
-    sys.exit(1)
+    pytest.fail(what, pytrace=False)
+
+
+def start():
+    _failures.clear()
 
 
 def finish():
+    """Fails the test with every soft check that failed in it."""
     if _failures:
-        print("%d check(s) failed" % len(_failures), flush=True)
-        sys.exit(1)
-    print("all checks passed", flush=True)
-    sys.exit(0)
+        failed = list(_failures)
+        _failures.clear()
+        pytest.fail("%d check(s) failed:\n%s" % (len(failed), "\n".join(failed)), pytrace=False)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_pyfunc_call(pyfuncitem):
+    """The hook of tests/e2e/conftest.py and tests/window/conftest.py: each test starts with no
+    failed check, and fails with the soft checks that failed in it."""
+    start()
+    outcome = yield
+    if outcome.excinfo is None:
+        finish()

@@ -14,6 +14,8 @@
 import os
 import statistics
 import sys
+
+import pytest
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -25,119 +27,124 @@ W, H = 640, 480
 SCALE = 2
 MEASURE_S = 10.0
 
-w.require_display()
-figures = []
 
-# --- idle in the table editor -----------------------------------------------------------------
-d = u.work_dir("window_load_idle")
-u.write_playback(os.path.join(d, "tab.dem"), [(0, u.KEY_TAB)])
-s = w.Session(d, env={"GASBOX_PLAYBACK": "tab.dem"})
-try:
-    s.wait_window()
-    # Measured from the moment the editor waits: nothing more is presented.
-    before = s.wait_still("the editor waiting for a key")
-    c0, t0 = s.cpu_seconds(), time.monotonic()
-    time.sleep(MEASURE_S)
-    c1, t1 = s.cpu_seconds(), time.monotonic()
-    shot = s.screenshot()
-    s.focus()
-    s.keys("Escape")
-    # Out of the editor the frames run again and the picture moves; End is for the run loop.
-    s.wait_shot(lambda now: now.data != before.data, "the run going on after Esc")
-    s.keys("End")
-    code = s.wait_exit()
-finally:
-    s.kill()
-idle = 100.0 * (c1 - c0) / (t1 - t0)
-figures.append("table editor waiting for a key: %.2f %% of one core (%.2f s CPU in %.1f s)"
-               % (idle, c1 - c0, t1 - t0))
-u.check(idle < 5.0, "the editor's key wait uses under 5 % of one core", idle)
-u.check(code == 0, "idle: Esc and End end with code 0", (code, s.stderr()))
-snap = os.path.join(d, "editor.png")
-r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "tab.dem", "GASBOX_SNAPSHOT": snap}, cwd=d)
-u.check(r.code == 0 and os.path.exists(snap), "the headless editor screen", r)
-if os.path.exists(snap):
-    count, first = w.picture_differences(w.unscale(shot, 0, 0, W, H, SCALE, SCALE, "editor shot"),
-                                         u.read_png(snap))
-    u.check(count == 0, "after 10 s of waiting the window shows the editor with its cursor",
-            (count, first))
+def test_load():
+    w.require_display()
+    figures = []
 
-# --- running n = 25 at 60 frames a second --------------------------------------------------------
-d = u.work_dir("window_load_run")
-keys = [(0, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN, "2", "5", u.KEY_ENTER, u.KEY_ESC]
-u.write_playback(os.path.join(d, "n25.dem"), keys)
-# The keys make n = 25 before the first run: the table of a headless run shows it.
-snap = os.path.join(d, "n25.png")
-r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": 1,
-                           "GASBOX_SNAPSHOT": snap}, cwd=d)
-u.check(r.code == 0 and os.path.exists(snap), "the headless n = 25 screen", r)
-if os.path.exists(snap):
-    texts = list(t.RUN_TEXTS)
-    texts[t.N] = "25"
-    texts[t.IH] = "0"  # drawn at the start-up poll, before the run set ih
-    t.check_table(u.read_png(snap), t.Geometry(W, H), texts, "colour", "n = 25 from the keys")
-
-FRAMES = 720
-
-
-def run_n25(what, env):
-    s = w.Session(d, env=dict({"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": FRAMES,
-                               "GASBOX_FPS": 60, "GASBOX_SCALE": SCALE}, **env))
+    # --- idle in the table editor -----------------------------------------------------------------
+    d = u.work_dir("window_load_idle")
+    u.write_playback(os.path.join(d, "tab.dem"), [(0, u.KEY_TAB)])
+    s = w.Session(d, env={"GASBOX_PLAYBACK": "tab.dem"})
     try:
         s.wait_window()
-        # Measured once the run is under way: the picture moves.
-        first = s.screenshot()
-        s.wait_shot(lambda now: now.data != first.data, "the run under way")
+        # Measured from the moment the editor waits: nothing more is presented.
+        before = s.wait_still("the editor waiting for a key")
         c0, t0 = s.cpu_seconds(), time.monotonic()
         time.sleep(MEASURE_S)
         c1, t1 = s.cpu_seconds(), time.monotonic()
-        code = s.wait_exit(timeout=60)
+        shot = s.screenshot()
+        s.focus()
+        s.keys("Escape")
+        # Out of the editor the frames run again and the picture moves; End is for the run loop.
+        s.wait_shot(lambda now: now.data != before.data, "the run going on after Esc")
+        s.keys("End")
+        code = s.wait_exit()
     finally:
         s.kill()
-    running = 100.0 * (c1 - c0) / (t1 - t0)
-    wall = s.ended - s.started
-    figures.append("running n = 25 at GASBOX_FPS=60, scale %d%s: %.1f %% of one core (%.2f s CPU "
-                   "in %.1f s); %d frames in %.2f s (%.1f frames a second, start-up included)"
-                   % (SCALE, what, running, c1 - c0, t1 - t0, FRAMES, wall, FRAMES / wall))
-    u.check(code == 0, "run%s: the frame limit ends with code 0" % what, (code, s.stderr()))
-    u.check(wall >= FRAMES / 60.0 - 0.1, "the run loop is paced to 60 frames a second", wall)
-    return running
+    idle = 100.0 * (c1 - c0) / (t1 - t0)
+    figures.append("table editor waiting for a key: %.2f %% of one core (%.2f s CPU in %.1f s)"
+                   % (idle, c1 - c0, t1 - t0))
+    u.check(idle < 5.0, "the editor's key wait uses under 5 % of one core", idle)
+    u.check(code == 0, "idle: Esc and End end with code 0", (code, s.stderr()))
+    snap = os.path.join(d, "editor.png")
+    r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "tab.dem", "GASBOX_SNAPSHOT": snap}, cwd=d)
+    u.check(r.code == 0 and os.path.exists(snap), "the headless editor screen", r)
+    if os.path.exists(snap):
+        count, first = w.picture_differences(w.unscale(shot, 0, 0, W, H, SCALE, SCALE, "editor shot"),
+                                             u.read_png(snap))
+        u.check(count == 0, "after 10 s of waiting the window shows the editor with its cursor",
+                (count, first))
+
+    # --- running n = 25 at 60 frames a second --------------------------------------------------------
+    d = u.work_dir("window_load_run")
+    keys = [(0, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN, "2", "5", u.KEY_ENTER, u.KEY_ESC]
+    u.write_playback(os.path.join(d, "n25.dem"), keys)
+    # The keys make n = 25 before the first run: the table of a headless run shows it.
+    snap = os.path.join(d, "n25.png")
+    r = u.run(u.gasbox(), env={"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": 1,
+                               "GASBOX_SNAPSHOT": snap}, cwd=d)
+    u.check(r.code == 0 and os.path.exists(snap), "the headless n = 25 screen", r)
+    if os.path.exists(snap):
+        texts = list(t.RUN_TEXTS)
+        texts[t.N] = "25"
+        texts[t.IH] = "0"  # drawn at the start-up poll, before the run set ih
+        t.check_table(u.read_png(snap), t.Geometry(W, H), texts, "colour", "n = 25 from the keys")
+
+    FRAMES = 720
 
 
-def start_up(what, env):
-    times = []
-    for _ in range(5):
-        s = w.Session(dd, env=dict({"GASBOX_FRAMES": 1, "GASBOX_SCALE": SCALE}, **env))
+    def run_n25(what, env):
+        s = w.Session(d, env=dict({"GASBOX_PLAYBACK": "n25.dem", "GASBOX_FRAMES": FRAMES,
+                                   "GASBOX_FPS": 60, "GASBOX_SCALE": SCALE}, **env))
         try:
-            code = s.wait_exit(timeout=30)
+            s.wait_window()
+            # Measured once the run is under way: the picture moves.
+            first = s.screenshot()
+            s.wait_shot(lambda now: now.data != first.data, "the run under way")
+            c0, t0 = s.cpu_seconds(), time.monotonic()
+            time.sleep(MEASURE_S)
+            c1, t1 = s.cpu_seconds(), time.monotonic()
+            code = s.wait_exit(timeout=60)
         finally:
             s.kill()
-        u.check(code == 0, "GASBOX_FRAMES=1 ends with code 0", (code, s.stderr()))
-        times.append(s.ended - s.started)
-    figures.append("start-up to the first presented frame%s (GASBOX_FRAMES=1, whole process): "
-                   "median %.0f ms, range %.0f..%.0f ms over %d runs"
-                   % (what, 1000 * statistics.median(times), 1000 * min(times),
-                      1000 * max(times), len(times)))
-    return statistics.median(times)
+        running = 100.0 * (c1 - c0) / (t1 - t0)
+        wall = s.ended - s.started
+        figures.append("running n = 25 at GASBOX_FPS=60, scale %d%s: %.1f %% of one core (%.2f s CPU "
+                       "in %.1f s); %d frames in %.2f s (%.1f frames a second, start-up included)"
+                       % (SCALE, what, running, c1 - c0, t1 - t0, FRAMES, wall, FRAMES / wall))
+        u.check(code == 0, "run%s: the frame limit ends with code 0" % what, (code, s.stderr()))
+        u.check(wall >= FRAMES / 60.0 - 0.1, "the run loop is paced to 60 frames a second", wall)
+        return running
 
 
-dd = u.work_dir("window_load_start")
-running = run_n25("", {})
-u.check(running <= 25.0, "n = 25 at 60 frames a second takes at most 25 % of one core", running)
-median = start_up("", {})
-u.check(median <= 0.100, "start-up to the first presented frame: median at most 100 ms", median)
-# SDL's own GL renderer, as every window presented before: for comparison only.
-run_n25(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
-start_up(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
+    def start_up(what, env):
+        times = []
+        for _ in range(5):
+            s = w.Session(dd, env=dict({"GASBOX_FRAMES": 1, "GASBOX_SCALE": SCALE}, **env))
+            try:
+                code = s.wait_exit(timeout=30)
+            finally:
+                s.kill()
+            u.check(code == 0, "GASBOX_FRAMES=1 ends with code 0", (code, s.stderr()))
+            times.append(s.ended - s.started)
+        figures.append("start-up to the first presented frame%s (GASBOX_FRAMES=1, whole process): "
+                       "median %.0f ms, range %.0f..%.0f ms over %d runs"
+                       % (what, 1000 * statistics.median(times), 1000 * min(times),
+                          1000 * max(times), len(times)))
+        return statistics.median(times)
 
-# --- headless stays unpaced ----------------------------------------------------------------------
-begun = time.monotonic()
-r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 600}, cwd=d)
-headless = time.monotonic() - begun
-figures.append("headless, 600 frames of n = 5: %.2f s" % headless)
-u.check(r.code == 0, "headless: the frame limit ends with code 0", r)
-u.check(headless < 600 / 60.0 * 0.8, "a headless run is not paced to 60 frames a second", headless)
 
-for f in figures:
-    print("figure: " + f, flush=True)
-u.finish()
+    dd = u.work_dir("window_load_start")
+    running = run_n25("", {})
+    u.check(running <= 25.0, "n = 25 at 60 frames a second takes at most 25 % of one core", running)
+    median = start_up("", {})
+    u.check(median <= 0.100, "start-up to the first presented frame: median at most 100 ms", median)
+    # SDL's own GL renderer, as every window presented before: for comparison only.
+    run_n25(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
+    start_up(" through SDL's GL renderer", {"SDL_RENDER_DRIVER": "opengl"})
+
+    # --- headless stays unpaced ----------------------------------------------------------------------
+    begun = time.monotonic()
+    r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 600}, cwd=d)
+    headless = time.monotonic() - begun
+    figures.append("headless, 600 frames of n = 5: %.2f s" % headless)
+    u.check(r.code == 0, "headless: the frame limit ends with code 0", r)
+    u.check(headless < 600 / 60.0 * 0.8, "a headless run is not paced to 60 frames a second", headless)
+
+    for f in figures:
+        print("figure: " + f, flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))
