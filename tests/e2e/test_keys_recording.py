@@ -64,13 +64,13 @@ CASES = [
 ]
 
 
-def test_records_byte_for_byte():
-    for what, keys, want in CASES:
-        r, data = run(what.replace(" ", "_")[:40], keys)
-        u.check(r.code == 0, "%s: exit code 0" % what, r)
-        u.check(data == want, "%s: UNKNOWN.DEM" % what,
-                (data and [struct.unpack_from("<IH", data, i) for i in range(0, len(data), 6)],
-                 want and [struct.unpack_from("<IH", want, i) for i in range(0, len(want), 6)]))
+@pytest.mark.parametrize("what, keys, want", CASES, ids=[c[0] for c in CASES])
+def test_records_byte_for_byte(what, keys, want):
+    r, data = run(what.replace(" ", "_")[:40], keys)
+    u.check(r.code == 0, "%s: exit code 0" % what, r)
+    u.check(data == want, "%s: UNKNOWN.DEM" % what,
+            (data and [struct.unpack_from("<IH", data, i) for i in range(0, len(data), 6)],
+             want and [struct.unpack_from("<IH", want, i) for i in range(0, len(want), 6)]))
 
 
 def test_old_file_kept_without_recording():
@@ -90,25 +90,27 @@ def test_end_while_recording():
             "End while recording: every record on disk, End's own included", data)
 
 
-def test_io_errors():
-    def directory(d):
-        os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
+def directory(d):
+    os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
 
-    # A full disk, and links (never followed), are in test_faults_input.py.
-    cases = [
-        ("a directory named UNKNOWN.DEM", directory, 5),
-    ]
-    if os.geteuid() != 0:
-        cases.append(("a directory without write permission",
-                      lambda d: os.chmod(d, 0o555), 5))
-    else:
-        print("note: running as root, a directory without write permission cannot fail here")
-    for what, setup, code in cases:
-        r, _ = run("io_%d" % code, [(2, u.KEY_ALT_F5), (1, "a")], frames=None, setup=setup)
-        u.check(r.code == code, "%s: exit code %d" % (what, code), r)
-        u.check(r.stdout.startswith("Runtime error %d at " % code) and "UNKNOWN.DEM" in r.stdout,
-                "%s: the run time's line" % what, r.stdout)
-        os.chmod(r.cwd, 0o755)  # writable again, so that the next run can empty it
+
+def read_only(d):
+    if os.geteuid() == 0:
+        pytest.skip("running as root, a directory without write permission cannot fail here")
+    os.chmod(d, 0o555)
+
+
+# A full disk, and links (never followed), are in test_faults_input.py.
+@pytest.mark.parametrize("what, setup, code", [
+    ("a directory named UNKNOWN.DEM", directory, 5),
+    ("a directory without write permission", read_only, 5),
+], ids=["directory", "read_only"])
+def test_io_errors(what, setup, code):
+    r, _ = run("io_" + setup.__name__, [(2, u.KEY_ALT_F5), (1, "a")], frames=None, setup=setup)
+    os.chmod(r.cwd, 0o755)  # writable again, so that a later run can empty it
+    u.check(r.code == code, "%s: exit code %d" % (what, code), r)
+    u.check(r.stdout.startswith("Runtime error %d at " % code) and "UNKNOWN.DEM" in r.stdout,
+            "%s: the run time's line" % what, r.stdout)
 
 
 if __name__ == "__main__":

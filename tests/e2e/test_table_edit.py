@@ -114,15 +114,16 @@ BOUNDS = [
 ]
 
 
-def test_typed_values_are_kept_runnable():
-    for k, (what, edits, shown, restart) in enumerate(BOUNDS):
-        keys = edit_keys(edits)
-        # Some frames after the edit: the program runs on and the table still shows it.
-        png = run("bounds_%d" % k, keys, FIRST_NEW_FRAME + 3)
-        t.check_table(png, GEO, shown, "colour", what)
-        if restart:
-            png = run("bounds_%d_start" % k, keys, FIRST_NEW_FRAME)
-            t.check_fresh_run(png, W, H, restart[0], restart[1], what)
+@pytest.mark.parametrize("k", range(len(BOUNDS)), ids=[b[0] for b in BOUNDS])
+def test_typed_values_are_kept_runnable(k):
+    what, edits, shown, restart = BOUNDS[k]
+    keys = edit_keys(edits)
+    # Some frames after the edit: the program runs on and the table still shows it.
+    png = run("bounds_%d" % k, keys, FIRST_NEW_FRAME + 3)
+    t.check_table(png, GEO, shown, "colour", what)
+    if restart:
+        png = run("bounds_%d_start" % k, keys, FIRST_NEW_FRAME)
+        t.check_fresh_run(png, W, H, restart[0], restart[1], what)
 
 
 if __name__ == "__main__":
