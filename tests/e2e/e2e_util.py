@@ -4,4 +4,3 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from run_gasbox import *  # noqa: E402,F401,F403
-from run_gasbox import _failures  # noqa: E402,F401
