@@ -43,6 +43,8 @@ class PString {
 // are code page 866. Characters outside code page 866 become '?'.
 PString cp866(std::string_view utf8);
 std::string cp866ToUtf8(std::string_view cp866Bytes);
+// The UTF-8 bytes of one code point, appended to out (the one UTF-8 encoder of the program).
+void appendUtf8(std::string& out, char32_t u);
 inline std::string toUtf8(const PString& s) {
     return cp866ToUtf8(s.bytes());
 }

@@ -21,8 +21,8 @@ dir=${1:-build/web}
 bash scripts/deps.sh web-build
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON \
-  -DGASBOX_TESTS=OFF -DGASBOX_BENCH=OFF -DGASBOX_WINDOW_HOST=OFF >/dev/null
+# The web preset of CMakePresets.json, in the given folder: the classic page and the classroom view.
+emcmake cmake --preset web -B "$dir" >/dev/null
 cmake --build "$dir" -j"${GASBOX_JOBS:-4}" --target gasbox_site gasbox_classroom_site
 echo "the page: $dir/site"
 ls -l "$dir/site"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs both side by side for the given number
+# Builds the fuzz targets with clang's libFuzzer (the fuzz preset) and runs both side by side for the given number
 # of seconds (default 30). Fails when a target finds a crash, a hang or a sanitizer report.
 #   scripts/fuzz.sh [seconds]
 # The corpus grows in build/fuzz/corpus and is reused by later runs; findings are written to
@@ -12,9 +12,15 @@ jobs=${GASBOX_FUZZ_JOBS:-4}
 targets=(fuzz_numbers fuzz_table_keys)
 mkdir -p "$build"
 
-if ! { cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
+# A build/fuzz of the time the fuzz targets were a project of their own is configured afresh
+# (its corpus stays).
+if grep -q '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/tests/fuzz$' "$build/CMakeCache.txt" 2>/dev/null; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+# The fuzz preset of CMakePresets.json (the whole project with GASBOX_FUZZ=ON), in build/fuzz.
+if ! { cmake --preset fuzz -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
          -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" &&
-       cmake --build "$build" -j"$jobs" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
+       cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
   echo "fuzz build FAILED (see $build/build.log)"
   tail -40 "$build/build.log"
   exit 1

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything (Release, build/release: gasbox, gasbox-sim, what the install and the
-# package take) and runs gasbox: in a window when a display is there and the window host is
+# Builds everything (the release preset, build/release: gasbox, gasbox-sim, what the install and
+# the package take) and runs gasbox: in a window when a display is there and the window host is
 # built in, otherwise headless for 600 frames, leaving a picture of the screen in
 # gasbox-run.png. Arguments are handed to gasbox (a display-mode word: egalo, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
 bin=build/release/app/gasbox
 
 window_host=no

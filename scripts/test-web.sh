@@ -31,8 +31,7 @@ if [ ! -f "$modules/node_modules/axe-core/axe.min.js" ]; then
 fi
 
 scripts/build-web.sh "$web"
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON -DGASBOX_TESTS=OFF \
-  -DGASBOX_BENCH=OFF -DGASBOX_WINDOW_HOST=OFF >/dev/null
+cmake --preset web-native -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target gasbox gasbox-sim
 
 out=build/web-test

@@ -9,11 +9,11 @@ bash scripts/deps.sh test
 jobs=$(nproc)
 mkdir -p build
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGASBOX_WERROR=ON >/dev/null
-cmake --build build/release -j"$jobs"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASBOX_SANITIZE=ON \
-  -DGASBOX_WERROR=ON -DGASBOX_BENCH=OFF >/dev/null
-cmake --build build/sanitize -j"$jobs"
+# The builds are the presets of CMakePresets.json: build/release and build/sanitize.
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
 
 status=0
 declare -A result
@@ -26,10 +26,9 @@ run() {  # run <name> <command...>: remembers pass/fail under name
 echo "== formatting (.clang-format) =="
 run format bash scripts/check-format.sh
 echo "== tests (release) =="
-run release bash -c "cd build/release && ctest --output-on-failure -LE load -j$jobs | tee ../release-ctest.log; exit \${PIPESTATUS[0]}"
+run release bash -c "ctest --preset release -j$jobs | tee build/release-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== tests (address + undefined-behaviour sanitizers) =="
-run sanitize bash -c "cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -LE load -j$jobs | tee ../sanitize-ctest.log; exit \${PIPESTATUS[0]}"
+run sanitize bash -c "ctest --preset sanitize -j$jobs | tee build/sanitize-ctest.log; exit \${PIPESTATUS[0]}"
 echo "== fuzz targets (30 s each) =="
 run fuzz bash -c "bash scripts/fuzz.sh 30 | tee build/fuzz.log; exit \${PIPESTATUS[0]}"
 echo "== web page (headless browser) =="

@@ -10,7 +10,7 @@ if ! /usr/bin/python3 -c 'import matplotlib' 2>/dev/null; then
   echo "matplotlib is missing: bash scripts/deps.sh test installs it" >&2
   exit 2
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target gasbox-sim -j"$(nproc)"
 mkdir -p docs
 "$build/sim/gasbox-sim" --n 5 --radius 15 --gravity 0 --frames 400000 --skip 1000 --every 0 \

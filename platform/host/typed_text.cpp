@@ -29,21 +29,7 @@ void keysFromTypedText(std::string_view utf8, std::vector<KeyCode>& out) {
 void keysFromTypedChar(char32_t u, std::vector<KeyCode>& out) {
     if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return;
     std::string utf8;
-    if (u < 0x80) {
-        utf8.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        utf8.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        utf8.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        utf8.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
+    appendUtf8(utf8, u);
     keysFromTypedText(utf8, out);
 }
 

@@ -8,8 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as m  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 
 FONT_HEIGHT = 14
 MARGIN_X = 5

@@ -14,9 +14,12 @@ import re
 import subprocess
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as am  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 import table_model as t  # noqa: E402
 
@@ -207,19 +210,42 @@ def regenerated():
             u.check(a.read() == b.read(), "data/%s is what make-demos.py writes" % name)
 
 
-def main():
+def test_maxwell():
     maxwell()
+
+
+def test_barometric():
     barometric()
+
+
+def test_barometric_gas():
     barometric_gas()
-    # Started afresh, the charts show it again.
+
+
+# Started afresh, the charts show it again.
+def test_maxwell_afresh():
     maxwell(afresh("maxwell", FRAMES, MAXWELL_CYCLE, MD.MAXWELL_RUNS))
+
+
+def test_barometric_afresh():
     barometric(afresh("barometric", 300, BAROMETRIC_CYCLE, MD.BAROMETRIC_RUNS))
-    stays_on_scale("maxwell", "vxhist", sm.VX_STEP, MAXWELL_CYCLE, MD.MAXWELL_RUNS)
-    stays_on_scale("barometric", "yhist", sm.Y_STEP, BAROMETRIC_CYCLE, MD.BAROMETRIC_RUNS)
+
+
+@pytest.mark.parametrize("name,window,colour,cycle,runs", [
+    ("maxwell", "vxhist", sm.VX_STEP, MAXWELL_CYCLE, MD.MAXWELL_RUNS),
+    ("barometric", "yhist", sm.Y_STEP, BAROMETRIC_CYCLE, MD.BAROMETRIC_RUNS),
+], ids=["maxwell", "barometric"])
+def test_stays_on_scale(name, window, colour, cycle, runs):
+    stays_on_scale(name, window, colour, cycle, runs)
+
+
+def test_click():
     click()
+
+
+def test_regenerated():
     regenerated()
-    u.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,9 +5,12 @@ frame; End ends the program with exit code 0 at once."""
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as m  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 W, H = 640, 480
@@ -48,7 +51,7 @@ MAIN_INNER = WINDOWS["main"].inner
 HELP = (0, W - 1, MAIN_BOTTOM, H - 1)
 
 
-def space_and_other_keys():
+def test_space_and_other_keys():
     plain = run("plain", None, KEY_FRAME + 1)
     # Until the first periodic redraw the table shows ih as it was before the first run.
     t.check_table(plain, GEO, t.START_TEXTS, "colour", "no key")
@@ -62,7 +65,7 @@ def space_and_other_keys():
             "a letter: the experiment goes on as without it")
 
 
-def delete_key():
+def test_delete_key():
     before = run("before_del", None, KEY_FRAME)
     gone = run("del", [(KEY_AT, u.KEY_DEL)], KEY_FRAME)
     inner = pixels(gone, MAIN_INNER)
@@ -96,7 +99,7 @@ def delete_key():
     u.check(5 in colours_in(back, WINDOWS["vxhist"].inner), "vx histogram drawn again")
 
 
-def end_key():
+def test_end_key():
     # End in the third frame's poll: the program ends there, long before the frame limit,
     # showing what that frame drew.
     d = u.work_dir("keys_commands_end")
@@ -111,7 +114,5 @@ def end_key():
             "End: the screen of the frame whose poll read it")
 
 
-space_and_other_keys()
-delete_key()
-end_key()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,8 +6,11 @@ import os
 import struct
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 NEUTRAL = u.KEY_F10
 
@@ -61,16 +64,16 @@ CASES = [
 ]
 
 
-def records_byte_for_byte():
-    for what, keys, want in CASES:
-        r, data = run(what.replace(" ", "_")[:40], keys)
-        u.check(r.code == 0, "%s: exit code 0" % what, r)
-        u.check(data == want, "%s: UNKNOWN.DEM" % what,
-                (data and [struct.unpack_from("<IH", data, i) for i in range(0, len(data), 6)],
-                 want and [struct.unpack_from("<IH", want, i) for i in range(0, len(want), 6)]))
+@pytest.mark.parametrize("what, keys, want", CASES, ids=[c[0] for c in CASES])
+def test_records_byte_for_byte(what, keys, want):
+    r, data = run(what.replace(" ", "_")[:40], keys)
+    u.check(r.code == 0, "%s: exit code 0" % what, r)
+    u.check(data == want, "%s: UNKNOWN.DEM" % what,
+            (data and [struct.unpack_from("<IH", data, i) for i in range(0, len(data), 6)],
+             want and [struct.unpack_from("<IH", want, i) for i in range(0, len(want), 6)]))
 
 
-def old_file_kept_without_recording():
+def test_old_file_kept_without_recording():
     def old(d):
         with open(os.path.join(d, "UNKNOWN.DEM"), "wb") as f:
             f.write(b"older")
@@ -79,7 +82,7 @@ def old_file_kept_without_recording():
             (r.code, data))
 
 
-def end_while_recording():
+def test_end_while_recording():
     # No frame limit: End ends the program, and its own record is already in the file.
     r, data = run("end", [(0, u.KEY_ALT_F5), (3, "a"), (2, u.KEY_END)], frames=None)
     u.check(r.code == 0, "End while recording: exit code 0", r)
@@ -87,29 +90,28 @@ def end_while_recording():
             "End while recording: every record on disk, End's own included", data)
 
 
-def io_errors():
-    def directory(d):
-        os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
-
-    # A full disk, and links (never followed), are in test_faults_input.py.
-    cases = [
-        ("a directory named UNKNOWN.DEM", directory, 5),
-    ]
-    if os.geteuid() != 0:
-        cases.append(("a directory without write permission",
-                      lambda d: os.chmod(d, 0o555), 5))
-    else:
-        print("note: running as root, a directory without write permission cannot fail here")
-    for what, setup, code in cases:
-        r, _ = run("io_%d" % code, [(2, u.KEY_ALT_F5), (1, "a")], frames=None, setup=setup)
-        u.check(r.code == code, "%s: exit code %d" % (what, code), r)
-        u.check(r.stdout.startswith("Runtime error %d at " % code) and "UNKNOWN.DEM" in r.stdout,
-                "%s: the run time's line" % what, r.stdout)
-        os.chmod(r.cwd, 0o755)  # writable again, so that the next run can empty it
+def directory(d):
+    os.mkdir(os.path.join(d, "UNKNOWN.DEM"))
 
 
-records_byte_for_byte()
-old_file_kept_without_recording()
-end_while_recording()
-io_errors()
-u.finish()
+def read_only(d):
+    if os.geteuid() == 0:
+        pytest.skip("running as root, a directory without write permission cannot fail here")
+    os.chmod(d, 0o555)
+
+
+# A full disk, and links (never followed), are in test_faults_input.py.
+@pytest.mark.parametrize("what, setup, code", [
+    ("a directory named UNKNOWN.DEM", directory, 5),
+    ("a directory without write permission", read_only, 5),
+], ids=["directory", "read_only"])
+def test_io_errors(what, setup, code):
+    r, _ = run("io_" + setup.__name__, [(2, u.KEY_ALT_F5), (1, "a")], frames=None, setup=setup)
+    os.chmod(r.cwd, 0o755)  # writable again, so that a later run can empty it
+    u.check(r.code == code, "%s: exit code %d" % (what, code), r)
+    u.check(r.stdout.startswith("Runtime error %d at " % code) and "UNKNOWN.DEM" in r.stdout,
+            "%s: the run time's line" % what, r.stdout)
+
+
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

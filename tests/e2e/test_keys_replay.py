@@ -6,8 +6,11 @@ import os
 import struct
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 GEO = t.Geometry(640, 480)
@@ -52,7 +55,7 @@ SESSION = [(0, u.KEY_ALT_F5), (3, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN
            (7, u.KEY_F1)]
 
 
-def replay_reaches_the_same_screen():
+def test_replay_reaches_the_same_screen():
     # Ended by End, which is recorded too.
     keys = SESSION + [(8, u.KEY_END)]
     first, rec = run("record_end", keys)
@@ -77,7 +80,7 @@ def replay_reaches_the_same_screen():
     u.check(u.differences(first, plain)[0] > 0, "the session's keys changed the screen")
 
 
-def runs_out_in_an_editor():
+def test_runs_out_in_an_editor():
     # Tab in the second frame's poll, then Down and a digit: the editor then waits for a key
     # that cannot come. The program ends there, frame limit or not.
     keys = [(2, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN, "7"]
@@ -88,7 +91,7 @@ def runs_out_in_an_editor():
                       edit=(t.N, "7", 2))
 
 
-def runs_out_in_the_run_loop():
+def test_runs_out_in_the_run_loop():
     # The last key is read in the second frame's poll.
     keys = [(2, u.KEY_SPACE)]
     at_once, _ = run("loop_no_limit", keys)
@@ -104,7 +107,5 @@ def runs_out_in_the_run_loop():
     u.check(same, "after Space the experiment is where it would be without it")
 
 
-replay_reaches_the_same_screen()
-runs_out_in_an_editor()
-runs_out_in_the_run_loop()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -7,11 +7,14 @@ import os
 import re
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 
-def main():
+def test_five_disks_follow_the_finite_n_law():
     n = 5
     r = u.run(u.gasbox_sim(), ["--n", n, "--radius", 15, "--gravity", 0, "--frames", 400000,
                                "--skip", 1000, "--every", 0], display=None, timeout=600)
@@ -29,8 +32,7 @@ def main():
     expected = 2 * n / (n + 1)
     u.check(abs(ratio / expected - 1) < 0.01, "<e^2>/<e>^2 within 1 %% of %.4f" % expected, ratio)
     print(r.stderr)
-    u.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -7,9 +7,12 @@ import math
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as am  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 
 FRAMES = (1, 2, 41, 300)
@@ -77,21 +80,31 @@ def other_screens(work, states, frames=100):
         u.check(probed >= 4, name + ": enough clear circle points probed", probed)
 
 
-def main():
-    work = u.work_dir("screen_charts")
-    states = am.sim_states(max(FRAMES))
-    for frames in FRAMES:
-        screen = snapshot(work, frames)
-        model = sm.ChartModel(640, 480)
-        model.run(states, frames, 5)
-        sm.check_window(screen, model.scatter, "scatter after %d frames" % frames)
-        sm.check_window(screen, model.vx, "vx histogram after %d frames" % frames)
-        sm.check_window(screen, model.y, "height histogram after %d frames" % frames)
-        sm.check_box(screen, model, states, frames)
-        if frames == 1:
-            check_labels(screen, model)
-    other_screens(work, states)
+@pytest.fixture(scope="module")
+def states():
+    return am.sim_states(max(FRAMES))
 
+
+@pytest.mark.parametrize("frames", FRAMES)
+def test_charts_and_box_against_the_model(frames, states):
+    work = u.work_dir("screen_charts_%d" % frames)
+    screen = snapshot(work, frames)
+    model = sm.ChartModel(640, 480)
+    model.run(states, frames, 5)
+    sm.check_window(screen, model.scatter, "scatter after %d frames" % frames)
+    sm.check_window(screen, model.vx, "vx histogram after %d frames" % frames)
+    sm.check_window(screen, model.y, "height histogram after %d frames" % frames)
+    sm.check_box(screen, model, states, frames)
+    if frames == 1:
+        check_labels(screen, model)
+
+
+def test_other_screens(states):
+    other_screens(u.work_dir("screen_charts_other"), states)
+
+
+def test_worked_values():
+    work = u.work_dir("screen_charts_worked")
     # The worked values, straight from the rules rather than the painter.
     s = am.Scale(am.layout(640, 480)[0]["yhist"], 0.0, 256.0, 0.0, 1000.0)
     u.check((s.kx, s.bx, s.ky, s.by) == (0.8984375, 0.0, -0.23, 230.0),
@@ -115,8 +128,7 @@ def main():
     sc = am.layout(640, 480)[0]["scatter"]
     u.check(screen.win(sc, 115, 60) == 3 and screen.win(sc, 114, 60) == 0, "Vy axis at column 115")
     u.check(screen.win(sc, 60, 115) == 3 and screen.win(sc, 60, 114) == 0, "Vx axis on row 115")
-    u.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

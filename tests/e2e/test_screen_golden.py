@@ -6,37 +6,39 @@ import os
 import shutil
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 FRAMES = (1, 100, 2000)
 
 
-def main():
-    work = u.work_dir("screen_golden")
-    for frames in FRAMES:
-        golden = os.path.join(GOLDEN, "default_%d.png" % frames)
-        if not u.check(os.path.isfile(golden), "golden screen %s is there" % golden):
-            continue
-        png = os.path.join(work, "default_%d.png" % frames)
-        r = u.run(u.gasbox(), env={"GASBOX_FRAMES": frames, "GASBOX_SNAPSHOT": png}, cwd=work)
-        u.check(r.code == 0, "%d frames: exit code 0" % frames, r)
-        got, want = u.read_png(png), u.read_png(golden)
-        if got.indexed and want.indexed and got.palette == want.palette:
-            same = (got.width, got.height) == (want.width, want.height) and got.rows == want.rows
-            count, first = (0, []) if same else u.differences(got, want)
-        else:
-            count, first = u.differences(got, want)
-        if count:
-            kept = os.path.join(work, "default_%d.actual.png" % frames)
-            shutil.copyfile(png, kept)
-            first = first + ["screen kept in " + kept,
-                             "if the change is intended: scripts/update-golden.sh"]
-        u.check(count == 0, "%d frames: the screen is the golden one (%d pixels differ: x, y, "
-                "got, golden)" % (frames, count), first)
-    u.finish()
+@pytest.mark.parametrize("frames", FRAMES)
+def test_default_run(frames):
+    work = u.work_dir("screen_golden_%d" % frames)
+    golden = os.path.join(GOLDEN, "default_%d.png" % frames)
+    if not os.path.isfile(golden):
+        u.fail("golden screen %s is not there" % golden)
+    png = os.path.join(work, "default_%d.png" % frames)
+    r = u.run(u.gasbox(), env={"GASBOX_FRAMES": frames, "GASBOX_SNAPSHOT": png}, cwd=work)
+    u.check(r.code == 0, "%d frames: exit code 0" % frames, r)
+    got, want = u.read_png(png), u.read_png(golden)
+    if got.indexed and want.indexed and got.palette == want.palette:
+        same = (got.width, got.height) == (want.width, want.height) and got.rows == want.rows
+        count, first = (0, []) if same else u.differences(got, want)
+    else:
+        count, first = u.differences(got, want)
+    if count:
+        kept = os.path.join(work, "default_%d.actual.png" % frames)
+        shutil.copyfile(png, kept)
+        first = first + ["screen kept in " + kept,
+                         "if the change is intended: scripts/update-golden.sh"]
+    u.check(count == 0, "%d frames: the screen is the golden one (%d pixels differ: x, y, "
+            "got, golden)" % (frames, count), first)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -7,8 +7,11 @@ refuses."""
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 
 REFUSAL = {"ru": "Имеющийся графический адаптер не поддерживается ZUV",
@@ -172,24 +175,30 @@ def check_refused(adapter, args, language, work):
         u.check(not lit, name + ": nothing drawn before the refusal", lit[:5])
 
 
-def main():
-    work = u.work_dir("screen_layout")
-    vga = None
-    for case in CASES:
-        img, mb = check_layout(*case, work)
-        if case[0] == "vga" and not case[1] and case[-1] == "ru":
-            vga = mb
-    # The square-pixel screen's numbers, spelled out.
-    u.check(vga == (467, 467), "640 x 480: main window to x 467, help window from y 467", vga)
+@pytest.mark.parametrize("case", CASES,
+                         ids=["-".join([c[0]] + list(c[1]) + [c[-1]]) for c in CASES])
+def test_layout(case):
+    work = u.work_dir("screen_layout_" + "_".join([case[0]] + list(case[1]) + [case[-1]]))
+    img, mb = check_layout(*case, work)
+    if case[0] == "vga" and not case[1] and case[-1] == "ru":
+        # The square-pixel screen's numbers, spelled out.
+        u.check(mb == (467, 467), "640 x 480: main window to x 467, help window from y 467", mb)
+
+
+def test_geometry_numbers():
     u.check(geometry(640, 200)[2:] == (448, 187, 0), "640 x 200: M 448, B 187, no vertical gap",
             geometry(640, 200))
     u.check(geometry(720, 348)[2:] == (519, 335, 0), "720 x 348: M 519, B 335, no vertical gap",
             geometry(720, 348))
-    for adapter, args, language in (("vga", ["cga"], "ru"), ("vga", ["cgahi"], "ru"),
-                                    ("cga", ["detect"], "ru"), ("cga", ["detect"], "en")):
-        check_refused(adapter, args, language, work)
-    u.finish()
+
+
+@pytest.mark.parametrize("adapter, args, language", [
+    ("vga", ["cga"], "ru"), ("vga", ["cgahi"], "ru"), ("cga", ["detect"], "ru"),
+    ("cga", ["detect"], "en")])
+def test_refused(adapter, args, language):
+    check_refused(adapter, args, language,
+                  u.work_dir("screen_layout_refused_%s_%s_%s" % (adapter, args[0], language)))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -7,9 +7,12 @@ import math
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import app_model as am  # noqa: E402
-import e2e_util as u  # noqa: E402
+import run_gasbox as u  # noqa: E402
 import screen_model as sm  # noqa: E402
 
 CLEAR = [u.KEY_DEL] * 8
@@ -91,12 +94,13 @@ def many_disks(work):
             "last barometric curve on the top row at columns %s..%s" % (cols[0], cols[-1]))
 
 
-def main():
-    work = u.work_dir("screen_modes")
-    accumulating(work)
-    many_disks(work)
-    u.finish()
+def test_accumulating():
+    accumulating(u.work_dir("screen_modes_accumulating"))
+
+
+def test_many_disks():
+    many_disks(u.work_dir("screen_modes_many"))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -15,8 +15,11 @@ import subprocess
 import sys
 import time
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 QUANTITIES = ["vx", "vy", "speed", "height", "energy"]
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+ collisions=\d+$")
@@ -138,9 +141,10 @@ def check_balances():
 
 
 def is_png(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    return head[:8] == b"\x89PNG\r\n\x1a\n" and int.from_bytes(head[16:20], "big") > 100
+    try:
+        return u.read_png(path).width > 100
+    except (OSError, pytest.fail.Exception):
+        return False
 
 
 def check_plots(work):
@@ -230,17 +234,17 @@ def check_help():
     u.check("events=" not in r.stderr, "--help runs nothing", r.stderr)
 
 
-def main():
-    work = u.work_dir("sim_analysis")
-    check_refusals(work)
-    check_histograms(work)
-    check_balances()
-    check_plots(work)
-    check_output_faults()
-    check_progress()
-    check_help()
-    u.finish()
+@pytest.mark.parametrize("part", [check_refusals, check_histograms, check_plots],
+                         ids=["refusals", "histograms", "plots"])
+def test_with_files(part):
+    part(u.work_dir("sim_analysis_" + part.__name__))
+
+
+@pytest.mark.parametrize("part", [check_balances, check_output_faults, check_progress, check_help],
+                         ids=["balances", "output_faults", "progress", "help"])
+def test_without_files(part):
+    part()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

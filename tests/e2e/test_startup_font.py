@@ -2,88 +2,93 @@
 import os
 import shutil
 import sys
-import tempfile
+
+import pytest
 
 FONT_BYTES = 3584
 
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 
 run = u.run_one_frame
+check = u.check
 
 
-failures = []
+@pytest.fixture
+def alone(tmp_path):
+    """A copy of the program with no font beside it, and an empty directory to run it from:
+    (its folder, the working folder, the program)."""
+    bindir = tmp_path / "bin"
+    work = tmp_path / "work"
+    bindir.mkdir()
+    work.mkdir()
+    binary = str(bindir / "gasbox")
+    shutil.copy2(u.gasbox(), binary)
+    return str(bindir), str(work), binary
 
 
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
+def real_font():
+    with open(os.path.join(u.source_dir(), "data", "FONTS.FNT"), "rb") as f:
+        return f.read()
 
 
-def main():
-    source = u.gasbox()
-    font = os.path.join(os.environ["GASBOX_SOURCE_DIR"], "data", "FONTS.FNT")
-    with tempfile.TemporaryDirectory() as tmp:
-        # A copy of the program with no font beside it, run from an empty directory.
-        bindir = os.path.join(tmp, "bin")
-        work = os.path.join(tmp, "work")
-        os.makedirs(bindir)
-        os.makedirs(work)
-        binary = os.path.join(bindir, "gasbox")
-        shutil.copy2(source, binary)
+def test_missing_font(alone):
+    bindir, work, binary = alone
+    data_dir = u.installed_data_dir()
+    installed = data_dir is not None and os.path.isfile(os.path.join(data_dir, "FONTS.FNT"))
+    code, out, err = run(binary, work)
+    if installed:
+        print(f"the missing-font case left out: a font is installed in {data_dir}")
+        check(code == 0, f"the installed font is found (got {code}; {out!r} {err!r})")
+        return
+    check(code == 2, f"missing font: exit code 2 (got {code}; {out!r} {err!r})")
+    lines = out.splitlines()
+    line = lines[-1] if lines else ""
+    check(len(lines) == 1 and line.startswith("Runtime error 2 at ") and
+          line.endswith("."), f"missing font: the one run-time line {out!r}")
+    check("FONTS.FNT" in line and "current directory" in line and bindir in line,
+          f"missing font: the line names the places looked in: {line!r}")
+    if data_dir is not None:
+        check(data_dir in line, f"missing font: the line names {data_dir}: {line!r}")
 
-        data_dir = u.installed_data_dir()
-        installed = data_dir is not None and os.path.isfile(os.path.join(data_dir, "FONTS.FNT"))
-        code, out, err = run(binary, work)
-        if installed:
-            print(f"skipped the missing-font case: a font is installed in {data_dir}")
-            check(code == 0, f"the installed font is found (got {code}; {out!r} {err!r})")
-        else:
-            check(code == 2, f"missing font: exit code 2 (got {code}; {out!r} {err!r})")
-            lines = out.splitlines()
-            line = lines[-1] if lines else ""
-            check(len(lines) == 1 and line.startswith("Runtime error 2 at ") and
-                  line.endswith("."), f"missing font: the one run-time line {out!r}")
-            check("FONTS.FNT" in line and "current directory" in line and bindir in line,
-                  f"missing font: the line names the places looked in: {line!r}")
-            if data_dir is not None:
-                check(data_dir in line, f"missing font: the line names {data_dir}: {line!r}")
 
-        for size in (0, 100, FONT_BYTES - 1):
-            with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
-                f.write(bytes(range(256)) * (size // 256) + bytes(size % 256))
-            code, out, err = run(binary, work)
-            check(code == 100, f"{size}-byte font: exit code 100 (got {code}; {err!r})")
-            check(out.startswith("Runtime error 100 at ") and out.rstrip().endswith("."),
-                  f"{size}-byte font: the run-time line {out!r}")
+@pytest.mark.parametrize("size", [0, 100, FONT_BYTES - 1])
+def test_short_font_stops_with_100(alone, size):
+    _, work, binary = alone
+    with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+        f.write(bytes(range(256)) * (size // 256) + bytes(size % 256))
+    code, out, err = run(binary, work)
+    check(code == 100, f"{size}-byte font: exit code 100 (got {code}; {err!r})")
+    check(out.startswith("Runtime error 100 at ") and out.rstrip().endswith("."),
+          f"{size}-byte font: the run-time line {out!r}")
 
-        # The real font with a tail: accepted, the program runs its frame and ends.
-        with open(font, "rb") as f:
-            data = f.read()
-        with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
-            f.write(data + b"\xff" * 1000)
-        code, out, err = run(binary, work)
-        check(code == 0, f"longer font: accepted, exit code 0 (got {code}; {out!r} {err!r})")
 
-        # The real font beside the program, none in the current directory: found there.
-        os.remove(os.path.join(work, "FONTS.FNT"))
-        shutil.copy2(font, os.path.join(bindir, "FONTS.FNT"))
-        code, out, err = run(binary, work)
-        check(code == 0, f"font beside the program: found (got {code}; {out!r} {err!r})")
+def test_longer_font_is_accepted(alone):
+    # The real font with a tail: accepted, the program runs its frame and ends.
+    _, work, binary = alone
+    with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+        f.write(real_font() + b"\xff" * 1000)
+    code, out, err = run(binary, work)
+    check(code == 0, f"longer font: accepted, exit code 0 (got {code}; {out!r} {err!r})")
 
-        # The current directory comes first: a short font there wins over the good one.
-        with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
-            f.write(data[:FONT_BYTES // 2])
-        code, out, err = run(binary, work)
-        check(code == 100, f"short font in the current directory wins (got {code})")
 
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
+def test_font_beside_the_program_and_the_current_directory_first(alone):
+    bindir, work, binary = alone
+    # The real font beside the program, none in the current directory: found there.
+    shutil.copy2(os.path.join(u.source_dir(), "data", "FONTS.FNT"),
+                 os.path.join(bindir, "FONTS.FNT"))
+    code, out, err = run(binary, work)
+    check(code == 0, f"font beside the program: found (got {code}; {out!r} {err!r})")
+
+    # The current directory comes first: a short font there wins over the good one.
+    with open(os.path.join(work, "FONTS.FNT"), "wb") as f:
+        f.write(real_font()[:FONT_BYTES // 2])
+    code, out, err = run(binary, work)
+    check(code == 100, f"short font in the current directory wins (got {code})")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,8 +5,11 @@ import os
 import re
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 SETTINGS = ["GASBOX_DISPLAY", "GASBOX_ADAPTER", "GASBOX_LANG", "GASBOX_PLAYBACK",
             "GASBOX_SNAPSHOT", "GASBOX_FRAMES", "GASBOX_FPS", "GASBOX_SCALE", "GASBOX_HEAP"]
@@ -22,47 +25,56 @@ def version_in_cmake():
     return m.group(1) if m else None
 
 
-def main():
-    binary = u.gasbox()
-    work = u.work_dir("startup_help")
-    snap = os.path.join(work, "snap.png")
+def hostile(snap):
     # A window asked for and a setting that would stop any run: neither matters here.
-    hostile = {"GASBOX_DISPLAY": "window", "DISPLAY": None, "GASBOX_SNAPSHOT": snap,
-               "GASBOX_FRAMES": "not a number"}
+    return {"GASBOX_DISPLAY": "window", "DISPLAY": None, "GASBOX_SNAPSHOT": snap,
+            "GASBOX_FRAMES": "not a number"}
 
-    for word in ("--help", "-h"):
-        for language, (head, codes) in USAGE.items():
-            name = "%s, GASBOX_LANG=%s" % (word, language)
-            r = u.run(binary, [word], env=dict(hostile, GASBOX_LANG=language), display=None,
-                      cwd=work)
-            out = r.stdout
-            u.check(r.code == 0 and r.stderr == "", name + ": exit 0, nothing on stderr", r)
-            u.check(out.startswith(head), name + ": the usage heading", out[:80])
-            missing = [w for w in SETTINGS + KEYS + MODES + [codes, "FONTS.FNT", "UNKNOWN.DEM"]
-                       if w not in out]
-            u.check(not missing, name + ": modes, keys, settings and exit codes named", missing)
-            for code in ("0", "1", "2", "10", "100", "203"):
-                u.check(re.search(r"(^|[ ;:])%s " % code, out, re.M) is not None,
-                        name + ": exit code %s explained" % code)
-            u.check(not os.path.exists(snap), name + ": no machine ran (no snapshot)")
 
-    r = u.run(binary, ["-h"], env={"GASBOX_LANG": "fr"}, cwd=work)
+@pytest.mark.parametrize("language", sorted(USAGE))
+@pytest.mark.parametrize("word", ["--help", "-h"])
+def test_usage(word, language, tmp_path):
+    work = str(tmp_path)
+    snap = os.path.join(work, "snap.png")
+    head, codes = USAGE[language]
+    name = "%s, GASBOX_LANG=%s" % (word, language)
+    r = u.run(u.gasbox(), [word], env=dict(hostile(snap), GASBOX_LANG=language), display=None,
+              cwd=work)
+    out = r.stdout
+    u.check(r.code == 0 and r.stderr == "", name + ": exit 0, nothing on stderr", r)
+    u.check(out.startswith(head), name + ": the usage heading", out[:80])
+    missing = [w for w in SETTINGS + KEYS + MODES + [codes, "FONTS.FNT", "UNKNOWN.DEM"]
+               if w not in out]
+    u.check(not missing, name + ": modes, keys, settings and exit codes named", missing)
+    for code in ("0", "1", "2", "10", "100", "203"):
+        u.check(re.search(r"(^|[ ;:])%s " % code, out, re.M) is not None,
+                name + ": exit code %s explained" % code)
+    u.check(not os.path.exists(snap), name + ": no machine ran (no snapshot)")
+
+
+def test_unknown_language_gives_the_programs_own(tmp_path):
+    r = u.run(u.gasbox(), ["-h"], env={"GASBOX_LANG": "fr"}, cwd=str(tmp_path))
     u.check(r.code == 0 and r.stdout.startswith(USAGE["ru"][0]),
             "an unknown GASBOX_LANG gives the usage in the program's own language", r)
 
-    r = u.run(binary, ["--version"], env=hostile, display=None, cwd=work)
+
+def test_version(tmp_path):
+    snap = str(tmp_path / "snap.png")
+    r = u.run(u.gasbox(), ["--version"], env=hostile(snap), display=None, cwd=str(tmp_path))
     version = version_in_cmake()
     u.check(r.code == 0 and r.stdout == "gasbox %s\n" % version and r.stderr == "",
             "--version: 'gasbox %s', exit 0" % version, r)
     u.check(not os.path.exists(snap), "--version: no machine ran (no snapshot)")
 
-    # Only the first word: after a mode word --help is an ignored second word.
-    r = u.run(binary, ["egalo", "--help"], env={"GASBOX_FRAMES": 1, "GASBOX_SNAPSHOT": snap},
-              cwd=work)
+
+def test_only_the_first_word_counts(tmp_path):
+    # After a mode word --help is an ignored second word.
+    snap = str(tmp_path / "snap.png")
+    r = u.run(u.gasbox(), ["egalo", "--help"], env={"GASBOX_FRAMES": 1, "GASBOX_SNAPSHOT": snap},
+              cwd=str(tmp_path))
     u.check(r.code == 0 and "gasbox" not in r.stdout and os.path.exists(snap),
             "egalo --help runs the program in egalo", r)
-    u.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

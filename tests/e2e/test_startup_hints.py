@@ -7,10 +7,12 @@ import os
 import re
 import shutil
 import sys
-import tempfile
+
+import pytest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 CYRILLIC = re.compile("[а-яА-ЯёЁ]")
 REFUSAL = {"ru": "Имеющийся графический адаптер не поддерживается ZUV",
@@ -64,49 +66,47 @@ CASES = [
 ]
 
 
-def main():
+def font_installed():
     installed = u.installed_data_dir()
-    font_installed = installed is not None and os.path.isfile(os.path.join(installed,
-                                                                           "FONTS.FNT"))
-    with tempfile.TemporaryDirectory() as tmp:
-        # A copy of the program with no font beside it, for the missing font.
+    return installed is not None and os.path.isfile(os.path.join(installed, "FONTS.FNT"))
+
+
+@pytest.mark.parametrize("lang", ["ru", "en"])
+@pytest.mark.parametrize("name, args, env, prepare, code, own, words", CASES,
+                         ids=[c[0].replace(" ", "_") for c in CASES])
+def test_hint(name, args, env, prepare, code, own, words, lang, tmp_path):
+    if prepare == "no font" and font_installed():
+        pytest.skip("a font is installed in %s" % u.installed_data_dir())
+    tmp = str(tmp_path)
+    what = "%s (%s)" % (name, lang)
+    d = os.path.join(tmp, "work")
+    os.makedirs(d)
+    binary = u.gasbox()
+    if prepare == "no font":
+        # A copy of the program with no font beside it.
         bindir = os.path.join(tmp, "bin")
         os.makedirs(bindir)
-        alone = os.path.join(bindir, "gasbox")
-        shutil.copy2(u.gasbox(), alone)
-        font = os.path.join(u.source_dir(), "data", "FONTS.FNT")
-
-        for name, args, env, prepare, code, own, words in CASES:
-            if prepare == "no font" and font_installed:
-                print("skipped %s: a font is installed in %s" % (name, installed))
-                continue
-            for lang in ("ru", "en"):
-                what = "%s (%s)" % (name, lang)
-                d = os.path.join(tmp, re.sub(r"\W+", "_", what))
-                os.makedirs(d)
-                binary = u.gasbox()
-                if prepare == "no font":
-                    binary = alone
-                else:
-                    shutil.copy2(font, os.path.join(d, "FONTS.FNT"))
-                    if prepare:
-                        prepare(d)
-                r = u.run(binary, args, env=dict(env, GASBOX_LANG=lang, LANG="C.UTF-8"), cwd=d)
-                u.check(r.code == code, what + ": exit code %d" % code, r)
-                u.check(own(r.stdout, lang), what + ": the program's own line, unchanged", r)
-                lines = r.stderr.splitlines()
-                if words is None:
-                    u.check(r.stderr == "", what + ": no hint", r)
-                    continue
-                hint = lines[0] if len(lines) == 1 else ""
-                u.check(len(lines) == 1 and hint.startswith("gasbox: "),
-                        what + ": one hint line on stderr", r)
-                missing = [w for w in words if w not in hint]
-                u.check(not missing, what + ": the hint says what to do", (missing, hint))
-                u.check(bool(CYRILLIC.search(hint)) == (lang == "ru"),
-                        what + ": the hint is in the chosen language", hint)
-    u.finish()
+        binary = os.path.join(bindir, "gasbox")
+        shutil.copy2(u.gasbox(), binary)
+    else:
+        shutil.copy2(os.path.join(u.source_dir(), "data", "FONTS.FNT"), os.path.join(d, "FONTS.FNT"))
+        if prepare:
+            prepare(d)
+    r = u.run(binary, args, env=dict(env, GASBOX_LANG=lang, LANG="C.UTF-8"), cwd=d)
+    u.check(r.code == code, what + ": exit code %d" % code, r)
+    u.check(own(r.stdout, lang), what + ": the program's own line, unchanged", r)
+    lines = r.stderr.splitlines()
+    if words is None:
+        u.check(r.stderr == "", what + ": no hint", r)
+        return
+    hint = lines[0] if len(lines) == 1 else ""
+    u.check(len(lines) == 1 and hint.startswith("gasbox: "),
+            what + ": one hint line on stderr", r)
+    missing = [w for w in words if w not in hint]
+    u.check(not missing, what + ": the hint says what to do", (missing, hint))
+    u.check(bool(CYRILLIC.search(hint)) == (lang == "ru"),
+            what + ": the hint is in the chosen language", hint)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -11,8 +11,11 @@ a largest free block of exactly that size is refused.
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 MESSAGE = "ОШИБКА: Нет памяти для окна переднего плана"
 MESSAGE_EN = "ERROR: No memory for the foreground window"
@@ -24,76 +27,89 @@ FULL_HEAP = 400 * 1024
 CELL_IMAGE = 4 + 16 * 4 * ((74 + 7) // 8)
 
 
-def main():
-    binary = u.gasbox()
-    work = u.work_dir("startup_memory")
-    tab = u.write_playback(os.path.join(work, "tab.dem"), [(0, u.KEY_TAB)])
+@pytest.fixture(scope="module")
+def work(tmp_path_factory):
+    d = str(tmp_path_factory.mktemp("startup_memory"))
+    u.write_playback(os.path.join(d, "tab.dem"), [(0, u.KEY_TAB)])
+    return d
 
-    def edit(heap=None, language=None):
-        env = {"GASBOX_PLAYBACK": tab}
-        if heap is not None:
-            env["GASBOX_HEAP"] = heap
-        if language is not None:
-            env["GASBOX_LANG"] = language
-        return u.run(binary, env=env, cwd=work)
 
-    def idle(heap):
-        return u.run(binary, env={"GASBOX_FRAMES": 1, "GASBOX_HEAP": heap}, cwd=work)
+def edit(work, heap=None, language=None):
+    env = {"GASBOX_PLAYBACK": os.path.join(work, "tab.dem")}
+    if heap is not None:
+        env["GASBOX_HEAP"] = heap
+    if language is not None:
+        env["GASBOX_LANG"] = language
+    return u.run(u.gasbox(), env=env, cwd=work)
 
-    r = edit()
+
+def smallest(predicate, lo, hi):
+    """Smallest heap in (lo, hi] for which predicate holds; it fails at lo, holds at hi."""
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if predicate(mid):
+            hi = mid
+        else:
+            lo = mid
+    return hi
+
+
+@pytest.fixture(scope="module")
+def borders(work):
+    """(fits, edits): the smallest heap on which start-up and the edit window's record fit,
+    and the smallest on which the edit runs."""
+    fits = smallest(lambda h: edit(work, h).code != 203, 0, FULL_HEAP)
+    edits = smallest(lambda h: edit(work, h).code == 0, fits - 1, FULL_HEAP)
+    print("start-up and the edit window's record need %d bytes; the edit runs from %d" %
+          (fits, edits), flush=True)
+    return fits, edits
+
+
+def test_full_and_empty_heap(work):
+    r = edit(work)
     u.check(r.code == 0 and "ОШИБКА" not in r.stdout, "full heap: Tab edits, exit 0", r)
-
-    r = edit(0)
+    r = edit(work, 0)
     u.check(r.code == 203 and r.stdout.startswith("Runtime error 203 at "),
             "empty heap: the run time's heap stop 203 with its line", r)
 
-    def smallest(predicate, lo, hi):
-        """Smallest heap in (lo, hi] for which predicate holds; it fails at lo, holds at hi."""
-        while hi - lo > 1:
-            mid = (lo + hi) // 2
-            if predicate(mid):
-                hi = mid
-            else:
-                lo = mid
-        return hi
 
-    fits = smallest(lambda h: edit(h).code != 203, 0, FULL_HEAP)
-    edits = smallest(lambda h: edit(h).code == 0, fits - 1, FULL_HEAP)
-    print("start-up and the edit window's record need %d bytes; the edit runs from %d" %
-          (fits, edits), flush=True)
-
-    r = edit(fits - 1)
+def test_no_room_for_the_record(work, borders):
+    fits, _ = borders
+    r = edit(work, fits - 1)
     u.check(r.code == 203, "one byte less: the record does not fit, 203", r)
 
-    r = edit(fits)
+
+def test_no_room_for_the_cells_image(work, borders):
+    fits, _ = borders
+    r = edit(work, fits)
     u.check(r.code == 10, "no room for the cell's image: exit code 10", r)
     u.check(r.stdout.splitlines() == [MESSAGE], "the fatal line, and nothing else on stdout", r)
     hint = r.stderr.splitlines()
     u.check(len(hint) == 1 and hint[0].startswith("gasbox: ") and "GASBOX_HEAP" in hint[0],
             "then one line on stderr: give the heap more with GASBOX_HEAP", r)
 
-    r = edit(fits, "en")
+    r = edit(work, fits, "en")
     u.check(r.code == 10 and r.stdout.splitlines() == [MESSAGE_EN],
             "GASBOX_LANG=en: the fatal line in English", r)
     hint = r.stderr.splitlines()
     u.check(len(hint) == 1 and "GASBOX_HEAP" in hint[0] and hint[0].isascii(),
             "GASBOX_LANG=en: the hint in English", r)
 
-    r = idle(fits)
+    r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 1, "GASBOX_HEAP": fits}, cwd=work)
     u.check(r.code == 0 and r.stdout == "", "the same heap without Tab runs its frame", r)
 
-    r = edit(edits - 1)
+
+def test_the_band_of_refusals(work, borders):
+    fits, edits = borders
+    r = edit(work, edits - 1)
     u.check(r.code == 10 and r.stdout.splitlines() == [MESSAGE],
             "a largest free block of exactly image + 2 bytes is still refused", r)
-    r = edit(edits)
+    r = edit(work, edits)
     u.check(r.code == 0 and "ОШИБКА" not in r.stdout, "one byte more and the cell opens", r)
-
     u.check(edits - fits == CELL_IMAGE + 3,
             "the band of refusals is the cell's image (%d bytes) + 2 + 1 wide: got %d" %
             (CELL_IMAGE, edits - fits))
 
-    u.finish()
-
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

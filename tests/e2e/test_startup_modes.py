@@ -1,32 +1,23 @@
 """The display-mode word of the command line on the real program, headless."""
 import os
-import struct
 import sys
-import tempfile
+
+import pytest
 
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 
 
 run = u.run_one_frame
 
 
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
+    if not os.path.exists(path):
         return None
-    return struct.unpack(">II", head[16:24])
-
-
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
+    img = u.read_png(path)
+    return (img.width, img.height)
 
 
 REFUSAL = "Имеющийся графический адаптер не поддерживается ZUV"
@@ -49,36 +40,28 @@ CASES = [
 ]
 
 
-def main():
-    binary = u.gasbox()
-    with tempfile.TemporaryDirectory() as tmp:
-        for adapter, args, want, size in CASES:
-            name = f"{adapter} {' '.join(args) or '(no argument)'}"
-            snap = os.path.join(tmp, "snap.png")
-            if os.path.exists(snap):
-                os.remove(snap)
-            code, out, err = run(binary, tmp, args,
-                                 {"GASBOX_ADAPTER": adapter, "GASBOX_SNAPSHOT": snap})
-            check(code == want, f"{name}: exit code {want} (got {code}; {out!r} {err!r})")
-            check("ОШИБКА" not in out, f"{name}: no fatal-error line")
-            check("Runtime error" not in out, f"{name}: no run-time error")
-            if want == 1:
-                lines = out.splitlines()
-                check(len(lines) == 1 and lines[0].strip() != "",
-                      f"{name}: one line, the graphics library's message: {out!r}")
-            if want == 2:
-                # The layout's own line, not a fatal error.
-                check(out.splitlines() == [REFUSAL], f"{name}: the layout says why: {out!r}")
-            if size is not None:
-                # The screen of the mode that was started, also when the layout refused it.
-                check(os.path.exists(snap) and png_size(snap) == size,
-                      f"{name}: a snapshot of the {size} screen "
-                      f"({png_size(snap) if os.path.exists(snap) else 'none'})")
-
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
+@pytest.mark.parametrize("adapter, args, want, size", CASES,
+                         ids=[f"{a}-{'_'.join(w) or 'none'}" for a, w, _, _ in CASES])
+def test_mode_word(adapter, args, want, size, tmp_path):
+    name = f"{adapter} {' '.join(args) or '(no argument)'}"
+    tmp = str(tmp_path)
+    snap = os.path.join(tmp, "snap.png")
+    code, out, err = run(u.gasbox(), tmp, args, {"GASBOX_ADAPTER": adapter, "GASBOX_SNAPSHOT": snap})
+    u.check(code == want, f"{name}: exit code {want} (got {code}; {out!r} {err!r})")
+    u.check("ОШИБКА" not in out, f"{name}: no fatal-error line")
+    u.check("Runtime error" not in out, f"{name}: no run-time error")
+    if want == 1:
+        lines = out.splitlines()
+        u.check(len(lines) == 1 and lines[0].strip() != "",
+              f"{name}: one line, the graphics library's message: {out!r}")
+    if want == 2:
+        # The layout's own line, not a fatal error.
+        u.check(out.splitlines() == [REFUSAL], f"{name}: the layout says why: {out!r}")
+    if size is not None:
+        # The screen of the mode that was started, also when the layout refused it.
+        u.check(png_size(snap) == size,
+              f"{name}: a snapshot of the {size} screen ({png_size(snap) or 'none'})")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,8 +5,11 @@ shows the value in effect."""
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 W, H = 640, 480
@@ -43,7 +46,7 @@ def texts(**changed):
     return out
 
 
-def new_n_restarts_the_run():
+def test_new_n_restarts_the_run():
     # Enter stores 9 and moves on to Sound; Esc there leaves the table.
     png = run("enter", [(TAB_AT, u.KEY_TAB), u.KEY_DOWN, u.KEY_DOWN, u.KEY_DOWN, "9",
                         u.KEY_ENTER, u.KEY_ESC], FIRST_NEW_FRAME)
@@ -61,7 +64,7 @@ def new_n_restarts_the_run():
     u.check(moved < 10, "without an edit the disks are not back on the grid", moved)
 
 
-def text_that_does_not_convert_keeps_the_cell():
+def test_text_that_does_not_convert_keeps_the_cell():
     # "1-2" does not convert: Enter, Esc and Up are forgotten, the cursor starts again at the
     # first character of the same cell. The recording runs out there: the program ends with
     # the cell still being edited.
@@ -111,18 +114,17 @@ BOUNDS = [
 ]
 
 
-def typed_values_are_kept_runnable():
-    for k, (what, edits, shown, restart) in enumerate(BOUNDS):
-        keys = edit_keys(edits)
-        # Some frames after the edit: the program runs on and the table still shows it.
-        png = run("bounds_%d" % k, keys, FIRST_NEW_FRAME + 3)
-        t.check_table(png, GEO, shown, "colour", what)
-        if restart:
-            png = run("bounds_%d_start" % k, keys, FIRST_NEW_FRAME)
-            t.check_fresh_run(png, W, H, restart[0], restart[1], what)
+@pytest.mark.parametrize("k", range(len(BOUNDS)), ids=[b[0] for b in BOUNDS])
+def test_typed_values_are_kept_runnable(k):
+    what, edits, shown, restart = BOUNDS[k]
+    keys = edit_keys(edits)
+    # Some frames after the edit: the program runs on and the table still shows it.
+    png = run("bounds_%d" % k, keys, FIRST_NEW_FRAME + 3)
+    t.check_table(png, GEO, shown, "colour", what)
+    if restart:
+        png = run("bounds_%d_start" % k, keys, FIRST_NEW_FRAME)
+        t.check_fresh_run(png, W, H, restart[0], restart[1], what)
 
 
-new_n_restarts_the_run()
-text_that_does_not_convert_keeps_the_cell()
-typed_values_are_kept_runnable()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,8 +6,11 @@ picture worked out from the layout rules, pixel by pixel."""
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402
 import table_model as t  # noqa: E402
 
 # adapter, command line, screen size, colour scheme
@@ -35,7 +38,7 @@ def run(name, adapter, args, keys, frames=None):
     return u.read_png(png)
 
 
-def rows_on_640_by_480():
+def test_rows_on_640_by_480():
     # The numbers the layout rules give on the default screen, so that the model used below
     # is itself pinned down.
     g = t.Geometry(640, 480)
@@ -50,12 +53,16 @@ def rows_on_640_by_480():
             "EGA rows at y = 35, 86, ... for an inner height of 336", (g.height, g.rows))
 
 
-def table_at_start_up():
-    for adapter, args, (w, h), scheme in DISPLAYS:
-        name = "%s %s" % (adapter, " ".join(args))
-        png = run("start_" + adapter + "_" + "_".join(args), adapter, args, None, frames=1)
-        u.check((png.width, png.height) == (w, h), "%s: screen %d x %d" % (name, w, h))
-        t.check_table(png, t.Geometry(w, h), t.START_TEXTS, scheme, name + " after one frame")
+DISPLAY_IDS = ["-".join([d[0]] + list(d[1])) for d in DISPLAYS]
+
+
+@pytest.mark.parametrize("adapter, args, size, scheme", DISPLAYS, ids=DISPLAY_IDS)
+def test_table_at_start_up(adapter, args, size, scheme):
+    w, h = size
+    name = "%s %s" % (adapter, " ".join(args))
+    png = run("start_" + adapter + "_" + "_".join(args), adapter, args, None, frames=1)
+    u.check((png.width, png.height) == (w, h), "%s: screen %d x %d" % (name, w, h))
+    t.check_table(png, t.Geometry(w, h), t.START_TEXTS, scheme, name + " after one frame")
 
 
 # Tab at the start-up poll opens the editor on the first row before any run; the recording
@@ -70,20 +77,20 @@ EDITS = [
 ]
 
 
-def edit_cell():
-    for adapter, args, (w, h), scheme in DISPLAYS:
-        geo = t.Geometry(w, h)
-        for k, (what, keys, edit) in enumerate(EDITS):
-            name = "%s %s: %s" % (adapter, " ".join(args), what)
-            png = run("edit_%s_%s_%d" % (adapter, "_".join(args), k), adapter, args,
-                      [(0, u.KEY_TAB)] + keys)
-            texts = list(t.START_TEXTS)
-            if edit[0] == t.G:
-                texts[t.G] = "1.00000"  # the table still shows the value being replaced
-            t.check_table(png, geo, texts, scheme, name, edit=edit)
+@pytest.mark.parametrize("k", range(len(EDITS)), ids=[e[0] for e in EDITS])
+@pytest.mark.parametrize("adapter, args, size, scheme", DISPLAYS, ids=DISPLAY_IDS)
+def test_edit_cell(adapter, args, size, scheme, k):
+    w, h = size
+    what, keys, edit = EDITS[k]
+    geo = t.Geometry(w, h)
+    name = "%s %s: %s" % (adapter, " ".join(args), what)
+    png = run("edit_%s_%s_%d" % (adapter, "_".join(args), k), adapter, args,
+              [(0, u.KEY_TAB)] + keys)
+    texts = list(t.START_TEXTS)
+    if edit[0] == t.G:
+        texts[t.G] = "1.00000"  # the table still shows the value being replaced
+    t.check_table(png, geo, texts, scheme, name, edit=edit)
 
 
-rows_on_640_by_480()
-table_at_start_up()
-edit_cell()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

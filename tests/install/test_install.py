@@ -7,14 +7,13 @@ warnings."""
 import glob
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "e2e"))
-import e2e_util as u  # noqa: E402
+                                "support"))
+import run_gasbox as u  # noqa: E402
 
 BUILD = os.environ["GASBOX_BUILD_DIR"]
 SOURCE = os.environ["GASBOX_SOURCE_DIR"]
@@ -35,11 +34,8 @@ def shipped_demos():
 
 
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    if head[:8] != b"\x89PNG\r\n\x1a\n":
-        return None
-    return struct.unpack(">II", head[16:24])
+    img = u.read_png(path)
+    return (img.width, img.height)
 
 
 def check_layout(root, what):

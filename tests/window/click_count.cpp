@@ -10,6 +10,7 @@
 #include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/view/collision_click.h"
+#include "tests/support/recording_speaker.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -10,6 +10,8 @@ import array
 import os
 import subprocess
 import sys
+
+import pytest
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -58,40 +60,44 @@ def tone_runs(samples):
     return runs
 
 
-w.require_display()
-expected = int(subprocess.run([w.window_bin("window_click_count"), str(N), str(FRAMES)],
-                              stdout=subprocess.PIPE, check=True).stdout)
-u.check(expected > 10, "the frames hold enough collisions to count", expected)
+def test_one_click_per_collision():
+    w.require_display()
+    expected = int(subprocess.run([w.window_bin("window_click_count"), str(N), str(FRAMES)],
+                                  stdout=subprocess.PIPE, check=True).stdout)
+    u.check(expected > 10, "the frames hold enough collisions to count", expected)
 
-samples, seconds = run("on", 1)
-runs = tone_runs(samples)
-clicks = []  # (start, frequency, starts high) of every 30 ms click
-for start, length in runs:
-    # Clicks in a row join into one stretch: each is a whole 30 ms, its wave started afresh.
-    if length % CLICK != 0:
-        u.check(False, "a stretch of sound is a whole number of 30 ms clicks",
-                (start, length, length / CLICK))
-        continue
-    for k in range(length // CLICK):
-        a = start + k * CLICK
-        piece = samples[a:a + CLICK]
-        edges = [i for i in range(1, CLICK) if (piece[i] > 0) != (piece[i - 1] > 0)]
-        # Half periods between the first and the last sign change give the frequency.
-        hz = RATE * (len(edges) - 1) / 2 / (edges[-1] - edges[0]) if len(edges) > 1 else 0
-        clicks.append((a, hz, piece[0] > 0))
+    samples, seconds = run("on", 1)
+    runs = tone_runs(samples)
+    clicks = []  # (start, frequency, starts high) of every 30 ms click
+    for start, length in runs:
+        # Clicks in a row join into one stretch: each is a whole 30 ms, its wave started afresh.
+        if length % CLICK != 0:
+            u.check(False, "a stretch of sound is a whole number of 30 ms clicks",
+                    (start, length, length / CLICK))
+            continue
+        for k in range(length // CLICK):
+            a = start + k * CLICK
+            piece = samples[a:a + CLICK]
+            edges = [i for i in range(1, CLICK) if (piece[i] > 0) != (piece[i - 1] > 0)]
+            # Half periods between the first and the last sign change give the frequency.
+            hz = RATE * (len(edges) - 1) / 2 / (edges[-1] - edges[0]) if len(edges) > 1 else 0
+            clicks.append((a, hz, piece[0] > 0))
 
-u.check(len(clicks) == expected, "one click per disk collision of the %d frames" % FRAMES,
-        (len(clicks), expected))
-freqs = sorted(hz for _, hz, _ in clicks)
-u.check(freqs and 850 <= freqs[0] and freqs[-1] <= 870, "every click is near 860 Hz",
-        (freqs[:1], freqs[-1:]))
-u.check(all(up for _, _, up in clicks), "every click starts its wave afresh")
-u.check(seconds >= expected * 0.030, "the clicks block the program: %.2f s for %d clicks"
-        % (seconds, expected))
-print("clicks: %d (core: %d), %d stretches, %.1f..%.1f Hz, run %.2f s"
-      % (len(clicks), expected, len(runs), freqs[0] if freqs else 0, freqs[-1] if freqs else 0,
-         seconds))
+    u.check(len(clicks) == expected, "one click per disk collision of the %d frames" % FRAMES,
+            (len(clicks), expected))
+    freqs = sorted(hz for _, hz, _ in clicks)
+    u.check(freqs and 850 <= freqs[0] and freqs[-1] <= 870, "every click is near 860 Hz",
+            (freqs[:1], freqs[-1:]))
+    u.check(all(up for _, _, up in clicks), "every click starts its wave afresh")
+    u.check(seconds >= expected * 0.030, "the clicks block the program: %.2f s for %d clicks"
+            % (seconds, expected))
+    print("clicks: %d (core: %d), %d stretches, %.1f..%.1f Hz, run %.2f s"
+          % (len(clicks), expected, len(runs), freqs[0] if freqs else 0, freqs[-1] if freqs else 0,
+             seconds))
 
-silent, _ = run("off", 0)
-u.check(not any(silent), "with Sound = 0 there is no tone", len(silent))
-u.finish()
+    silent, _ = run("off", 0)
+    u.check(not any(silent), "with Sound = 0 there is no tone", len(silent))
+
+
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

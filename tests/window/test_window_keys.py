@@ -8,6 +8,8 @@ them (one per frame) wait in the keyboard buffer and come in order.
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_util as w  # noqa: E402
 from window_util import u  # noqa: E402
@@ -38,64 +40,69 @@ CYRILLIC = [("Cyrillic_a", 0xA0), ("Cyrillic_YA", 0x9F), ("Cyrillic_io", 0xF1),
 BURST = [("1", 0x31), ("2", 0x32), ("3", 0x33), ("4", 0x34), ("6", 0x36), ("7", 0x37),
          ("8", 0x38), ("9", 0x39), ("0", 0x30), ("x", 0x78)]
 
-w.require_display()
-d = u.work_dir("window_keys")
-u.write_playback(os.path.join(d, "start.dem"), [(0, u.KEY_ALT_F5)])
-dem = os.path.join(d, "UNKNOWN.DEM")
-s = w.Session(d, env={"GASBOX_PLAYBACK": "start.dem"})
-try:
-    s.wait_window()
-    w.wait_for(lambda: os.path.exists(dem), "UNKNOWN.DEM (Alt-F5 read at the start-up poll)")
-    s.focus()
-    # Each wait below is for the program to have read the keys typed so far: it records every
-    # key as it reads it.
-    read = 1 + len([c for _, c in TYPED if c is not None])
-    for key, _ in TYPED:
-        s.keys(key)
-    s.wait_records(dem, read, "the typed keys read")
-    w.set_layout("ru")
-    for key, _ in CYRILLIC:
-        s.keys(key)
-    read += len(CYRILLIC)
-    s.wait_records(dem, read, "the Cyrillic keys read")
-    w.set_layout("us")
-    # Held down: the X server's repeat (after 660 ms, 25 a second) repeats it.
-    w.xdotool("keydown", "Right")
-    s.wait_records(dem, read + 5, "a held Right read five times")
-    w.xdotool("keyup", "Right")
-    # The burst comes after the last repeat; it is read whole once its last key is.
-    s.keys(*[k for k, _ in BURST], delay=0)
-    w.wait_for(lambda: u.read_records(dem)[-1][1] == BURST[-1][1], "the burst read")
-    s.keys("End")
-    code = s.wait_exit()
-finally:
-    s.kill()
-    w.set_layout("us")
 
-u.check(code == 0, "End ends the program with code 0", (code, s.stderr()))
-records = u.read_records(dem)
-got = [k for _, k in records]
-u.check(got[:1] == [u.KEY_F10], "the recording starts with F10 for Alt-F5", got[:1])
-got = got[1:]
-counts = [c for c, _ in records[1:]]
+def test_keys_typed_in_the_window():
+    w.require_display()
+    d = u.work_dir("window_keys")
+    u.write_playback(os.path.join(d, "start.dem"), [(0, u.KEY_ALT_F5)])
+    dem = os.path.join(d, "UNKNOWN.DEM")
+    s = w.Session(d, env={"GASBOX_PLAYBACK": "start.dem"})
+    try:
+        s.wait_window()
+        w.wait_for(lambda: os.path.exists(dem), "UNKNOWN.DEM (Alt-F5 read at the start-up poll)")
+        s.focus()
+        # Each wait below is for the program to have read the keys typed so far: it records every
+        # key as it reads it.
+        read = 1 + len([c for _, c in TYPED if c is not None])
+        for key, _ in TYPED:
+            s.keys(key)
+        s.wait_records(dem, read, "the typed keys read")
+        w.set_layout("ru")
+        for key, _ in CYRILLIC:
+            s.keys(key)
+        read += len(CYRILLIC)
+        s.wait_records(dem, read, "the Cyrillic keys read")
+        w.set_layout("us")
+        # Held down: the X server's repeat (after 660 ms, 25 a second) repeats it.
+        w.xdotool("keydown", "Right")
+        s.wait_records(dem, read + 5, "a held Right read five times")
+        w.xdotool("keyup", "Right")
+        # The burst comes after the last repeat; it is read whole once its last key is.
+        s.keys(*[k for k, _ in BURST], delay=0)
+        w.wait_for(lambda: u.read_records(dem)[-1][1] == BURST[-1][1], "the burst read")
+        s.keys("End")
+        code = s.wait_exit()
+    finally:
+        s.kill()
+        w.set_layout("us")
 
-expected = [c for _, c in TYPED if c is not None] + [c for _, c in CYRILLIC]
-head = got[:len(expected)]
-for (key, code), seen in zip([(k, c) for k, c in TYPED if c is not None] + CYRILLIC, head):
-    u.check(seen == code, "%s gives %#06x" % (key, code), "%#06x" % seen)
-u.check(head == expected, "the typed keys, in order, and nothing for the keys without a code",
-        ["%#x" % k for k in head])
+    u.check(code == 0, "End ends the program with code 0", (code, s.stderr()))
+    records = u.read_records(dem)
+    got = [k for _, k in records]
+    u.check(got[:1] == [u.KEY_F10], "the recording starts with F10 for Alt-F5", got[:1])
+    got = got[1:]
+    counts = [c for c, _ in records[1:]]
 
-rest = got[len(expected):]
-repeats = 0
-while repeats < len(rest) and rest[repeats] == u.KEY_RIGHT:
-    repeats += 1
-u.check(repeats >= 5, "a held Right repeats", repeats)
-rest_counts = counts[len(expected) + repeats:]
-rest = rest[repeats:]
-u.check(rest == [c for _, c in BURST] + [u.KEY_END],
-        "the burst comes whole and in order, then End", ["%#x" % k for k in rest])
-# Typed at once, read one per frame: all but the first found at the very next key test.
-u.check(len(rest_counts) > len(BURST) and rest_counts[1:len(BURST)].count(0) >= len(BURST) - 2,
-        "the burst waited in the keyboard buffer", rest_counts)
-u.finish()
+    expected = [c for _, c in TYPED if c is not None] + [c for _, c in CYRILLIC]
+    head = got[:len(expected)]
+    for (key, code), seen in zip([(k, c) for k, c in TYPED if c is not None] + CYRILLIC, head):
+        u.check(seen == code, "%s gives %#06x" % (key, code), "%#06x" % seen)
+    u.check(head == expected, "the typed keys, in order, and nothing for the keys without a code",
+            ["%#x" % k for k in head])
+
+    rest = got[len(expected):]
+    repeats = 0
+    while repeats < len(rest) and rest[repeats] == u.KEY_RIGHT:
+        repeats += 1
+    u.check(repeats >= 5, "a held Right repeats", repeats)
+    rest_counts = counts[len(expected) + repeats:]
+    rest = rest[repeats:]
+    u.check(rest == [c for _, c in BURST] + [u.KEY_END],
+            "the burst comes whole and in order, then End", ["%#x" % k for k in rest])
+    # Typed at once, read one per frame: all but the first found at the very next key test.
+    u.check(len(rest_counts) > len(BURST) and rest_counts[1:len(BURST)].count(0) >= len(BURST) - 2,
+            "the burst waited in the keyboard buffer", rest_counts)
+
+
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

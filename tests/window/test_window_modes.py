@@ -8,6 +8,8 @@ GASBOX_DISPLAY=headless.
 import os
 import sys
 
+import pytest
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_util as w  # noqa: E402
 from window_util import u  # noqa: E402
@@ -62,8 +64,10 @@ def check_picture(s, name, x0, y0, size, factors, palette):
         u.check(False, problem)
 
 
-w.require_display()
-for name, env, args, size, factors, palette in CASES:
+@pytest.mark.parametrize("name, env, args, size, factors, palette", CASES,
+                         ids=[c[0].replace(" ", "_") for c in CASES])
+def test_mode(name, env, args, size, factors, palette):
+    w.require_display()
     s = start(name, env, args)
     try:
         _, _, width, height = s.geometry()
@@ -78,29 +82,38 @@ for name, env, args, size, factors, palette in CASES:
         s.kill()
     u.check(code == 0, "%s: End ends with code 0" % name, (code, s.stderr()))
 
-# A larger window: the largest whole scale that fits, centred, black around it.
-s = start("letterbox", {"GASBOX_SCALE": 1}, [])
-try:
-    s.resize(1500, 1100)
-    s.wait_geometry(lambda g: g[2:] == (1500, 1100), "letterbox: the window takes the new size")
-    check_picture(s, "letterbox", (1500 - 1280) // 2, (1100 - 960) // 2, (640, 480), (2, 2),
-                  u.STANDARD_PALETTE)
-    s.resize(700, 500)
-    s.wait_geometry(lambda g: g[2:] == (700, 500), "letterbox: the window takes the smaller size")
-    check_picture(s, "letterbox at scale 1", 30, 10, (640, 480), (1, 1), u.STANDARD_PALETTE)
-    # The close box: as the window manager asks a window to close.
-    s.close_window()
-    code = s.wait_exit()
-finally:
-    s.kill()
-u.check(code == 0, "closing the window ends the program with code 0", (code, s.stderr()))
 
-# No display at all.
-d = u.work_dir("window_modes_no_display")
-r = u.run(u.gasbox(), display=None, cwd=d,
-          env={"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None})
-u.check(r.code == 1, "no display: graphics cannot start, exit code 1", r)
-text = r.stdout + r.stderr
-u.check("GASBOX_DISPLAY=headless" in text, "no display: the message names GASBOX_DISPLAY=headless", r)
-u.check("No screen to show graphics on" in text, "no display: the graphics message", r)
-u.finish()
+def test_letterbox_and_close_box():
+    w.require_display()
+    # A larger window: the largest whole scale that fits, centred, black around it.
+    s = start("letterbox", {"GASBOX_SCALE": 1}, [])
+    try:
+        s.resize(1500, 1100)
+        s.wait_geometry(lambda g: g[2:] == (1500, 1100), "letterbox: the window takes the new size")
+        check_picture(s, "letterbox", (1500 - 1280) // 2, (1100 - 960) // 2, (640, 480), (2, 2),
+                      u.STANDARD_PALETTE)
+        s.resize(700, 500)
+        s.wait_geometry(lambda g: g[2:] == (700, 500), "letterbox: the window takes the smaller size")
+        check_picture(s, "letterbox at scale 1", 30, 10, (640, 480), (1, 1), u.STANDARD_PALETTE)
+        # The close box: as the window manager asks a window to close.
+        s.close_window()
+        code = s.wait_exit()
+    finally:
+        s.kill()
+    u.check(code == 0, "closing the window ends the program with code 0", (code, s.stderr()))
+
+
+def test_no_display():
+    w.require_display()
+    # No display at all.
+    d = u.work_dir("window_modes_no_display")
+    r = u.run(u.gasbox(), display=None, cwd=d,
+              env={"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None})
+    u.check(r.code == 1, "no display: graphics cannot start, exit code 1", r)
+    text = r.stdout + r.stderr
+    u.check("GASBOX_DISPLAY=headless" in text, "no display: the message names GASBOX_DISPLAY=headless", r)
+    u.check("No screen to show graphics on" in text, "no display: the graphics message", r)
+
+
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

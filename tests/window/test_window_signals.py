@@ -7,6 +7,8 @@ keeps its frame rate of about a second.
 import os
 import signal
 import sys
+
+import pytest
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -17,10 +19,10 @@ import table_model as t  # noqa: E402
 
 HEAVY_CLICKS = t.HEAVY + [(t.SOUND, "1")]
 
-w.require_display()
 
 
-def signalled():
+def test_signalled():
+    w.require_display()
     cases = [
         ("SIGTERM in a long frame", t.edit_keys(t.HEAVY), signal.SIGTERM, 143),
         ("Ctrl-C in a long frame of clicks", t.edit_keys(HEAVY_CLICKS), signal.SIGINT, 130),
@@ -45,7 +47,8 @@ def signalled():
         print("%s: ended after %.3f s with %s" % (what, took, got))
 
 
-def clicks_bounded():
+def test_clicks_bounded():
+    w.require_display()
     frames = 6  # the start-up frame, then five of the heavy run with its clicks
     d = u.work_dir("window_click_bound")
     u.write_playback(os.path.join(d, "keys.dem"), t.edit_keys(HEAVY_CLICKS))
@@ -62,6 +65,5 @@ def clicks_bounded():
                                                                           took / frames))
 
 
-signalled()
-clicks_bounded()
-u.finish()
+if __name__ == "__main__":
+    sys.exit(pytest.main([__file__, "-q"]))

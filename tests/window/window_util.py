@@ -1,7 +1,7 @@
 """Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (xvfb-run),
 keys typed with xdotool, screenshots with xwd and ImageMagick, the window closed as a window
-manager would close it. The end-to-end helpers (runs, recordings, PNG reading, checks) come
-from ../e2e/e2e_util.py.
+manager would close it. The environment, runs, recordings, PNG reading and checks are the
+end-to-end tests' own, from ../support/run_gasbox.py.
 """
 
 import ctypes
@@ -11,8 +11,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import e2e_util as u  # noqa: E402,F401
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import run_gasbox as u  # noqa: E402,F401
 
 TITLE = "gasbox"
 DESKTOP = (1600, 1200)  # the screen xvfb-run is given in CMakeLists.txt
@@ -51,21 +51,7 @@ def window_bin(name):
 
 
 def program_env(env=None, display="window"):
-    e = dict(os.environ)
-    for k in list(e):
-        if k.startswith("GASBOX_") and k not in ("GASBOX_BIN_DIR", "GASBOX_SOURCE_DIR",
-                                                  "GASBOX_BUILD_DIR", "GASBOX_WINDOW_BIN_DIR"):
-            del e[k]
-    if display is not None:
-        e["GASBOX_DISPLAY"] = display
-    # No sound device is needed unless a test asks for one.
-    e.setdefault("SDL_AUDIODRIVER", "dummy")
-    for k, v in (env or {}).items():
-        if v is None:
-            e.pop(k, None)
-        else:
-            e[k] = str(v)
-    return e
+    return u.program_env(env, display)
 
 
 def xdotool(*args):

@@ -37,6 +37,30 @@ TEST(Cp866, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(platform::cp866ToUtf8("\x8E\x98\x88\x81\x8A\x80"), "ОШИБКА");
 }
 
+// The one encoder, at the borders of its one- to four-byte forms.
+TEST(Utf8, EachCodePointInTheShortestForm) {
+    struct Case {
+        char32_t u;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {U'\0', std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x2591, "\xE2\x96\x91"},  // the light shade of code page 866
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        platform::appendUtf8(out, c.u);
+        EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<uint32_t>(c.u);
+    }
+}
+
 TEST(PStringTest, LengthIsCappedAt255) {
     PString s(std::string(300, 'x'));
     EXPECT_EQ(s.length(), 255);

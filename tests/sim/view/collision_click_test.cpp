@@ -9,6 +9,7 @@
 #include "sim/advance.h"
 #include "sim/gas.h"
 #include "tests/sim/reference_gas.h"
+#include "tests/support/recording_speaker.h"
 
 namespace gasbox {
 namespace {
