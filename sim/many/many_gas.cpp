@@ -229,24 +229,28 @@ struct ManyGas::Impl {
     template <typename Visit>
     void forCellsAround(Point p, Visit visit) const {
         const uint32_t c = cellOf(p);
-        const int64_t cx = c % cellsX, cy = c / cellsX;
-        for (int64_t oy = -1; oy <= 1; ++oy) {
-            int64_t y = cy + oy;
-            if (periodic) {
-                y = (y + cellsY) % cellsY;
-            } else if (y < 0 || y >= cellsY) {
-                continue;
+        const uint32_t cx = c % cellsX, cy = c / cellsX;
+        // The three columns and rows around the cell, wrapped or cut at the edges (no
+        // division in the loop: this runs at every rebuild).
+        uint32_t xs[3], ys[3];
+        int nx = 0, ny = 0;
+        for (int o = -1; o <= 1; ++o) {
+            const int64_t x = static_cast<int64_t>(cx) + o, y = static_cast<int64_t>(cy) + o;
+            if (x >= 0 && x < cellsX) {
+                xs[nx++] = static_cast<uint32_t>(x);
+            } else if (periodic) {
+                xs[nx++] = static_cast<uint32_t>(x < 0 ? x + cellsX : x - cellsX);
             }
-            for (int64_t ox = -1; ox <= 1; ++ox) {
-                int64_t x = cx + ox;
-                if (periodic) {
-                    x = (x + cellsX) % cellsX;
-                } else if (x < 0 || x >= cellsX) {
-                    continue;
-                }
-                for (uint32_t j = cellHead[y * cellsX + x]; j != NONE; j = cellLink[j].next)
-                    visit(j);
+            if (y >= 0 && y < cellsY) {
+                ys[ny++] = static_cast<uint32_t>(y);
+            } else if (periodic) {
+                ys[ny++] = static_cast<uint32_t>(y < 0 ? y + cellsY : y - cellsY);
             }
+        }
+        for (int b = 0; b < ny; ++b) {
+            const uint32_t row = ys[b] * cellsX;
+            for (int a = 0; a < nx; ++a)
+                for (uint32_t j = cellHead[row + xs[a]]; j != NONE; j = cellLink[j].next) visit(j);
         }
     }
     uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }

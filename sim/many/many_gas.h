@@ -72,12 +72,15 @@ struct ManyGasDef {
 // Why a start was refused.
 enum class StartError {
     None,
-    NoDisks,         // n is 0, or more than MAX_DISKS
-    BadRadius,       // not finite, or not > 0
-    BadMass,         // not finite, or not > 0
-    BadBox,          // a side not finite, or not > 0 (after packing), or packing not in (0, 1)
-    BoxTooSmall,     // periodic: fewer than three cells of the neighbour grid along a side
-    TooDense,        // the disks do not fit on a lattice in the box without overlapping
+    NoDisks,      // n is 0, or more than MAX_DISKS
+    BadRadius,    // not finite, or not > 0
+    BadMass,      // not finite, or not > 0
+    BadBox,       // a side not finite, or not > 0 (after packing), or packing not in (0, 1)
+    BoxTooSmall,  // periodic: fewer than three cells of the neighbour grid along a side
+    // The disks do not fit on a lattice in the box without overlapping. A square box takes
+    // up to a packing of about 0.86 at n = 1000, 0.90 at 10^4 and beyond (0.9069 is close
+    // packing), less for a few disks between walls.
+    TooDense,
     BadTemperature,  // kT or kineticEnergy not finite, or negative
     BadGravity,      // not finite, or not 0 in a periodic box
     BadFrameTime,    // not finite, or negative
