@@ -11,6 +11,7 @@ import time
 import pytest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import window_util as w  # noqa: E402
 from window_util import u  # noqa: E402
 import table_model as t  # noqa: E402
