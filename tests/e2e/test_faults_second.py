@@ -72,7 +72,8 @@ def test_a_recording_held_by_another_program_is_refused_naming_it():
                              env=u.program_env({"GASBOX_PLAYBACK": "first.dem"}))
     try:
         end = time.monotonic() + 20
-        while not (os.path.exists(dem) and os.path.getsize(dem) >= 6):
+        # Both records before the long wait are written (6 bytes each): the file holds still.
+        while not (os.path.exists(dem) and os.path.getsize(dem) >= 12):
             assert first.poll() is None and time.monotonic() < end, "the first recording"
             time.sleep(0.02)
         with open(dem, "rb") as f:
