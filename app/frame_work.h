@@ -1,0 +1,31 @@
+#pragma once
+// The gas's events on their way to the click, where the host wants to hear of a frame's work:
+// each one also tells the machine that the frame is still being worked on, so that a host
+// sharing its thread with its user (the web page) can let the user in during a frame of
+// hundreds of thousands of events. It only listens.
+
+#include <cstdint>
+
+#include "platform/machine/machine.h"
+#include "sim/gas_observer.h"
+
+namespace gasbox {
+
+class FrameWork final : public GasObserver {
+  public:
+    // The click while Sound is on, else nullptr.
+    GasObserver* click = nullptr;
+
+    void wallHit(int16_t disk, int16_t wall, double normalBefore, double normalAfter) override {
+        if (click != nullptr) click->wallHit(disk, wall, normalBefore, normalAfter);
+    }
+    void pairCollision(int16_t a, int16_t b) override {
+        if (click != nullptr) click->pairCollision(a, b);
+    }
+    void afterEvent() override {
+        if (click != nullptr) click->afterEvent();
+        platform::frameWorkGoesOn();
+    }
+};
+
+}  // namespace gasbox
