@@ -24,8 +24,12 @@ class FrameWork final : public GasObserver {
     }
     void afterEvent() override {
         if (click != nullptr) click->afterEvent();
-        platform::frameWorkGoesOn();
+        // The machine hears of every 64th: a call out for each event would slow the frame.
+        if ((++events_ & 63) == 0) platform::frameWorkGoesOn();
     }
+
+  private:
+    uint32_t events_ = 0;
 };
 
 }  // namespace gasbox

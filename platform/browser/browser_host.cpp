@@ -68,8 +68,6 @@ constexpr int PAUSE_KEY = 0x2000000;
 // The longest the program keeps the page's thread in one go: a key is seen well within a
 // tenth of a second even in a frame that works for half a second.
 constexpr double TURN_EVERY_MS = 12.0;
-// The gas's events between two looks at the clock: a look costs a call out to the page.
-constexpr unsigned EVENTS_PER_LOOK = 64;
 
 class BrowserHost : public Host {
   public:
@@ -121,8 +119,6 @@ class BrowserHost : public Host {
 
     // A long frame lets the page in now and then; the program's state waits untouched.
     void workInFrame() override {
-        if (++eventsSinceLook_ < EVENTS_PER_LOOK) return;
-        eventsSinceLook_ = 0;
         if (emscripten_get_now() - turnAt_ < TURN_EVERY_MS) return;
         pageTurn();
         turnAt_ = emscripten_get_now();
@@ -162,7 +158,6 @@ class BrowserHost : public Host {
     std::vector<KeyCode> typed_;
     uint64_t yieldedAtFrame_ = 0;
     double turnAt_ = 0;  // when the page last had its turn
-    unsigned eventsSinceLook_ = 0;
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ class MachinePort {
     // The mouse driver was asked to show its pointer.
     virtual void pointerShown() = 0;
     // Whether the host shares its thread with its user, and so would hear of a frame's work
-    // as it goes: the program then calls workInFrame after each event of the gas, where the
+    // as it goes: the program then calls workInFrame every few events of the gas, where the
     // host may give the user a turn. The machine is left as it is.
     virtual bool wantsWorkInFrame() { return false; }
     virtual void workInFrame() {}
