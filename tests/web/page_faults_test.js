@@ -115,7 +115,7 @@ test('a recording too long for a link is refused when shared, and its file is of
       }, link);
       assert.equal(played, recording.length, `${count} keys: the page plays its own link`);
     } else {
-      assert.equal(await page.$('#share-link'), null, `${count} keys: no link`);
+      assert.ok(!(await page.$('#share-link')), `${count} keys: no link`);
       assert.match(notice, new RegExp(`cannot go into a link \\(it is longer than ${MAX_KEYS} keys\\)`),
         `${count} keys: the reason`);
       const [download] = await Promise.all([page.waitForEvent('download'),
