@@ -1,7 +1,7 @@
 // The page's side of the browser host: the canvas fitted to the window, the keyboard queue
 // (real keys and the on-screen ones), the speaker, recordings in links, and the program's
-// runs (a restart is a fresh instance of the program; the old one is left waiting for a
-// display frame that never comes).
+// runs (a restart is a fresh instance of the program; the old one is left waiting for a turn
+// that never comes).
 (function () {
   'use strict';
 
