@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/frame_work.h"
 #include "sim/gas.h"
 #include "sim/view/collision_click.h"
 #include "sim/view/particle_view.h"
@@ -28,6 +29,7 @@ struct Experiment {
     // Lives across runs: a new run erases the previous run's circles from where they are.
     ParticleView view;
     CollisionClick click;
+    FrameWork work;
 };
 
 }  // namespace gasbox

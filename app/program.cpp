@@ -38,7 +38,8 @@ void Program::startRun() {
     def.radius = p.radius;
     def.gravity = p.gravity;
     def.frameTime = p.frameTime;
-    def.observer = p.soundOn == 1 ? &e.click : nullptr;
+    e.work.click = p.soundOn == 1 ? &e.click : nullptr;
+    def.observer = platform::frameWorkWanted() ? &e.work : e.work.click;
     startGas(e.gas, def);
     e.view.drawnFlag = 0;
     p.histMode = HIST_FRESH;

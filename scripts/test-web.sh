@@ -44,4 +44,5 @@ node tests/web/keys_test.js
 node tests/web/links_test.js
 node tests/web/weight_test.js
 node tests/web/page_test.js
+node tests/web/page_faults_test.js
 node tests/web/classroom_test.js

@@ -1,7 +1,7 @@
 // The page's side of the browser host: the canvas fitted to the window, the keyboard queue
 // (real keys and the on-screen ones), the speaker, recordings in links, and the program's
-// runs (a restart is a fresh instance of the program; the old one is left waiting for a
-// display frame that never comes).
+// runs (a restart is a fresh instance of the program; the old one is left waiting for a turn
+// that never comes).
 (function () {
   'use strict';
 
@@ -21,16 +21,28 @@
   const links = window.gasboxLinks;
   const { TEXTS, chooseLanguage, say } = window.gasboxTexts;
 
+  // A part of the query as it was meant, or undefined when its escapes are broken (?%).
+  function unescaped(text) {
+    try {
+      return decodeURIComponent(text);
+    } catch (e) {
+      return undefined;
+    }
+  }
+
   // The query string: a bare word is the display-mode word of the command line (?egalo);
-  // "record" starts with a recording; adapter=, scale=, lang= and keys=on|off.
+  // "record" starts with a recording; adapter=, scale=, lang= and keys=on|off. A part that
+  // cannot be read is left out, and kept in unread for the page to say so.
   function pageSettings(search) {
-    const out = { args: [], env: {}, record: false, scale: 0, keys: null };
+    const out = { args: [], env: {}, record: false, scale: 0, keys: null, unread: [] };
     for (const part of search.replace(/^\?/, '').split('&')) {
       if (!part) continue;
       const eq = part.indexOf('=');
-      const name = decodeURIComponent(eq < 0 ? part : part.slice(0, eq));
-      const value = eq < 0 ? null : decodeURIComponent(part.slice(eq + 1));
-      if (value === null) {
+      const name = unescaped(eq < 0 ? part : part.slice(0, eq));
+      const value = eq < 0 ? null : unescaped(part.slice(eq + 1));
+      if (name === undefined || value === undefined) {
+        out.unread.push(part);
+      } else if (value === null) {
         if (name === 'record') out.record = true;
         else if (out.args.length === 0) out.args.push(name);
       } else if (name === 'adapter') {
@@ -152,6 +164,15 @@
       this.buildKeypad();
       this.listen();
       this.layout();
+    }
+
+    // What the page could not read of its address, said above whatever else it says first.
+    startNotice(text, kind) {
+      const parts = this.settings.unread
+        .map((p) => (p.length > 40 ? p.slice(0, 40) + '\u2026' : p)).join(', ');
+      const unread = parts ? this.t('badQuery', { parts }) : null;
+      if (unread && text) this.notice(unread + ' ' + text, 'error');
+      else this.notice(unread || text, unread ? 'error' : kind);
     }
 
     // ---- texts ------------------------------------------------------------------------
@@ -297,7 +318,7 @@
       const run = {
         id: ++this.runs, module: null, ended: null, paused: false, resumedAt: 0, drawn: false,
         replaying: !!options.playback, playback: options.playback || null,
-        fromStart: !!options.record,
+        fromStart: !!options.record, waiting: false,
       };
       this.run = run;
       this.keys = options.record ? [ALT_F5] : [];
@@ -305,6 +326,17 @@
       this.elements.log.textContent = '';
       const page = this;
       const live = () => page.run === run;
+      // The program gives the browser its turn by waiting for one of these; while it waits it
+      // is not running. An old run waits for ever: it is never given another turn.
+      const turns = new MessageChannel();
+      const wait = (start) => {
+        if (!live()) return new Promise(() => {});
+        run.waiting = true;
+        return new Promise((resolve) => start(() => {
+          run.waiting = false;
+          resolve();
+        }));
+      };
       const side = {
         openDisplay(width, height, pixelAspect) {
           if (live()) page.screen.open(width, height, pixelAspect);
@@ -333,20 +365,28 @@
           page.showState();
         },
         ended(code) {
-          if (!live()) return;
+          if (!live() || run.ended !== null) return;
           run.ended = code;
           page.speaker.tone(0);
           page.showState();
         },
-        // An old run waits here for ever: it is never given another turn.
         nextDisplayFrame() {
-          if (!live()) return new Promise(() => {});
-          return new Promise((resolve) =>
-            requestAnimationFrame((time) => {
-              run.frameTime = time;
-              run.resumedAt = performance.now();
-              resolve();
-            }));
+          return wait((resume) => requestAnimationFrame((time) => {
+            run.frameTime = time;
+            run.resumedAt = performance.now();
+            resume();
+          }));
+        },
+        // A turn in the middle of a long frame: the browser handles what came meanwhile (keys,
+        // clicks, painting) and the frame goes on at once, without waiting for the display.
+        turn() {
+          return wait((resume) => {
+            turns.port1.onmessage = resume;
+            turns.port2.postMessage(0);
+          });
+        },
+        sleep(ms) {
+          return wait((resume) => setTimeout(resume, ms));
         },
       };
       const env = Object.assign({}, this.settings.env);
@@ -362,6 +402,13 @@
         arguments: this.settings.args.slice(),
         print: (text) => page.log(text),
         printErr: (text) => page.log(text),
+        // Every end of the program passes here, also one before its display opened (a bad
+        // setting, --help) that no host saw. The runtime also comes here when the program first
+        // waits for a turn; that is no end.
+        quit: (code, thrown) => {
+          if (!run.waiting) side.ended(code);
+          throw thrown;
+        },
       };
       run.module = module;
       window.createGasbox(module).catch((error) => {
@@ -375,15 +422,16 @@
     startFromHash() {
       const demo = links.demoFromHash(window.location.hash);
       if (!demo) {
+        this.startNotice(null);
         this.start({ record: this.settings.record });
         return;
       }
       if (demo.error) {
-        this.notice(this.t('badLink', { why: this.t(demo.error, demo.values) }), 'error');
+        this.startNotice(this.t('badLink', { why: this.t(demo.error, demo.values) }), 'error');
         this.start({ record: this.settings.record });
         return;
       }
-      this.notice(null);
+      this.startNotice(null);
       this.start({ playback: demo.bytes });
     }
 
@@ -524,6 +572,19 @@
       const data = this.recording();
       if (!data || data.length === 0) {
         this.notice(this.t('noRecording'), 'info');
+        return;
+      }
+      // A link the page would refuse to play is no link to hand on; the file keeps it whole.
+      const refused = links.refusal(data.length);
+      if (refused) {
+        const box = this.notice(
+          this.t('shareRefused', { why: this.t(refused.error, refused.values) }), 'info');
+        const offer = box.appendChild(document.createElement('button'));
+        offer.type = 'button';
+        offer.id = 'share-download';
+        offer.textContent = this.t('download');
+        offer.addEventListener('click', () => this.download());
+        this.layout();
         return;
       }
       const query = new URLSearchParams(window.location.search);

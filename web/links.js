@@ -13,8 +13,17 @@
     return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
-  // {bytes} for a recording that can be played, {error, values} with the reason otherwise
-  // (error names a text of the page).
+  // Why a recording of this many bytes cannot travel in a link, as {error, values} (error
+  // names a text of the page), or null when it can. The page that shares a link and the page
+  // that reads it go by the same rules.
+  function refusal(length) {
+    if (length === 0) return { error: 'badEmpty', values: {} };
+    if (length % RECORD_BYTES !== 0) return { error: 'badLength', values: { bytes: length } };
+    if (length / RECORD_BYTES > MAX_KEYS) return { error: 'badSize', values: { max: MAX_KEYS } };
+    return null;
+  }
+
+  // {bytes} for a recording that can be played, {error, values} with the reason otherwise.
   function fromBase64Url(text) {
     if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1)
       return { error: 'badBase64', values: {} };
@@ -24,11 +33,8 @@
     } catch (e) {
       return { error: 'badBase64', values: {} };
     }
-    if (binary.length === 0) return { error: 'badEmpty', values: {} };
-    if (binary.length % RECORD_BYTES !== 0)
-      return { error: 'badLength', values: { bytes: binary.length } };
-    if (binary.length / RECORD_BYTES > MAX_KEYS)
-      return { error: 'badSize', values: { max: MAX_KEYS } };
+    const refused = refusal(binary.length);
+    if (refused) return refused;
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     return { bytes };
@@ -44,7 +50,7 @@
     return '#demo=' + toBase64Url(bytes);
   }
 
-  const api = { toBase64Url, fromBase64Url, demoFromHash, demoHash, MAX_KEYS };
+  const api = { toBase64Url, fromBase64Url, demoFromHash, demoHash, refusal, MAX_KEYS };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.gasboxLinks = api;
 })(typeof self !== 'undefined' ? self : this);

@@ -1,6 +1,7 @@
 // Keeps the page usable without the network once it has been here: every file the page
-// needs is kept at the first visit. The network still comes first, so a new build is seen
-// at once; the kept copy answers only when the network does not.
+// needs is kept at the first visit. The network still comes first, past the browser's own
+// cache of files, so a new build is seen at once; the kept copy answers only when the network
+// does not. A file is kept once, under its path: the page's query only carries settings.
 'use strict';
 
 const CACHE = 'gasbox-2';
@@ -11,8 +12,21 @@ const FILES = [
   'gasbox-gas.js', 'gasbox-gas.wasm', 'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
 ];
 
+// Every fetch of the worker asks the server: a copy the browser keeps may be of an older build.
+const FRESH = { cache: 'no-cache' };
+
+// Where a response is kept: its address without the query and the fragment.
+function keptAt(url) {
+  const u = new URL(url);
+  u.search = '';
+  u.hash = '';
+  return u.href;
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((c) => c.addAll(FILES.map((f) => new Request(f, FRESH))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -24,15 +38,15 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(request).then((response) => {
+  const key = keptAt(request.url);
+  event.respondWith(fetch(request, FRESH).then((response) => {
     if (response.ok) {
       const copy = response.clone();
-      caches.open(CACHE).then((c) => c.put(request, copy));
+      caches.open(CACHE).then((c) => c.put(key, copy));
     }
     return response;
   }).catch(() => caches.open(CACHE).then(async (c) => {
-    // The page's address carries its settings in the query: any of them is the same page.
-    const kept = await c.match(request, { ignoreSearch: true });
+    const kept = await c.match(key);
     if (kept) return kept;
     if (request.mode === 'navigate') return c.match('./');
     return Response.error();

@@ -19,8 +19,9 @@
       loading: 'Loading\u2026',
       running: 'Running. Tab edits the table, Alt-F5 starts a recording of the keys.',
       recording: 'Recording the keys into UNKNOWN.DEM: Alt-F8 ends it.',
-      replaying: 'Playing a recording; the keys are yours when it has played.',
-      replayingDemo: 'Playing the demo \u201c{name}\u201d; the keys are yours when it has played.',
+      replaying: 'Playing a recording; a key of yours ends it and goes to the program.',
+      replayingDemo: 'Playing the demo \u201c{name}\u201d; a key of yours ends it and goes to the ' +
+        'program.',
       paused: 'Paused: any key goes on.',
       ended: 'The program ended (exit code {code}). Restart runs it again.',
       noRecording: 'No recording in this run yet: Alt-F5 starts one, Alt-F8 ends it.',
@@ -33,6 +34,9 @@
       badEmpty: 'it is empty',
       badLength: 'its {bytes} bytes are not whole 6-byte key records',
       badSize: 'it is longer than {max} keys',
+      shareRefused: 'This recording cannot go into a link ({why}). Download it instead: ' +
+        '\u201cPlay a recording\u2026\u201d plays the file.',
+      badQuery: 'Part of this address cannot be read ({parts}), so it was left out.',
       endAsk: 'End?',
       close: 'Close',
       endTip: 'End ends the program: tap again to send it',
@@ -95,8 +99,8 @@ are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
       loading: 'Загрузка\u2026',
       running: 'Работает. Tab \u2014 правка таблицы, Alt-F5 \u2014 запись клавиш.',
       recording: 'Клавиши записываются в UNKNOWN.DEM; Alt-F8 \u2014 конец записи.',
-      replaying: 'Идёт запись; когда она кончится, клавиши снова ваши.',
-      replayingDemo: 'Идёт опыт \u00ab{name}\u00bb; когда он кончится, клавиши снова ваши.',
+      replaying: 'Идёт запись; ваша клавиша прерывает её и идёт программе.',
+      replayingDemo: 'Идёт опыт \u00ab{name}\u00bb; ваша клавиша прерывает его и идёт программе.',
       paused: 'Пауза: любая клавиша \u2014 дальше.',
       ended: 'Программа завершилась (код {code}). \u00abСначала\u00bb запускает её снова.',
       noRecording: 'Записи ещё нет: Alt-F5 начинает её, Alt-F8 заканчивает.',
@@ -109,6 +113,9 @@ are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
       badEmpty: 'она пуста',
       badLength: 'её {bytes} байт \u2014 не целое число 6-байтовых записей клавиш',
       badSize: 'в ней больше {max} клавиш',
+      shareRefused: 'Эту запись нельзя передать ссылкой ({why}). Скачайте её: ' +
+        '\u00abПроиграть запись\u2026\u00bb проигрывает файл.',
+      badQuery: 'Часть адреса не читается ({parts}) и пропущена.',
       endAsk: 'Конец?',
       close: 'Закрыть',
       endTip: 'End завершает программу: нажмите ещё раз, чтобы отправить',
@@ -157,13 +164,17 @@ are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
     },
   };
 
+  // Only the page's own languages: an object's inherited names (__proto__, constructor) are
+  // no language.
+  const known = (lang) => Object.prototype.hasOwnProperty.call(TEXTS, lang);
+
   // ?lang=en|ru wins; otherwise the browser's first language that the page knows.
   function chooseLanguage(search, languages) {
     const asked = /(?:^|[?&])lang=([^&]*)/.exec(search || '');
-    if (asked && TEXTS[asked[1]]) return asked[1];
+    if (asked && known(asked[1])) return asked[1];
     for (const l of languages || []) {
       const base = String(l).toLowerCase().split('-')[0];
-      if (TEXTS[base]) return base;
+      if (known(base)) return base;
     }
     return 'en';
   }

@@ -48,6 +48,14 @@ EM_JS(void, pageEnded, (int code), {
 EM_ASYNC_JS(void, pageNextDisplayFrame, (), {
     await Module.gasboxPage.nextDisplayFrame();
 });
+// Gives the browser a turn in the middle of a frame, and goes on as soon as it has had it.
+EM_ASYNC_JS(void, pageTurn, (), {
+    await Module.gasboxPage.turn();
+});
+// The page knows of every wait of the program, so that it can tell a wait from an end.
+EM_ASYNC_JS(void, pageSleep, (int ms), {
+    await Module.gasboxPage.sleep(ms);
+});
 // clang-format on
 
 namespace platform {
@@ -56,6 +64,10 @@ namespace {
 
 constexpr int TYPED_CHAR = 0x1000000;
 constexpr int PAUSE_KEY = 0x2000000;
+
+// The longest the program keeps the page's thread in one go: a key is seen well within a
+// tenth of a second even in a frame that works for half a second.
+constexpr double TURN_EVERY_MS = 12.0;
 
 class BrowserHost : public Host {
   public:
@@ -85,8 +97,10 @@ class BrowserHost : public Host {
                 pause();
                 continue;
             }
-            // A replay is the keyboard while it lasts; typing into it would change its course.
-            if (playbackActive()) continue;
+            // A key of the user's takes the keyboard back from a replay, whose next key may be
+            // years of empty key tests away: the rest of the recording is dropped and the key
+            // goes to the program.
+            if (playbackActive()) startPlayback(nullptr, 0);
             if (k & TYPED_CHAR) {
                 typed_.clear();
                 keysFromTypedChar(static_cast<char32_t>(k & ~TYPED_CHAR), typed_);
@@ -98,13 +112,25 @@ class BrowserHost : public Host {
         return true;  // the page has no window to close
     }
 
-    void sleepMs(int ms) override { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }
+    void sleepMs(int ms) override {
+        pageSleep(ms > 0 ? ms : 0);
+        turnAt_ = emscripten_get_now();
+    }
+
+    // A long frame lets the page in now and then; the program's state waits untouched.
+    void workInFrame() override {
+        if (emscripten_get_now() - turnAt_ < TURN_EVERY_MS) return;
+        pageTurn();
+        turnAt_ = emscripten_get_now();
+    }
+
     void toneOn(uint16_t hz) override { pageTone(hz); }
     void toneOff() override { pageTone(0); }
     bool hasPointer() const override { return true; }
     void showPointer() override {}  // the page's own pointer stays over the canvas
     double nowMs() override { return emscripten_get_now(); }
     bool headless() const override { return false; }
+    bool sharesThread() const override { return true; }
     void shutdown(int exitCode) override {
         writeSnapshot();
         pageEnded(exitCode);
@@ -125,11 +151,13 @@ class BrowserHost : public Host {
     void nextDisplayFrame() {
         pageNextDisplayFrame();
         yieldedAtFrame_ = framesDone();
+        turnAt_ = emscripten_get_now();
     }
 
     std::vector<uint32_t> rgba_;
     std::vector<KeyCode> typed_;
     uint64_t yieldedAtFrame_ = 0;
+    double turnAt_ = 0;  // when the page last had its turn
 };
 
 }  // namespace

@@ -47,6 +47,8 @@ class HostPort final : public MachinePort {
     void toneOff() override;
     void delay(uint16_t ms) override;
     void pointerShown() override;
+    bool wantsWorkInFrame() override;
+    void workInFrame() override;
     [[noreturn]] void endProcess(int code) override;
 };
 
@@ -187,6 +189,14 @@ void HostPort::delay(uint16_t ms) {
 
 void HostPort::pointerShown() {
     backend().showPointer();
+}
+
+bool HostPort::wantsWorkInFrame() {
+    return backend().sharesThread();
+}
+
+void HostPort::workInFrame() {
+    backend().workInFrame();
 }
 
 void HostPort::endProcess(int code) {

@@ -44,6 +44,10 @@ class Host {
     virtual bool headless() const = 0;
     // The process ends with this code; last duties happen here.
     virtual void shutdown(int exitCode) = 0;
+    // A backend on its user's thread (the page) hears of a frame's work as it goes, and may
+    // let the user in then.
+    virtual bool sharesThread() const { return false; }
+    virtual void workInFrame() {}
 };
 
 // Called first by main: reads the environment settings, starts a fresh machine with the

@@ -65,6 +65,14 @@ uint64_t framesDone() {
     return machine().frames;
 }
 
+bool frameWorkWanted() {
+    return machinePort().wantsWorkInFrame();
+}
+
+void frameWorkGoesOn() {
+    machinePort().workInFrame();
+}
+
 void exitProcess(int code) {
     if (const auto& handler = current().exitHandler) {
         handler(code);

@@ -53,5 +53,9 @@ MachinePort& machinePort();
 // The run loop's frame boundary: counts the frame, then the port presents and paces.
 void endOfFrame();
 uint64_t framesDone();
+// Whether the port would hear of a frame's work as it goes; then, every few events of the
+// gas, frameWorkGoesOn tells it.
+bool frameWorkWanted();
+void frameWorkGoesOn();
 
 }  // namespace platform

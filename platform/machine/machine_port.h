@@ -32,6 +32,11 @@ class MachinePort {
     virtual void delay(uint16_t ms) = 0;
     // The mouse driver was asked to show its pointer.
     virtual void pointerShown() = 0;
+    // Whether the host shares its thread with its user, and so would hear of a frame's work
+    // as it goes: the program then calls workInFrame every few events of the gas, where the
+    // host may give the user a turn. The machine is left as it is.
+    virtual bool wantsWorkInFrame() { return false; }
+    virtual void workInFrame() {}
     // The process ends with this code; whatever the host must still do happens here.
     [[noreturn]] virtual void endProcess(int code) = 0;
 };

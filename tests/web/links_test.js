@@ -32,6 +32,9 @@ test('the language: ?lang first, then the first of the browser\'s languages the 
   const cases = [
     ['?lang=ru', ['en-US'], 'ru'], ['?x=1&lang=en', ['ru'], 'en'], ['?lang=de', ['ru-RU'], 'ru'],
     ['', ['ru-RU', 'en'], 'ru'], ['', ['de-DE', 'ru'], 'ru'], ['', ['de', 'fr'], 'en'], ['', [], 'en'],
+    // An object's inherited names are no language.
+    ['?lang=__proto__', ['ru'], 'ru'], ['?lang=constructor', [], 'en'], ['?lang=toString', [], 'en'],
+    ['', ['__proto__', 'hasOwnProperty-x', 'ru'], 'ru'],
   ];
   for (const [search, languages, lang] of cases)
     assert.equal(chooseLanguage(search, languages), lang, `${search} ${languages}`);
