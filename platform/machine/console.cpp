@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/machine/machine.h"
+
 namespace platform {
 
 namespace {
-
-std::function<void(std::string_view)> consoleSink;
 
 // The terminal's encoding: the locale's codeset when it names a real one, else UTF-8.
 // A C or POSIX locale (plain ASCII) says nothing about the terminal, and today's terminals
@@ -78,8 +78,8 @@ void writeTo(std::string_view utf8, std::FILE* to) {
 }
 
 void emit(std::string_view utf8) {
-    if (consoleSink) {
-        consoleSink(utf8);
+    if (const ConsoleSink& sink = consoleSink()) {
+        sink(utf8);
         return;
     }
     writeTo(utf8, stdout);
@@ -108,7 +108,7 @@ std::string terminalText(std::string_view utf8) {
 }
 
 void setConsoleSink(std::function<void(std::string_view)> sink) {
-    consoleSink = std::move(sink);
+    consoleSink() = std::move(sink);
 }
 
 }  // namespace platform

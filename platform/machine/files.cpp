@@ -17,6 +17,7 @@
 
 #include "platform/machine/console.h"
 #include "platform/machine/language.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/process.h"
 
 namespace platform {
@@ -55,16 +56,8 @@ uint16_t errorNumber(int err, Op op) {
     }
 }
 
-struct WritingState {
-    const OutputFile* file = nullptr;
-    std::string path;
-};
-
-// Never destroyed: an OutputFile held by another module's static closes at exit, after this
-// file's own statics are gone.
-WritingState& writingState() {
-    static auto* state = new WritingState;
-    return *state;
+Machine::Writing& writingState() {
+    return machine().writing;
 }
 
 std::string absolutePath(const std::string& path) {
@@ -137,7 +130,7 @@ void readFileStart(const std::string& path, uint8_t* buffer, std::size_t size,
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (writingState().file == this) writingState() = WritingState{};
+    if (writingState().file == this) writingState() = Machine::Writing{};
 }
 
 void OutputFile::create(const std::string& path, std::string_view hint) {
@@ -204,7 +197,7 @@ void OutputFile::close() {
         runtimeError(RT_FILE_NOT_OPEN, "close " + (path_.empty() ? "(no file)" : path_), hint_);
     int fd = fd_;
     fd_ = -1;
-    if (writingState().file == this) writingState() = WritingState{};
+    if (writingState().file == this) writingState() = Machine::Writing{};
     if (::close(fd) != 0 && errno != EINTR)
         runtimeError(errorNumber(errno, Op::Close), "close " + path_, hint_);
 }

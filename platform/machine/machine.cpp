@@ -17,6 +17,7 @@ struct Current {
     MachinePort* port = nullptr;
     StandalonePort standalone;
     std::function<void(int)> exitHandler;
+    ConsoleSink consoleSink;
 };
 
 Current& current() {
@@ -49,6 +50,10 @@ void resetMachine(Adapter adapter) {
 
 void connectMachine(MachinePort* port) {
     current().port = port;
+}
+
+ConsoleSink& consoleSink() {
+    return current().consoleSink;
 }
 
 MachinePort& machinePort() {

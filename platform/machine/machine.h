@@ -5,8 +5,10 @@
 // current machine; a test makes a fresh one with resetMachine.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/graphics_state.h"
@@ -29,6 +31,12 @@ struct Machine {
     std::vector<std::string> arguments;  // the command line after the program name
     uint64_t frames = 0;                 // frames the program has finished
     Language language = Language::RU;    // of the program's own texts
+    // The file the program is writing now (its recording), by the object writing it and as an
+    // absolute path: the window's title names it.
+    struct Writing {
+        const void* file = nullptr;
+        std::string path;
+    } writing;
 };
 
 namespace detail {
@@ -49,6 +57,10 @@ void resetMachine(Adapter adapter);
 // Where the machine's output goes; nullptr: a StandalonePort. The port outlives its use.
 void connectMachine(MachinePort* port);
 MachinePort& machinePort();
+// Where the console's text goes instead of standard output (a test's capture); empty: standard
+// output. Part of the connection, so a reset keeps it.
+using ConsoleSink = std::function<void(std::string_view)>;
+ConsoleSink& consoleSink();
 
 // The run loop's frame boundary: counts the frame, then the port presents and paces.
 void endOfFrame();
