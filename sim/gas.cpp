@@ -1,5 +1,7 @@
 #include "sim/gas.h"
 
+#include <cmath>
+
 namespace gasbox {
 
 namespace {
@@ -46,6 +48,31 @@ void startGas(Gas& gas, const GasDef& def) {
     gas.predictions.gravity = def.gravity;
     deriveRunValues(gas);
     placeOnGrid(gas);
+}
+
+bool scaleSpeeds(Gas& gas, double factor) {
+    if (!std::isfinite(factor)) return false;
+    const int16_t n = activeDiskCount(gas.n);
+    for (int16_t i = 1; i <= n; ++i) {
+        gas.disks.velX[i] = gas.disks.velX[i] * factor;
+        gas.disks.velY[i] = gas.disks.velY[i] * factor;
+    }
+    // Every stored time assumed the old velocities.
+    gas.predictions.count = 0;
+    return true;
+}
+
+bool setGravity(Gas& gas, double gravity) {
+    if (!std::isfinite(gravity)) return false;
+    gas.gravity = gravity;
+    // The next frame sees the change against predictions.gravity and predicts afresh.
+    return true;
+}
+
+bool setFrameTime(Gas& gas, double frameTime) {
+    if (!std::isfinite(frameTime) || frameTime < 0) return false;
+    gas.frameTime = frameTime;
+    return true;
 }
 
 }  // namespace gasbox

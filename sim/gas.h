@@ -133,4 +133,14 @@ struct Gas {
 // their starting velocities, nothing predicted yet.
 void startGas(Gas& gas, const GasDef& def);
 
+// Changes between frames (heating, cooling, another pull, another frame). Each returns false
+// and changes nothing for a value the dynamics cannot run with (not finite; a negative frame
+// time). A run that never calls them moves exactly as before.
+// Every disk's velocity times `factor`; all disks are predicted afresh at the next frame.
+bool scaleSpeeds(Gas& gas, double factor);
+// Another gravity from the next frame on; the disks are predicted afresh under it.
+bool setGravity(Gas& gas, double gravity);
+// Another frame time from the next frame on; the predictions still hold.
+bool setFrameTime(Gas& gas, double frameTime);
+
 }  // namespace gasbox
