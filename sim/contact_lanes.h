@@ -27,7 +27,8 @@ struct ContactQuery {
 void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner);
 
 // Which kernel runs: the widest the processor has, unless a test asks for another.
-enum class ContactKernel { Scalar, Avx2, Avx512 };
+// Sse2 is the lanes' body at two lanes (every x86-64 processor).
+enum class ContactKernel { Scalar, Avx2, Avx512, Sse2 };
 ContactKernel activeContactKernel();
 // False when the processor lacks the kernel; the active one is then unchanged.
 bool selectContactKernel(ContactKernel k);

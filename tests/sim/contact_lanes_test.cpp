@@ -58,7 +58,7 @@ class ContactKernels : public ::testing::Test {
     // The kernels this processor can run besides one pair at a time.
     std::vector<ContactKernel> wide() const {
         std::vector<ContactKernel> out;
-        for (ContactKernel k : {ContactKernel::Avx2, ContactKernel::Avx512})
+        for (ContactKernel k : {ContactKernel::Sse2, ContactKernel::Avx2, ContactKernel::Avx512})
             if (selectContactKernel(k)) out.push_back(k);
         selectContactKernel(initial_);
         return out;
