@@ -6,6 +6,7 @@
 #define GASBOX_X86_LANES 1
 #endif
 
+#include "sim/dynamics_limits.h"
 #include "sim/gas.h"
 
 namespace gasbox {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reference_gas.h"
+#include "sim/dynamics_limits.h"
 #include "sim_fixture.h"
 
 namespace gasbox {
@@ -27,7 +28,7 @@ TEST(AdvanceFrame, ZeroTimePredictsEveryDiskAndMovesNothing) {
     for (int16_t i = 1; i <= 5; ++i) {
         EXPECT_EQ(gas.disks.posX[i], x0[i]);
         EXPECT_EQ(gas.disks.posY[i], y0[i]);
-        EXPECT_GT(gas.predictions.partner[i], 0);
+        EXPECT_FALSE(gas.predictions.partner[i].isNone());
     }
     EXPECT_EQ(gas.contactDistSq, 1600);
     EXPECT_EQ(gas.invContactDistSq, 1.0 / 1600);

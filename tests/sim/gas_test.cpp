@@ -55,7 +55,7 @@ TEST(StartGas, ResetsEverythingToTheDefinition) {
     for (int16_t i = 1; i <= MAX_PARTICLES; ++i) {
         EXPECT_EQ(gas.disks.mass[i], 1.0) << i;
         EXPECT_EQ(gas.predictions.time[i], 0.0) << i;
-        EXPECT_EQ(gas.predictions.partner[i], 0) << i;
+        EXPECT_TRUE(gas.predictions.partner[i].isNone()) << i;
     }
     EXPECT_EQ(gas.disks.posX[25], 0.0);
 }
@@ -79,7 +79,7 @@ TEST(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
     for (int16_t i : {int16_t{26}, int16_t{0}}) {
         const std::string message = "index " + std::to_string(i) + " outside the array's 1..25";
         EXPECT_DEATH(gas.disks.posX[i] = 1.0, message) << i;
-        EXPECT_DEATH(gas.predictions.partner[i] = 1, message) << i;
+        EXPECT_DEATH(gas.predictions.partner[i] = Partner::disk(1), message) << i;
     }
 #else
     GTEST_SKIP() << "the index checks are off in this build";

@@ -46,7 +46,7 @@ TEST_P(WallEvent, PredictsTimeAndWall) {
     testing::startCustomRun(20, c.g, c.disk);
     predictWallEvent(gas, 1);
     EXPECT_DOUBLE_EQ(gas.predictions.time[1], c.time) << c.name;
-    EXPECT_EQ(gas.predictions.partner[1], 1 + c.wall) << c.name;
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(c.wall)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,14 +91,14 @@ TEST(WallEvent, CodesFollowTheDiskCount) {
     gas.disks.velY[3] = 0;
     predictWallEvent(gas, 3);
     EXPECT_EQ(gas.predictions.time[3], 40);
-    EXPECT_EQ(gas.predictions.partner[3], 7 + WALL_LEFT);
+    EXPECT_EQ(gas.predictions.partner[3], Partner::wall(WALL_LEFT));
 }
 
 TEST(WallEvent, WeakGravityTendsToStraightFlight) {
     // vy^2 / g far beyond the closed form's accuracy: the disk still meets the top line.
     testing::startCustomRun(20, 1e-12, DiskSpec{100, 100, 0, 2});
     predictWallEvent(gas, 1);
-    EXPECT_EQ(gas.predictions.partner[1], 1 + WALL_TOP);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(WALL_TOP));
     EXPECT_NEAR(gas.predictions.time[1], 68, 1e-6);
     const double t = gas.predictions.time[1];
     EXPECT_NEAR(100 + 2 * t - 1e-12 * t * t / 2, 236, 1e-9);
@@ -159,7 +159,7 @@ TEST(PredictDisk, WallBeatsAnEqualPairTime) {
     ASSERT_EQ(pairContactTime(gas, 1, 2), 20);
     predictDisk(gas, 1);
     EXPECT_EQ(gas.predictions.time[1], 20);
-    EXPECT_EQ(gas.predictions.partner[1], 2 + WALL_RIGHT);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(WALL_RIGHT));
 }
 
 TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
@@ -167,7 +167,7 @@ TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
                             DiskSpec{188, 128, -1, 0});
     predictDisk(gas, 2);
     EXPECT_EQ(gas.predictions.time[2], 20);
-    EXPECT_EQ(gas.predictions.partner[2], 1);
+    EXPECT_EQ(gas.predictions.partner[2], Partner::disk(1));
     // The pair is stored in the predicted disk's slot only.
     predictWallEvent(gas, 1);
     const double before = gas.predictions.time[1];
@@ -180,10 +180,10 @@ TEST(PredictDisk, EarlierPairReplacesWall) {
     // after 126, the right line after 186, so the pair at 30 wins.
     testing::startCustomRun(20, 0.01, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
     predictWallEvent(gas, 1);
-    ASSERT_EQ(gas.predictions.partner[1], 2 + WALL_BOTTOM);
+    ASSERT_EQ(gas.predictions.partner[1], Partner::wall(WALL_BOTTOM));
     predictDisk(gas, 1);
     EXPECT_EQ(gas.predictions.time[1], 30);
-    EXPECT_EQ(gas.predictions.partner[1], 2);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::disk(2));
 }
 
 }  // namespace

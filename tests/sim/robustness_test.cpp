@@ -92,7 +92,7 @@ TEST(HostileValues, CountsBeyondTheArraysRunTwentyFiveDisks) {
     testing::startRun(30, 5, 1);
     testing::advance(1.5);
     EXPECT_EQ(gas.predictions.count, 25);
-    EXPECT_EQ(gas.predictions.partner[1] > 0, true);
+    EXPECT_FALSE(gas.predictions.partner[1].isNone());
 }
 
 TEST(HostileValues, NoRoomInTheBoxFreezesTheDisks) {
@@ -120,8 +120,7 @@ TEST(HostileValues, FrameCutShortLeavesEveryDiskPredicted) {
     testing::advance(1e300);
     ASSERT_EQ(gas.stats.framesCutShort, 1u);
     for (int16_t i = 1; i <= 5; ++i) {
-        EXPECT_NE(gas.predictions.partner[i], i) << "disk " << i;
-        EXPECT_GT(gas.predictions.partner[i], 0) << "disk " << i;
+        EXPECT_FALSE(gas.predictions.partner[i].isNone()) << "disk " << i;
     }
     testing::advance(1.5);
     EXPECT_LT(beyondLines(), 1e-9);

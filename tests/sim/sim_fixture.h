@@ -3,10 +3,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 
 #include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/prediction.h"
+
+namespace gasbox {
+// A partner in a failed expectation: "disk 3", "wall 2", "none".
+inline void PrintTo(Partner p, std::ostream* os) {
+    if (p.isDisk()) *os << "disk " << p.diskNumber();
+    if (p.isWall()) *os << "wall " << p.wallNumber();
+    if (p.isNone()) *os << "none";
+}
+}  // namespace gasbox
 
 namespace gasbox::testing {
 
