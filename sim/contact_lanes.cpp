@@ -56,6 +56,7 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
 // time is no number), in a loop the compiler spreads over as many lanes as the processor
 // target allows; then the first strictly before best, as one pair at a time takes it. The
 // operations of each pair are those of contactScalar, in the same order.
+template <int LANES>
 [[gnu::always_inline]] inline void contactLanes(const ContactQuery& q, double& best,
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
@@ -67,10 +68,9 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     const double* const pvy = q.vy + q.first;
     const bool passThrough = q.passThrough;
     const int count = q.last - q.first + 1;
-    // Room for whole blocks of the widest lanes; the slots past the last partner never meet.
-    constexpr int BLOCK = 8;
-    constexpr int SLOTS = (MAX_PARTICLES + BLOCK - 1) / BLOCK * BLOCK;
-    alignas(64) double taus[SLOTS];
+    if (count < 1) return;
+    // Room for whole rows of lanes; the slots past the last partner never meet.
+    alignas(64) double taus[(MAX_PARTICLES + LANES - 1) / LANES * LANES];
     for (int m = 0; m < count; ++m) {
         const double dx = xi - px[m];
         const double dy = yi - py[m];
@@ -85,15 +85,16 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
         const bool meet = (b < 0) & (a > EPS) & (d > 0) & !through & (tau < HUGE_VAL);
         taus[m] = meet ? tau : HUGE_VAL;
     }
-    for (int m = count; m < SLOTS; ++m) taus[m] = HUGE_VAL;
+    const int slots = (count + LANES - 1) / LANES * LANES;
+    for (int m = count; m < slots; ++m) taus[m] = HUGE_VAL;
     // The minimum by lanes (no time is a NaN here), then the first slot that holds it.
-    double lowest[BLOCK];
-    for (int l = 0; l < BLOCK; ++l) lowest[l] = taus[l];
-    for (int m = BLOCK; m < SLOTS; m += BLOCK)
-        for (int l = 0; l < BLOCK; ++l)
+    double lowest[LANES];
+    for (int l = 0; l < LANES; ++l) lowest[l] = taus[l];
+    for (int m = LANES; m < slots; m += LANES)
+        for (int l = 0; l < LANES; ++l)
             lowest[l] = taus[m + l] < lowest[l] ? taus[m + l] : lowest[l];
     double minimum = lowest[0];
-    for (int l = 1; l < BLOCK; ++l) minimum = lowest[l] < minimum ? lowest[l] : minimum;
+    for (int l = 1; l < LANES; ++l) minimum = lowest[l] < minimum ? lowest[l] : minimum;
     if (!(best > minimum)) return;
     for (int m = 0; m < count; ++m) {
         if (taus[m] == minimum) {
@@ -108,16 +109,16 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
 __attribute__((target("avx512f,prefer-vector-width=512"))) void contactAvx512(const ContactQuery& q,
                                                                               double& best,
                                                                               int16_t& partner) {
-    contactLanes(q, best, partner);
+    contactLanes<8>(q, best, partner);
 }
 __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& best,
                                                  int16_t& partner) {
-    contactLanes(q, best, partner);
+    contactLanes<4>(q, best, partner);
 }
 #endif
 // Two lanes: what every x86-64 has (and the same body without lanes elsewhere).
 void contactSse2(const ContactQuery& q, double& best, int16_t& partner) {
-    contactLanes(q, best, partner);
+    contactLanes<2>(q, best, partner);
 }
 
 // The widest lanes the processor has. Without lanes (WebAssembly) one pair at a time.
