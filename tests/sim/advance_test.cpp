@@ -48,19 +48,6 @@ TEST_F(AdvanceFrame, NegativeTimeDoesNothing) {
     EXPECT_EQ(gas.disks.posX[3], x0[3]);
 }
 
-TEST_F(AdvanceFrame, HeadOnCollisionEndingExactlyAtTheFrame) {
-    startCustomRun(20, 0, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
-    advance(30);
-    EXPECT_EQ(gas.stats.eventCount, 1u);
-    EXPECT_EQ(gas.disks.posX[1], 80);
-    EXPECT_EQ(gas.disks.posX[2], 120);
-    EXPECT_EQ(gas.disks.velX[1], -1);
-    EXPECT_EQ(gas.disks.velX[2], 1);
-    EXPECT_EQ(gas.disks.velY[1], 0);
-    EXPECT_EQ(gas.disks.velY[2], 0);
-    EXPECT_EQ(gas.stats.elapsedTime, 30);
-}
-
 TEST_F(AdvanceFrame, GlancingCollisionChangesOnlyTheNormalComponents) {
     // Contact after 2, the line of centres at 60 degrees from the x axis.
     const double cx = 20, cy = 20 * std::sqrt(3.0);
@@ -77,47 +64,74 @@ TEST_F(AdvanceFrame, GlancingCollisionChangesOnlyTheNormalComponents) {
     EXPECT_NEAR(gas.disks.velY[1] + gas.disks.velY[2], 0, 1e-15);
 }
 
-TEST_F(AdvanceFrame, CornerHitReflectsHorizontallyThenVertically) {
-    startCustomRun(20, 0, DiskSpec{100, 100, 2, 2});
-    advance(68);
-    EXPECT_EQ(gas.stats.eventCount, 2u);
-    EXPECT_EQ(gas.disks.posX[1], 236);
-    EXPECT_EQ(gas.disks.posY[1], 236);
-    EXPECT_EQ(gas.disks.velX[1], -2);
-    EXPECT_EQ(gas.disks.velY[1], -2);
+// Frames without gravity whose every event is known: the disks' whole state after the frame,
+// exactly.
+struct Scenario {
+    const char* name;
+    std::vector<DiskSpec> start, end;
+    double t;
+    uint64_t events;
+    double elapsed;
+};
+
+class ExactFrame : public testing::GasTestWithParam<Scenario> {};
+
+TEST_P(ExactFrame, EndsInTheKnownState) {
+    const Scenario& c = GetParam();
+    startRun(static_cast<int16_t>(c.start.size()), 20, 0);
+    for (int16_t i = 1; i <= gas.n; ++i) {
+        const DiskSpec& d = c.start[static_cast<size_t>(i - 1)];
+        gas.disks.posX[i] = d.x, gas.disks.posY[i] = d.y;
+        gas.disks.velX[i] = d.vx, gas.disks.velY[i] = d.vy;
+    }
+    advance(c.t);
+    EXPECT_EQ(gas.stats.eventCount, c.events);
+    EXPECT_EQ(gas.stats.elapsedTime, c.elapsed);
+    for (int16_t i = 1; i <= gas.n; ++i) {
+        const DiskSpec& d = c.end[static_cast<size_t>(i - 1)];
+        EXPECT_EQ(gas.disks.posX[i], d.x) << "disk " << i;
+        EXPECT_EQ(gas.disks.posY[i], d.y) << "disk " << i;
+        EXPECT_EQ(gas.disks.velX[i], d.vx) << "disk " << i;
+        EXPECT_EQ(gas.disks.velY[i], d.vy) << "disk " << i;
+    }
 }
 
-TEST_F(AdvanceFrame, SimultaneousEventsBothHappen) {
-    // Both disks meet their walls after 10: disk 1's slot first, then disk 2 with a step of 0.
-    startCustomRun(20, 0, DiskSpec{30, 100, -1, 0}, DiskSpec{226, 200, 1, 0});
-    advance(10);
-    EXPECT_EQ(gas.stats.eventCount, 2u);
-    EXPECT_EQ(gas.disks.velX[1], 1);
-    EXPECT_EQ(gas.disks.velX[2], -1);
-    EXPECT_EQ(gas.disks.posX[1], 20);
-    EXPECT_EQ(gas.disks.posX[2], 236);
-}
-
-TEST_F(AdvanceFrame, DiskBeyondItsLineFliesBack) {
-    // Starts 4 beyond the right line moving right at 2: everyone flies back by 2, the disk
-    // is reflected on the line, and the frame lasts 2 longer.
-    startCustomRun(20, 0, DiskSpec{240, 100, 2, 0}, DiskSpec{100, 150, 0, 1});
-    advance(1);
-    EXPECT_EQ(gas.stats.eventCount, 1u);
-    EXPECT_EQ(gas.disks.velX[1], -2);
-    EXPECT_EQ(gas.disks.posX[1], 236 - 2 * 3);
-    EXPECT_EQ(gas.disks.posY[2], 151);  // flew back 2 and forward 3
-    EXPECT_EQ(gas.stats.elapsedTime, 1);
-}
-
-TEST_F(AdvanceFrame, OverlappingApproachingPairFliesBackToContact) {
-    startCustomRun(20, 0, DiskSpec{100, 100, 1, 0}, DiskSpec{130, 100, -1, 0});
-    advance(1);
-    EXPECT_EQ(gas.stats.eventCount, 1u);
-    // Contact 5 ago at x = 95 and 135, then 6 of flight apart.
-    EXPECT_EQ(gas.disks.posX[1], 89);
-    EXPECT_EQ(gas.disks.posX[2], 141);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExactFrame,
+    ::testing::Values(
+        // A head-on collision that ends exactly at the frame.
+        Scenario{"HeadOnCollisionEndingAtTheFrame",
+                 {{50, 100, 1, 0}, {150, 100, -1, 0}},
+                 {{80, 100, -1, 0}, {120, 100, 1, 0}},
+                 30,
+                 1,
+                 30},
+        // A corner: reflected horizontally, then vertically.
+        Scenario{"CornerHit", {{100, 100, 2, 2}}, {{236, 236, -2, -2}}, 68, 2, 68},
+        // Both disks meet their walls after 10: disk 1's slot first, then disk 2 with a step
+        // of 0.
+        Scenario{"SimultaneousEventsBothHappen",
+                 {{30, 100, -1, 0}, {226, 200, 1, 0}},
+                 {{20, 100, 1, 0}, {236, 200, -1, 0}},
+                 10,
+                 2,
+                 10},
+        // Starts 4 beyond the right line moving right at 2: everyone flies back by 2, the disk
+        // is reflected on the line, and then flies 3 (disk 2: back 2 and forward 3).
+        Scenario{"DiskBeyondItsLineFliesBack",
+                 {{240, 100, 2, 0}, {100, 150, 0, 1}},
+                 {{236 - 2 * 3, 100, -2, 0}, {100, 151, 0, 1}},
+                 1,
+                 1,
+                 1},
+        // Contact 5 ago at x = 95 and 135, then 6 of flight apart.
+        Scenario{"OverlappingApproachingPairFliesBackToContact",
+                 {{100, 100, 1, 0}, {130, 100, -1, 0}},
+                 {{89, 100, -1, 0}, {141, 100, 1, 0}},
+                 1,
+                 1,
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdvanceFrame, ContactAtAWallRightAfterItFliesBackByRoundOff) {
     // Disk 1 sits on the left line moving left, disk 2 touches it from the right a hair
