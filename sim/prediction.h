@@ -7,11 +7,11 @@
 
 namespace gasbox {
 
+// Disk numbers outside 1..MAX_PARTICLES predict nothing (NO_EVENT for a pair).
 // Time until disk i reaches a wall line, and which wall; stored in its prediction slot.
 void predictWallEvent(Gas& gas, int16_t i);
 // Time until disks i and j touch, or NO_EVENT: the same routine the full prediction runs.
 double pairContactTime(const Gas& gas, int16_t i, int16_t j);
-// Disk numbers outside 1..MAX_PARTICLES predict nothing (NO_EVENT for a pair).
 // The full prediction of disk i: its wall event, replaced by a strictly earlier pair event.
 void predictDisk(Gas& gas, int16_t i);
 

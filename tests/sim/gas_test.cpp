@@ -88,6 +88,19 @@ TEST_F(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
 #endif
 }
 
+// A partner that is no disk and no wall is a fault of the caller: the checked builds stop.
+TEST_F(CheckedBuildDeathTest, PartnerOutsideTheDisksAndWallsStops) {
+#ifdef GASBOX_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Partner::disk(0), "impossible state");
+    EXPECT_DEATH(Partner::wall(5), "impossible state");
+    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "impossible state");
+    EXPECT_DEATH(Partner().wallNumber(), "impossible state");
+#else
+    GTEST_SKIP() << "the checks are off in this build";
+#endif
+}
+
 struct PlacementCase {
     int16_t n;
     double r;
