@@ -180,20 +180,65 @@ void collidePair(Gas& gas, int16_t a, int16_t b, bool clamped) {
     if (gas.observer != nullptr) gas.observer->pairCollision(a, b);
 }
 
+// Values the dynamics cannot run with: the disks stay where they are. A negative (or NaN)
+// frame time moves nothing.
+bool dynamicsCanRun(const Gas& gas) {
+    if (!std::isfinite(gas.radius) || !std::isfinite(gas.gravity)) return false;
+    if (!(gas.centreXMin < gas.centreXMax) || !(gas.centreYMin < gas.centreYMax)) return false;
+    return gas.frameTime >= 0;
+}
+
+// Disks 1..n predicted afresh, counted as they are (a run start, a change of gravity).
+void predictAll(Gas& gas, int16_t n) {
+    for (int16_t i = 1; i <= n; ++i) {
+        predictDisk(gas, i);
+        gas.predictions.count = i;
+    }
+}
+
+// After the event of `disk` with `partner`: the disks whose stored prediction no longer holds.
+void predictStale(Gas& gas, int16_t n, int16_t disk, Partner partner) {
+    const int16_t other = partner.isDisk() ? partner.diskNumber() : disk;
+    uint32_t due = staleDisks(gas.predictions.partner, n, disk, other);
+    while (due != 0) {
+        const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
+        due &= due - 1;
+        predictDisk(gas, i);
+    }
+}
+
+// A negative time flies every disk back to the moment of the event. A real fly-back (longer
+// than round-off) that comes right after an event that let no time pass is a cascade (overlaps
+// uncovered by the previous fly-back, a box too full): from then on, for the rest of the run,
+// such events are carried out at once. So is an absurdly long fly-back. Round-off fly-backs, as
+// at a contact that meets a wall, are flown. True when this event is carried out at once.
+bool carriedOutAtOnce(RunGuards& guards, double untilEvent, uint32_t stalled) {
+    if (!(untilEvent < 0)) return false;
+    if (stalled > 0 && untilEvent < -GUARD_STALL_TIME) guards.clampNegativeTimes = true;
+    return guards.clampNegativeTimes || untilEvent < -GUARD_MAX_FLY_BACK;
+}
+
+void carryOut(Gas& gas, int16_t disk, Partner partner, bool clamped) {
+    // Every disk has been predicted before its event: a wall or another disk.
+    GASBOX_EXPECT(!partner.isNone());
+    if (partner.isWall()) {
+        reflectFromWall(gas, disk, partner.wallNumber(), clamped);
+    } else {
+        collidePair(gas, disk, partner.diskNumber(), clamped);
+    }
+    ++gas.stats.eventCount;
+    if (gas.observer != nullptr) gas.observer->afterEvent();
+}
+
 }  // namespace
 
 void advanceFrame(Gas& gas) {
     const int16_t n = activeDiskCount(gas.n);
     if (n < 1) return;  // no disks, nothing to advance
+    if (!dynamicsCanRun(gas)) return;
     const double t = gas.frameTime;
     Predictions& pred = gas.predictions;
     RunGuards& guards = gas.guards;
-    RunStats& stats = gas.stats;
-
-    // Values the dynamics cannot run with: the disks stay where they are.
-    if (!std::isfinite(gas.radius) || !std::isfinite(gas.gravity)) return;
-    if (!(gas.centreXMin < gas.centreXMax) || !(gas.centreYMin < gas.centreYMax)) return;
-    if (!(t >= 0)) return;  // a negative (or NaN) frame time moves nothing
 
     // Stored predictions assumed the gravity they were made with: after a change every disk
     // is predicted again, or a disk whose old prediction lies far ahead would fall through
@@ -216,21 +261,8 @@ void advanceFrame(Gas& gas) {
     // Disks whose stored prediction no longer holds after the last event, and at a run start
     // all of them.
     auto rePredict = [&] {
-        if (pred.count != n) {
-            for (int16_t i = 1; i <= n; ++i) {
-                predictDisk(gas, i);
-                pred.count = i;
-            }
-            return;
-        }
-        if (!haveEvent) return;
-        const int16_t other = eventPartner.isDisk() ? eventPartner.diskNumber() : eventDisk;
-        uint32_t due = staleDisks(pred.partner, n, eventDisk, other);
-        while (due != 0) {
-            const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
-            due &= due - 1;
-            predictDisk(gas, i);
-        }
+        if (pred.count != n) return predictAll(gas, n);
+        if (haveEvent) predictStale(gas, n, eventDisk, eventPartner);
     };
 
     for (;;) {
@@ -245,50 +277,30 @@ void advanceFrame(Gas& gas) {
         eventPartner = pred.partner[eventDisk];
         haveEvent = true;
 
-        // A negative time flies every disk back to the moment of the event. A real fly-back
-        // (longer than round-off) that comes right after an event that let no time pass is a
-        // cascade (overlaps uncovered by the previous fly-back, a box too full): from then on,
-        // for the rest of the run, such events are carried out at once. So is an absurdly long
-        // fly-back. Round-off fly-backs, as at a contact that meets a wall, are flown.
         const bool noTimePassed = untilEvent <= GUARD_STALL_TIME;
-        bool clamped = false;
-        if (untilEvent < 0) {
-            if (stalled > 0 && untilEvent < -GUARD_STALL_TIME) guards.clampNegativeTimes = true;
-            if (guards.clampNegativeTimes || untilEvent < -GUARD_MAX_FLY_BACK) {
-                untilEvent = 0.0;
-                clamped = true;
-            }
-        }
+        const bool clamped = carriedOutAtOnce(guards, untilEvent, stalled);
+        if (clamped) untilEvent = 0.0;
 
         const double step = remaining < untilEvent ? remaining : untilEvent;
         freeFlight(gas, n, step);
         advanced += step;
+        if (!(untilEvent <= step)) continue;  // the frame ends before the event
 
-        if (untilEvent <= step) {
-            // Every disk has been predicted above: a wall or another disk.
-            GASBOX_EXPECT(!eventPartner.isNone());
-            if (eventPartner.isWall()) {
-                reflectFromWall(gas, eventDisk, eventPartner.wallNumber(), clamped);
-            } else {
-                collidePair(gas, eventDisk, eventPartner.diskNumber(), clamped);
-            }
-            ++events;
-            ++stats.eventCount;
-            if (gas.observer != nullptr) gas.observer->afterEvent();
-            stalled = noTimePassed ? stalled + 1 : 0;
-            if (stalled >= limits.jamEvents) guards.overlapsPassThrough = true;
-            if (events >= limits.maxEventsPerFrame || stalled >= limits.maxStalledEvents) {
-                // Bounded work per frame: the frame ends at this event, the rest of its time
-                // is dropped. Stored times stay measured from this moment; the disks of this
-                // event get their new predictions now, as the next pass would have given them.
-                rePredict();
-                ++stats.framesCutShort;
-                stats.elapsedTime += advanced;
-                return;
-            }
+        carryOut(gas, eventDisk, eventPartner, clamped);
+        ++events;
+        stalled = noTimePassed ? stalled + 1 : 0;
+        if (stalled >= limits.jamEvents) guards.overlapsPassThrough = true;
+        if (events >= limits.maxEventsPerFrame || stalled >= limits.maxStalledEvents) {
+            // Bounded work per frame: the frame ends at this event, the rest of its time is
+            // dropped. Stored times stay measured from this moment; the disks of this event
+            // get their new predictions now, as the next pass would have given them.
+            rePredict();
+            ++gas.stats.framesCutShort;
+            gas.stats.elapsedTime += advanced;
+            return;
         }
     }
-    stats.elapsedTime += t;
+    gas.stats.elapsedTime += t;
 }
 
 }  // namespace gasbox
