@@ -17,9 +17,11 @@ namespace {
 // only for the few pairs that approach and meet. A disk never meets itself: its b is 0.
 void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     const double contact = q.contactDistSq;
-    const double xi = q.x[q.self], yi = q.y[q.self], vxi = q.vx[q.self], vyi = q.vy[q.self];
+    // Slots in the arrays: disk number less one.
+    const int self = q.self - 1, first = q.first - 1, last = q.last - 1;
+    const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
     double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
-    for (int j = q.first; j <= q.last; ++j) {
+    for (int j = first; j <= last; ++j) {
         const double dx = xi - q.x[j];
         const double dy = yi - q.y[j];
         const double dvx = vxi - q.vx[j];
@@ -37,7 +39,7 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     // to the lowest.
     int meet[MAX_PARTICLES];
     int count = 0;
-    for (int j = q.first; j <= q.last; ++j) {
+    for (int j = first; j <= last; ++j) {
         meet[count] = j;
         count += (bs[j] < 0) & (as[j] > EPS) & (ds[j] > 0);
     }
@@ -61,11 +63,13 @@ template <int LANES>
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
     const double deep = GUARD_DEEP_OVERLAP * contact;
-    const double xi = q.x[q.self], yi = q.y[q.self], vxi = q.vx[q.self], vyi = q.vy[q.self];
-    const double* const px = q.x + q.first;
-    const double* const py = q.y + q.first;
-    const double* const pvx = q.vx + q.first;
-    const double* const pvy = q.vy + q.first;
+    // Slots in the arrays: disk number less one.
+    const int self = q.self - 1, first = q.first - 1;
+    const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
+    const double* const px = q.x + first;
+    const double* const py = q.y + first;
+    const double* const pvx = q.vx + first;
+    const double* const pvy = q.vy + first;
     const bool passThrough = q.passThrough;
     const int count = q.last - q.first + 1;
     if (count < 1) return;
@@ -99,7 +103,7 @@ template <int LANES>
     for (int m = 0; m < count; ++m) {
         if (taus[m] == minimum) {
             best = taus[m];
-            partner = static_cast<int16_t>(q.first + m + 1);
+            partner = static_cast<int16_t>(q.first + m);
             return;
         }
     }

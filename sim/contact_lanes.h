@@ -9,8 +9,8 @@
 namespace gasbox {
 
 struct ContactQuery {
-    // Zero-based disk arrays; the disk itself at `self`, partners first..last (zero-based,
-    // inclusive).
+    // The disks' arrays, disk 1 first; the disk itself is disk number `self`, the partners
+    // disks first..last (disk numbers, as everywhere in the gas).
     const double* x;
     const double* y;
     const double* vx;

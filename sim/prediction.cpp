@@ -67,9 +67,9 @@ inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t la
                              gas.disks.posY.data(),
                              gas.disks.velX.data(),
                              gas.disks.velY.data(),
-                             i - 1,
-                             first - 1,
-                             last - 1,
+                             i,
+                             first,
+                             last,
                              contact,
                              gas.guards.overlapsPassThrough};
     earliestContactLanes(query, best, partnerDisk);

@@ -41,8 +41,9 @@ struct Answer {
 Answer run(ContactKernel k, const Gas25& g, int self, int first, int last, double contact,
            bool through, double best) {
     EXPECT_TRUE(selectContactKernel(k));
-    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self,
-                         first,      last,       contact,     through};
+    // The arrays' slots here, disk numbers in the query.
+    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self + 1,
+                         first + 1,  last + 1,   contact,     through};
     Answer a{best, -7};
     earliestContactLanes(q, a.best, a.partner);
     return a;
