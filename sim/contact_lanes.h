@@ -9,8 +9,8 @@
 namespace gasbox {
 
 struct ContactQuery {
-    // Zero-based disk arrays; the disk itself at `self`, partners first..last (zero-based,
-    // inclusive).
+    // The disks' arrays, disk 1 first; the disk itself is disk number `self`, the partners
+    // disks first..last (disk numbers, as everywhere in the gas).
     const double* x;
     const double* y;
     const double* vx;
@@ -27,7 +27,8 @@ struct ContactQuery {
 void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner);
 
 // Which kernel runs: the widest the processor has, unless a test asks for another.
-enum class ContactKernel { Scalar, Avx2, Avx512 };
+// Sse2 is the lanes' body at two lanes (every x86-64 processor).
+enum class ContactKernel { Scalar, Avx2, Avx512, Sse2 };
 ContactKernel activeContactKernel();
 // False when the processor lacks the kernel; the active one is then unchanged.
 bool selectContactKernel(ContactKernel k);

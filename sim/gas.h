@@ -5,6 +5,7 @@
 
 #include "platform/one_based_array.h"
 #include "sim/gas_observer.h"
+#include "sim/partner.h"
 
 namespace gasbox {
 
@@ -12,36 +13,20 @@ inline constexpr int16_t MAX_PARTICLES = 25;
 
 // A predicted time that stands for "no event"; compared like any other time.
 inline constexpr double NO_EVENT = 1e13;
-// At or below this a horizontal (or, without gravity, vertical) velocity counts as zero,
-// and a squared relative speed counts as no relative motion.
-inline constexpr double EPS = 1e-13;
 
-// Guards for values the table may hold but the exact dynamics cannot finish with.
+// Guards for values the table may hold but the exact dynamics cannot finish with (the rest of
+// them: sim/dynamics_limits.h).
 // At most this many events in one frame; beyond it the frame ends early at the last event.
 inline constexpr uint32_t GUARD_MAX_EVENTS_PER_FRAME = 1000000;
-// An event this close after the previous one lets no time pass, for the guards below.
-inline constexpr double GUARD_STALL_TIME = 1e-12;
 // At most this many events in a row that let no time pass; then the frame ends there.
 inline constexpr uint32_t GUARD_MAX_STALLED_EVENTS = 20000;
-// A fly-back (negative event time) longer than this is carried out at once instead.
-inline constexpr double GUARD_MAX_FLY_BACK = 1000.0;
-// This many events in a row without time passing mark a jam: from then on in the run, disks
-// overlapping by more than GUARD_DEEP_OVERLAP of the squared contact distance pass through each
-// other rather than collide where they are.
+// This many events in a row without time passing mark a jam: from then on in the run, deeply
+// overlapping disks pass through each other rather than collide where they are.
 inline constexpr uint32_t GUARD_JAM_EVENTS = 2000;
-inline constexpr double GUARD_DEEP_OVERLAP = 1e-6;
-// A floor reflection that would leave the disk unable to rise this far above its floor line
-// means the disk lies on (or in) the floor; it is set on the line with a small bounce.
-inline constexpr double GUARD_FLOOR_MIN_RISE = 1e-9;
-inline constexpr double GUARD_FLOOR_KICK_RISE = 1e-6;
 
 using DiskReals = platform::OneBasedArray<double, MAX_PARTICLES>;
 using DiskInts = platform::OneBasedArray<int16_t, MAX_PARTICLES>;
-
-// A disk number the per-disk arrays hold.
-constexpr bool validDisk(int16_t i) {
-    return i >= 1 && i <= MAX_PARTICLES;
-}
+using DiskPartners = platform::OneBasedArray<Partner, MAX_PARTICLES>;
 
 // The disk count the operations actually use: n confined to 0..MAX_PARTICLES.
 constexpr int16_t activeDiskCount(int16_t n) {
@@ -81,10 +66,10 @@ struct DiskState {
     DiskReals mass;
 };
 
-// Each disk's next event: its time from now, and its partner (a disk, or n + WALL_...).
+// Each disk's next event: its time from now, and its partner.
 struct Predictions {
     DiskReals time;
-    DiskInts partner;
+    DiskPartners partner;
     // Disks 1..count hold a prediction; 0 at a run start and after a change of gravity.
     int16_t count = 0;
     // Gravity under which the stored predictions were made; a change re-predicts every disk.
@@ -108,8 +93,8 @@ struct RunStats {
 };
 
 struct Gas {
-    // The run's parameters. The owner may change frameTime and gravity between frames; n,
-    // radius and the box hold for the whole run.
+    // The run's parameters. The owner may change frameTime and gravity between frames
+    // (setFrameTime, setGravity); n, radius and the box hold for the whole run.
     int16_t n = 0;
     double radius = 0.0;
     double gravity = 0.0;

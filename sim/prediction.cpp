@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/contact_lanes.h"
+#include "sim/dynamics_limits.h"
 
 namespace gasbox {
 
@@ -53,31 +54,30 @@ double verticalTime(double y, double vy, double g, double floorLine, double ceil
 }
 
 // The earliest contact of disk i with one of the disks first..last that comes strictly before
-// `best`: best and partner are replaced by it. Every pair time of the program is found here.
+// `best`: best and partnerDisk are replaced by it. Every pair time of the program is found here.
 // Several partners at a time where the processor can (contact_lanes.h), with the same bits.
 // A disk never meets itself: its b is 0. Point disks (R <= 0) never touch. Once the run has
 // jammed (a box too full for its disks, collisions of overlapping disks going round without
 // time passing) disks that overlap by more than round-off pass through each other.
 inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last, double& best,
-                            int16_t& partner) {
+                            int16_t& partnerDisk) {
     const double contact = gas.contactDistSq;
     if (!(contact > 0)) return;
     const ContactQuery query{gas.disks.posX.data(),
                              gas.disks.posY.data(),
                              gas.disks.velX.data(),
                              gas.disks.velY.data(),
-                             i - 1,
-                             first - 1,
-                             last - 1,
+                             i,
+                             first,
+                             last,
                              contact,
                              gas.guards.overlapsPassThrough};
-    earliestContactLanes(query, best, partner);
+    earliestContactLanes(query, best, partnerDisk);
 }
 
 }  // namespace
 
 void predictWallEvent(Gas& gas, int16_t i) {
-    const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
     const double x = gas.disks.posX[i];
     const double y = gas.disks.posY[i];
@@ -86,39 +86,39 @@ void predictWallEvent(Gas& gas, int16_t i) {
     const double g = gas.gravity;
 
     double tx;
-    int16_t hWall;
+    int16_t sideWall;
     if (vx < -EPS) {
         tx = (gas.centreXMin - x) / vx;
-        hWall = WALL_LEFT;
+        sideWall = WALL_LEFT;
     } else if (vx > EPS) {
         tx = (gas.centreXMax - x) / vx;
-        hWall = WALL_RIGHT;
+        sideWall = WALL_RIGHT;
     } else {
         tx = NO_EVENT;
-        hWall = WALL_LEFT;
+        sideWall = WALL_LEFT;
     }
 
     double ty;
-    int16_t vWall;
+    int16_t floorOrCeiling;
     bool hitsCeiling = false;
     if (g > 0) {
         ty = verticalTime(y, vy, g, gas.centreYMin, gas.centreYMax, hitsCeiling);
-        vWall = hitsCeiling ? WALL_TOP : WALL_BOTTOM;
+        floorOrCeiling = hitsCeiling ? WALL_TOP : WALL_BOTTOM;
     } else if (g < 0) {
         // Pulled upward: the same problem mirrored, the top line being the floor.
         ty = verticalTime(-y, -vy, -g, -gas.centreYMax, -gas.centreYMin, hitsCeiling);
-        vWall = hitsCeiling ? WALL_BOTTOM : WALL_TOP;
+        floorOrCeiling = hitsCeiling ? WALL_BOTTOM : WALL_TOP;
     } else {
         // No gravity: straight flight, found like the horizontal event.
         if (vy > EPS) {
             ty = (gas.centreYMax - y) / vy;
-            vWall = WALL_TOP;
+            floorOrCeiling = WALL_TOP;
         } else if (vy < -EPS) {
             ty = (gas.centreYMin - y) / vy;
-            vWall = WALL_BOTTOM;
+            floorOrCeiling = WALL_BOTTOM;
         } else {
             ty = NO_EVENT;
-            vWall = WALL_BOTTOM;
+            floorOrCeiling = WALL_BOTTOM;
         }
     }
 
@@ -126,23 +126,23 @@ void predictWallEvent(Gas& gas, int16_t i) {
     int16_t wall;
     if (ty < tx) {
         time = ty;
-        wall = vWall;
+        wall = floorOrCeiling;
     } else {
         time = tx;
-        wall = hWall;
+        wall = sideWall;
     }
     // A wall further away than "no event" is no event: it must never lose to a pair slot that
     // holds NO_EVENT. This also keeps a NaN out of the stored times.
     if (!(time < NO_EVENT)) time = NO_EVENT;
     gas.predictions.time[i] = time;
-    gas.predictions.partner[i] = static_cast<int16_t>(n + wall);
+    gas.predictions.partner[i] = Partner::wall(wall);
 }
 
 double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     if (!validDisk(i) || !validDisk(j)) return NO_EVENT;
     double time = NO_EVENT;
-    int16_t partner = 0;
-    earliestContact(gas, i, j, j, time, partner);
+    int16_t partnerDisk = 0;
+    earliestContact(gas, i, j, j, time, partnerDisk);
     return time;
 }
 
@@ -151,10 +151,11 @@ void predictDisk(Gas& gas, int16_t i) {
     if (!validDisk(i)) return;
     predictWallEvent(gas, i);
     double best = gas.predictions.time[i];
-    int16_t partner = gas.predictions.partner[i];
-    earliestContact(gas, i, 1, n, best, partner);
+    int16_t partnerDisk = 0;
+    earliestContact(gas, i, 1, n, best, partnerDisk);
+    if (partnerDisk == 0) return;  // the wall comes first
     gas.predictions.time[i] = best;
-    gas.predictions.partner[i] = partner;
+    gas.predictions.partner[i] = Partner::disk(partnerDisk);
 }
 
 }  // namespace gasbox

@@ -7,8 +7,8 @@
 
 namespace gasbox {
 
-// Time until disk i reaches a wall line, and which wall; stored in its prediction slot
-// (partner n + WALL_...).
+// Disk numbers outside 1..MAX_PARTICLES predict nothing (NO_EVENT for a pair).
+// Time until disk i reaches a wall line, and which wall; stored in its prediction slot.
 void predictWallEvent(Gas& gas, int16_t i);
 // Time until disks i and j touch, or NO_EVENT: the same routine the full prediction runs.
 double pairContactTime(const Gas& gas, int16_t i, int16_t j);

@@ -64,14 +64,15 @@ void BM_Reference(benchmark::State& state) {
 
 // Both on the same frames, alternating in slices, so that the ratio sees the same load on the
 // machine: "speedup" is core events per second over the reference's. The fourth argument
-// picks the pair-contact kernel (0 one pair at a time, 1 AVX2, 2 AVX-512, 3 the widest).
+// picks the pair-contact kernel (0 one pair at a time, 1 AVX2, 2 AVX-512, 3 the widest, 4 the
+// lanes at SSE2's two).
 void BM_CoreOverReference(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Run run = runOf(state);
     const gasbox::ContactKernel initial = gasbox::activeContactKernel();
-    const gasbox::ContactKernel kernels[] = {gasbox::ContactKernel::Scalar,
-                                             gasbox::ContactKernel::Avx2,
-                                             gasbox::ContactKernel::Avx512, initial};
+    const gasbox::ContactKernel kernels[] = {
+        gasbox::ContactKernel::Scalar, gasbox::ContactKernel::Avx2, gasbox::ContactKernel::Avx512,
+        initial, gasbox::ContactKernel::Sse2};
     if (!gasbox::selectContactKernel(kernels[state.range(3)])) {
         state.SkipWithError("this processor lacks the kernel");
         return;
@@ -127,6 +128,7 @@ BENCHMARK(BM_CoreOverReference)
     ->Args({25, 5, 1, 0})
     ->Args({25, 5, 1, 1})
     ->Args({25, 5, 1, 2})
+    ->Args({25, 5, 1, 4})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,8 +41,9 @@ struct Answer {
 Answer run(ContactKernel k, const Gas25& g, int self, int first, int last, double contact,
            bool through, double best) {
     EXPECT_TRUE(selectContactKernel(k));
-    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self,
-                         first,      last,       contact,     through};
+    // The arrays' slots here, disk numbers in the query.
+    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self + 1,
+                         first + 1,  last + 1,   contact,     through};
     Answer a{best, -7};
     earliestContactLanes(q, a.best, a.partner);
     return a;
@@ -58,7 +59,7 @@ class ContactKernels : public ::testing::Test {
     // The kernels this processor can run besides one pair at a time.
     std::vector<ContactKernel> wide() const {
         std::vector<ContactKernel> out;
-        for (ContactKernel k : {ContactKernel::Avx2, ContactKernel::Avx512})
+        for (ContactKernel k : {ContactKernel::Sse2, ContactKernel::Avx2, ContactKernel::Avx512})
             if (selectContactKernel(k)) out.push_back(k);
         selectContactKernel(initial_);
         return out;

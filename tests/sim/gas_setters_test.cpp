@@ -11,9 +11,7 @@
 namespace gasbox {
 namespace {
 
-using testing::gas;
-
-bool allInsideTheBox() {
+bool allInsideTheBox(const Gas& gas) {
     for (int16_t i = 1; i <= gas.n; ++i) {
         const double x = gas.disks.posX[i], y = gas.disks.posY[i];
         if (x < gas.centreXMin - 1e-6 || x > gas.centreXMax + 1e-6) return false;
@@ -22,10 +20,12 @@ bool allInsideTheBox() {
     return true;
 }
 
+using ScaleSpeeds = testing::GasTest;
+
 // A gas run forward, every velocity turned round, and run as long again comes back to where it
 // started: only if the turned velocities are predicted afresh.
-TEST(ScaleSpeeds, TurningEveryVelocityRoundRunsTheGasBack) {
-    testing::startRun(5, 20, 1);
+TEST_F(ScaleSpeeds, TurningEveryVelocityRoundRunsTheGasBack) {
+    startRun(5, 20, 1);
     const DiskReals x0 = gas.disks.posX, y0 = gas.disks.posY;
     for (int f = 0; f < 8; ++f) advanceFrame(gas);
     ASSERT_GT(gas.stats.eventCount, 10u);
@@ -38,8 +38,8 @@ TEST(ScaleSpeeds, TurningEveryVelocityRoundRunsTheGasBack) {
 }
 
 // Three times faster: nine times the kinetic energy, kept from then on, every disk in the box.
-TEST(ScaleSpeeds, TheNewEnergyIsKeptAndNoDiskLeavesTheBox) {
-    testing::startRun(25, 5, 1);
+TEST_F(ScaleSpeeds, TheNewEnergyIsKeptAndNoDiskLeavesTheBox) {
+    startRun(25, 5, 1);
     for (int f = 0; f < 50; ++f) advanceFrame(gas);
     double kinetic = 0, potential = 0;
     for (int16_t i = 1; i <= 25; ++i) {
@@ -47,17 +47,17 @@ TEST(ScaleSpeeds, TheNewEnergyIsKeptAndNoDiskLeavesTheBox) {
         potential += 2 * gas.gravity * gas.disks.posY[i];
     }
     ASSERT_TRUE(scaleSpeeds(gas, 3.0));
-    EXPECT_NEAR(testing::energy(), 9 * kinetic + potential, 1e-9 * (9 * kinetic + potential));
-    const double e1 = testing::energy();
+    EXPECT_NEAR(energy(), 9 * kinetic + potential, 1e-9 * (9 * kinetic + potential));
+    const double e1 = energy();
     for (int f = 0; f < 200; ++f) {
         advanceFrame(gas);
-        ASSERT_TRUE(allInsideTheBox()) << "frame " << f;
+        ASSERT_TRUE(allInsideTheBox(gas)) << "frame " << f;
     }
-    EXPECT_NEAR(testing::energy() / e1, 1.0, 1e-9);
+    EXPECT_NEAR(energy() / e1, 1.0, 1e-9);
 }
 
-TEST(ScaleSpeeds, ZeroStopsEveryDiskWithoutGravity) {
-    testing::startRun(5, 20, 0);
+TEST_F(ScaleSpeeds, ZeroStopsEveryDiskWithoutGravity) {
+    startRun(5, 20, 0);
     for (int f = 0; f < 5; ++f) advanceFrame(gas);
     ASSERT_TRUE(scaleSpeeds(gas, 0.0));
     const DiskReals x = gas.disks.posX, y = gas.disks.posY;
@@ -70,25 +70,29 @@ TEST(ScaleSpeeds, ZeroStopsEveryDiskWithoutGravity) {
     }
 }
 
+using SetGravity = testing::GasTest;
+
 // A pull turned upward: the disks gather at the top and the energy under the new pull holds.
-TEST(SetGravity, ANewPullIsFollowedFromTheNextFrame) {
-    testing::startRun(25, 5, 1);
+TEST_F(SetGravity, ANewPullIsFollowedFromTheNextFrame) {
+    startRun(25, 5, 1);
     for (int f = 0; f < 20; ++f) advanceFrame(gas);
     ASSERT_TRUE(setGravity(gas, -2.0));
     EXPECT_EQ(gas.gravity, -2.0);
-    const double e0 = testing::energy();
+    const double e0 = energy();
     double meanY = 0;
     for (int f = 0; f < 300; ++f) {
         advanceFrame(gas);
-        ASSERT_TRUE(allInsideTheBox()) << "frame " << f;
+        ASSERT_TRUE(allInsideTheBox(gas)) << "frame " << f;
     }
     for (int16_t i = 1; i <= 25; ++i) meanY += gas.disks.posY[i] / 25;
-    EXPECT_NEAR(testing::energy() / e0, 1.0, 1e-9);
+    EXPECT_NEAR(energy() / e0, 1.0, 1e-9);
     EXPECT_GT(meanY, 128.0);
 }
 
-TEST(Setters, RefuseValuesTheDynamicsCannotRunWith) {
-    testing::startRun(5, 20, 1);
+using Setters = testing::GasTest;
+
+TEST_F(Setters, RefuseValuesTheDynamicsCannotRunWith) {
+    startRun(5, 20, 1);
     const double inf = std::numeric_limits<double>::infinity();
     const DiskReals vx = gas.disks.velX;
     for (double bad : {std::nan(""), inf, -inf}) {
@@ -103,8 +107,10 @@ TEST(Setters, RefuseValuesTheDynamicsCannotRunWith) {
     EXPECT_TRUE(setFrameTime(gas, 0.0));
 }
 
-TEST(SetFrameTime, EachFrameMovesTheNewTime) {
-    testing::startRun(5, 20, 1);
+using SetFrameTime = testing::GasTest;
+
+TEST_F(SetFrameTime, EachFrameMovesTheNewTime) {
+    startRun(5, 20, 1);
     advanceFrame(gas);
     ASSERT_TRUE(setFrameTime(gas, 4.0));
     advanceFrame(gas);

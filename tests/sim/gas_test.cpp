@@ -9,12 +9,12 @@
 namespace gasbox {
 namespace {
 
-using testing::gas;
+using StartGas = testing::GasTest;
 
-TEST(StartGas, ResetsEverythingToTheDefinition) {
+TEST_F(StartGas, ResetsEverythingToTheDefinition) {
     // A gas left dirty by a run that went wrong in every way.
-    testing::startRun(25, 30, -3, GuardLimits{5, 6, 7});
-    for (int f = 0; f < 5; ++f) testing::advance(1e300);
+    startRun(25, 30, -3, GuardLimits{5, 6, 7});
+    for (int f = 0; f < 5; ++f) advance(1e300);
     gas.disks.mass[3] = 4;
     gas.disks.posX[25] = -1;
     gas.guards.overlapsPassThrough = gas.guards.clampNegativeTimes = true;
@@ -55,15 +55,15 @@ TEST(StartGas, ResetsEverythingToTheDefinition) {
     for (int16_t i = 1; i <= MAX_PARTICLES; ++i) {
         EXPECT_EQ(gas.disks.mass[i], 1.0) << i;
         EXPECT_EQ(gas.predictions.time[i], 0.0) << i;
-        EXPECT_EQ(gas.predictions.partner[i], 0) << i;
+        EXPECT_TRUE(gas.predictions.partner[i].isNone()) << i;
     }
     EXPECT_EQ(gas.disks.posX[25], 0.0);
 }
 
-TEST(StartGas, PointDisksMoveBetweenTheWallsThemselves) {
+TEST_F(StartGas, PointDisksMoveBetweenTheWallsThemselves) {
     // R <= 0: no contact distance to divide by, and the centre lines on the walls.
     for (double r : {0.0, -5.0}) {
-        testing::startRun(3, r, 1);
+        startRun(3, r, 1);
         EXPECT_EQ(gas.contactDistSq, 0) << r;
         EXPECT_EQ(gas.invContactDistSq, 0) << r;
         EXPECT_EQ(gas.centreXMin, 0) << r;
@@ -71,18 +71,33 @@ TEST(StartGas, PointDisksMoveBetweenTheWallsThemselves) {
     }
 }
 
+using CheckedBuildDeathTest = testing::GasTest;
+
 // The checked builds stop at an index past the per-disk arrays instead of writing the next
 // array; Release has no check to test.
-TEST(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
+TEST_F(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
 #ifdef GASBOX_CHECKED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int16_t i : {int16_t{26}, int16_t{0}}) {
         const std::string message = "index " + std::to_string(i) + " outside the array's 1..25";
         EXPECT_DEATH(gas.disks.posX[i] = 1.0, message) << i;
-        EXPECT_DEATH(gas.predictions.partner[i] = 1, message) << i;
+        EXPECT_DEATH(gas.predictions.partner[i] = Partner::disk(1), message) << i;
     }
 #else
     GTEST_SKIP() << "the index checks are off in this build";
+#endif
+}
+
+// A partner that is no disk and no wall is a fault of the caller: the checked builds stop.
+TEST_F(CheckedBuildDeathTest, PartnerOutsideTheDisksAndWallsStops) {
+#ifdef GASBOX_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Partner::disk(0), "impossible state");
+    EXPECT_DEATH(Partner::wall(5), "impossible state");
+    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "impossible state");
+    EXPECT_DEATH(Partner().wallNumber(), "impossible state");
+#else
+    GTEST_SKIP() << "the checks are off in this build";
 #endif
 }
 
@@ -93,11 +108,11 @@ struct PlacementCase {
     double x, y;
 };
 
-class Placement : public ::testing::TestWithParam<PlacementCase> {};
+class Placement : public testing::GasTestWithParam<PlacementCase> {};
 
 TEST_P(Placement, PutsDiskOnItsGridPoint) {
     const PlacementCase c = GetParam();
-    testing::startRun(c.n, c.r, 1.0);
+    startRun(c.n, c.r, 1.0);
     EXPECT_EQ(gas.disks.posX[c.disk], c.x);
     EXPECT_EQ(gas.disks.posY[c.disk], c.y);
     EXPECT_EQ(gas.disks.velX[c.disk], c.disk);
@@ -125,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Placement, TopRowInsideForTwentyFiveDisksOfRadiusTwenty) {
-    testing::startRun(25, 20, 1.0);
+TEST_F(Placement, TopRowInsideForTwentyFiveDisksOfRadiusTwenty) {
+    startRun(25, 20, 1.0);
     for (int16_t i = 1; i <= 25; ++i) {
         EXPECT_GE(gas.disks.posY[i], 20.0);
         EXPECT_LE(gas.disks.posY[i], 236.0);
@@ -135,21 +150,21 @@ TEST(Placement, TopRowInsideForTwentyFiveDisksOfRadiusTwenty) {
     }
 }
 
-TEST(Placement, PlacesOnlyDisksOneToN) {
-    testing::startRun(3, 20, 1);
+TEST_F(Placement, PlacesOnlyDisksOneToN) {
+    startRun(3, 20, 1);
     EXPECT_EQ(gas.disks.posX[4], 0);
     EXPECT_EQ(gas.disks.velY[4], 0);
     // Disk 3 goes to column (3 mod 5) + 1 = 4.
     EXPECT_EQ(gas.disks.posX[3], 144);
 }
 
-TEST(Placement, CountsOutsideTheArraysAreConfined) {
+TEST_F(Placement, CountsOutsideTheArraysAreConfined) {
     // More disks than the arrays hold place all 25; none or a negative count place nothing.
-    testing::startRun(30, 20, 1);
+    startRun(30, 20, 1);
     EXPECT_EQ(gas.n, 25);
     EXPECT_EQ(gas.disks.posX[25], 21);
     EXPECT_EQ(gas.disks.posY[25], 226);
-    testing::startRun(-4, 20, 1);
+    startRun(-4, 20, 1);
     EXPECT_EQ(gas.n, 0);
     EXPECT_EQ(gas.disks.posX[1], 0);
     EXPECT_EQ(activeDiskCount(32767), 25);
@@ -157,11 +172,11 @@ TEST(Placement, CountsOutsideTheArraysAreConfined) {
     EXPECT_EQ(activeDiskCount(13), 13);
 }
 
-TEST(Placement, RestartReproducesTheStartAfterARun) {
-    testing::startRun(25, 10, 1.0);
+TEST_F(Placement, RestartReproducesTheStartAfterARun) {
+    startRun(25, 10, 1.0);
     const DiskReals x0 = gas.disks.posX, y0 = gas.disks.posY;
-    for (int f = 0; f < 20; ++f) testing::advance(1.5);
-    testing::startRun(25, 10, 1.0);
+    for (int f = 0; f < 20; ++f) advance(1.5);
+    startRun(25, 10, 1.0);
     for (int16_t i = 1; i <= 25; ++i) {
         EXPECT_EQ(gas.disks.posX[i], x0[i]);
         EXPECT_EQ(gas.disks.posY[i], y0[i]);

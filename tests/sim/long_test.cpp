@@ -15,10 +15,12 @@
 namespace gasbox {
 namespace {
 
-using testing::gas;
+// What every event must leave behind, checked after each by the observer.
+struct Validation : GasObserver {
+    explicit Validation(const Gas& watched) : gas(watched) {}
+    void afterEvent() override;
 
-// What every event must leave behind.
-struct Validation {
+    const Gas& gas;
     int16_t n = 0;
     double minDistSq = 0;  // pairs closer than this overlap beyond 1e-7 of the contact distance
     double lineSlack = 0;  // 1e-9 of the box
@@ -35,11 +37,9 @@ struct Validation {
             firstFailure = "event " + std::to_string(gas.stats.eventCount) + ": " + what;
     }
 };
-Validation check;
-
-void validateEvent() {
+void Validation::afterEvent() {
+    Validation& check = *this;
     ++check.checked;
-    const int16_t n = check.n;
     double e = 0;
     for (int16_t i = 1; i <= n; ++i) {
         const double x = gas.disks.posX[i], y = gas.disks.posY[i], vx = gas.disks.velX[i],
@@ -64,10 +64,6 @@ void validateEvent() {
     check.lastEnergy = e;
 }
 
-struct Validator : GasObserver {
-    void afterEvent() override { validateEvent(); }
-};
-
 struct LongCase {
     const char* name;
     int16_t n;
@@ -75,26 +71,25 @@ struct LongCase {
     uint64_t events;  // at least this many
 };
 
-class LongRun : public ::testing::TestWithParam<LongCase> {};
+class LongRun : public testing::GasTestWithParam<LongCase> {};
 
 TEST_P(LongRun, ValidAfterEveryEventAndEnergyKept) {
     const LongCase c = GetParam();
     const uint64_t target = c.events;
-    testing::startRun(c.n, c.r, c.g);
-    check = Validation{};
+    startRun(c.n, c.r, c.g);
+    Validation check(gas);
     check.n = c.n;
     const double contact = 2 * c.r;
     check.minDistSq = (contact * (1 - 1e-7)) * (contact * (1 - 1e-7));
     check.lineSlack = 1e-9 * 256;
-    check.energy0 = testing::energy();
+    check.energy0 = energy();
     check.lastEnergy = check.energy0;
-    Validator validator;
-    gas.observer = &validator;
+    gas.observer = &check;
 
     const auto start = std::chrono::steady_clock::now();
     uint64_t frames = 0;
     while (gas.stats.eventCount < target && check.failures == 0) {
-        testing::advance(1.5);
+        advance(1.5);
         ++frames;
     }
     const double seconds =
@@ -150,15 +145,15 @@ struct RatioCase {
     uint64_t frames;
 };
 
-class EnergyRatio : public ::testing::TestWithParam<RatioCase> {};
+class EnergyRatio : public testing::GasTestWithParam<RatioCase> {};
 
 TEST_P(EnergyRatio, FiniteGasEquilibrium) {
     const RatioCase c = GetParam();
-    testing::startRun(c.n, c.r, 0);
-    for (int f = 0; f < 1000; ++f) testing::advance(c.t);  // leave the starting grid behind
+    startRun(c.n, c.r, 0);
+    for (int f = 0; f < 1000; ++f) advance(c.t);  // leave the starting grid behind
     double sum = 0, sumSq = 0;
     for (uint64_t f = 0; f < c.frames; ++f) {
-        testing::advance(c.t);
+        advance(c.t);
         for (int16_t i = 1; i <= c.n; ++i) {
             const double eps = 0.5 * (gas.disks.velX[i] * gas.disks.velX[i] +
                                       gas.disks.velY[i] * gas.disks.velY[i]);

@@ -29,7 +29,6 @@ std::string testName(const char* description) {
 }
 
 using testing::DiskSpec;
-using testing::gas;
 
 struct WallCase {
     const char* name;
@@ -39,14 +38,14 @@ struct WallCase {
     int16_t wall;  // offset from n
 };
 
-class WallEvent : public ::testing::TestWithParam<WallCase> {};
+class WallEvent : public testing::GasTestWithParam<WallCase> {};
 
 TEST_P(WallEvent, PredictsTimeAndWall) {
     const WallCase c = GetParam();
-    testing::startCustomRun(20, c.g, c.disk);
+    startCustomRun(20, c.g, c.disk);
     predictWallEvent(gas, 1);
     EXPECT_DOUBLE_EQ(gas.predictions.time[1], c.time) << c.name;
-    EXPECT_EQ(gas.predictions.partner[1], 1 + c.wall) << c.name;
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(c.wall)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         WallCase{"at rest on floor", 1, {100, 20, 0, 0}, 0, WALL_BOTTOM}),
     [](const auto& info) { return testName(info.param.name); });
 
-TEST(WallEvent, CodesFollowTheDiskCount) {
-    testing::startRun(7, 20, 1);
+TEST_F(WallEvent, CodesFollowTheDiskCount) {
+    startRun(7, 20, 1);
     // High enough that the weak pull brings it to the floor only after the left wall.
     gas.disks.posX[3] = 100;
     gas.disks.posY[3] = 100;
@@ -91,21 +90,21 @@ TEST(WallEvent, CodesFollowTheDiskCount) {
     gas.disks.velY[3] = 0;
     predictWallEvent(gas, 3);
     EXPECT_EQ(gas.predictions.time[3], 40);
-    EXPECT_EQ(gas.predictions.partner[3], 7 + WALL_LEFT);
+    EXPECT_EQ(gas.predictions.partner[3], Partner::wall(WALL_LEFT));
 }
 
-TEST(WallEvent, WeakGravityTendsToStraightFlight) {
+TEST_F(WallEvent, WeakGravityTendsToStraightFlight) {
     // vy^2 / g far beyond the closed form's accuracy: the disk still meets the top line.
-    testing::startCustomRun(20, 1e-12, DiskSpec{100, 100, 0, 2});
+    startCustomRun(20, 1e-12, DiskSpec{100, 100, 0, 2});
     predictWallEvent(gas, 1);
-    EXPECT_EQ(gas.predictions.partner[1], 1 + WALL_TOP);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(WALL_TOP));
     EXPECT_NEAR(gas.predictions.time[1], 68, 1e-6);
     const double t = gas.predictions.time[1];
     EXPECT_NEAR(100 + 2 * t - 1e-12 * t * t / 2, 236, 1e-9);
 }
 
-TEST(WallEvent, DiskNumbersOutsideTheArraysAreIgnored) {
-    testing::startRun(5, 20, 1);
+TEST_F(WallEvent, DiskNumbersOutsideTheArraysAreIgnored) {
+    startRun(5, 20, 1);
     predictWallEvent(gas, 0);
     predictWallEvent(gas, 26);
     predictDisk(gas, -1);
@@ -120,11 +119,11 @@ struct PairCase {
     double time;
 };
 
-class PairEvent : public ::testing::TestWithParam<PairCase> {};
+class PairEvent : public testing::GasTestWithParam<PairCase> {};
 
 TEST_P(PairEvent, PredictsContactTime) {
     const PairCase c = GetParam();
-    testing::startCustomRun(20, 1, c.i, c.j);
+    startCustomRun(20, 1, c.i, c.j);
     EXPECT_DOUBLE_EQ(pairContactTime(gas, 1, 2), c.time) << c.name;
 }
 
@@ -142,32 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"overlapping", {100, 100, 1, 0}, {130, 100, -1, 0}, -5}),
     [](const auto& info) { return testName(info.param.name); });
 
-TEST(PairEvent, SameDiskAndPointDisks) {
-    testing::startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
+TEST_F(PairEvent, SameDiskAndPointDisks) {
+    startCustomRun(20, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
     EXPECT_EQ(pairContactTime(gas, 1, 1), NO_EVENT);
     EXPECT_EQ(pairContactTime(gas, 2, 1), 30);
     // R = 0: points never touch; R < 0 the same.
     for (double r : {0.0, -5.0}) {
-        testing::startCustomRun(r, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{50.5, 100, -1, 0});
+        startCustomRun(r, 1, DiskSpec{50, 100, 1, 0}, DiskSpec{50.5, 100, -1, 0});
         EXPECT_EQ(pairContactTime(gas, 1, 2), NO_EVENT) << r;
     }
 }
 
-TEST(PredictDisk, WallBeatsAnEqualPairTime) {
+using PredictDisk = testing::GasTest;
+
+TEST_F(PredictDisk, WallBeatsAnEqualPairTime) {
     // Disk 1 meets the right line and disk 2 both after 20.
-    testing::startCustomRun(20, 0, DiskSpec{216, 128, 1, 0}, DiskSpec{276, 128, 0, 0});
+    startCustomRun(20, 0, DiskSpec{216, 128, 1, 0}, DiskSpec{276, 128, 0, 0});
     ASSERT_EQ(pairContactTime(gas, 1, 2), 20);
     predictDisk(gas, 1);
     EXPECT_EQ(gas.predictions.time[1], 20);
-    EXPECT_EQ(gas.predictions.partner[1], 2 + WALL_RIGHT);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::wall(WALL_RIGHT));
 }
 
-TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
-    testing::startCustomRun(20, 0, DiskSpec{68, 128, 1, 0}, DiskSpec{128, 128, 0, 0},
-                            DiskSpec{188, 128, -1, 0});
+TEST_F(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
+    startCustomRun(20, 0, DiskSpec{68, 128, 1, 0}, DiskSpec{128, 128, 0, 0},
+                   DiskSpec{188, 128, -1, 0});
     predictDisk(gas, 2);
     EXPECT_EQ(gas.predictions.time[2], 20);
-    EXPECT_EQ(gas.predictions.partner[2], 1);
+    EXPECT_EQ(gas.predictions.partner[2], Partner::disk(1));
     // The pair is stored in the predicted disk's slot only.
     predictWallEvent(gas, 1);
     const double before = gas.predictions.time[1];
@@ -175,15 +176,15 @@ TEST(PredictDisk, EqualPairTimesKeepTheLowerPartner) {
     EXPECT_EQ(gas.predictions.time[1], before);
 }
 
-TEST(PredictDisk, EarlierPairReplacesWall) {
+TEST_F(PredictDisk, EarlierPairReplacesWall) {
     // Under g = 1 disk 1 would reach the floor after sqrt(160) < 30; a weak pull puts the floor
     // after 126, the right line after 186, so the pair at 30 wins.
-    testing::startCustomRun(20, 0.01, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
+    startCustomRun(20, 0.01, DiskSpec{50, 100, 1, 0}, DiskSpec{150, 100, -1, 0});
     predictWallEvent(gas, 1);
-    ASSERT_EQ(gas.predictions.partner[1], 2 + WALL_BOTTOM);
+    ASSERT_EQ(gas.predictions.partner[1], Partner::wall(WALL_BOTTOM));
     predictDisk(gas, 1);
     EXPECT_EQ(gas.predictions.time[1], 30);
-    EXPECT_EQ(gas.predictions.partner[1], 2);
+    EXPECT_EQ(gas.predictions.partner[1], Partner::disk(2));
 }
 
 }  // namespace

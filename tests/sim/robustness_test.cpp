@@ -13,9 +13,8 @@ namespace gasbox {
 namespace {
 
 using testing::DiskSpec;
-using testing::gas;
 
-double maxOverlap() {
+double maxOverlap(const Gas& gas) {
     double worst = 0;
     const int16_t n = activeDiskCount(gas.n);
     for (int16_t i = 1; i <= n; ++i)
@@ -28,7 +27,7 @@ double maxOverlap() {
 }
 
 // How far the worst centre lies beyond its wall lines (0 when all are inside).
-double beyondLines() {
+double beyondLines(const Gas& gas) {
     double worst = 0;
     for (int16_t i = 1; i <= activeDiskCount(gas.n); ++i) {
         worst = std::fmax(worst, gas.centreXMin - gas.disks.posX[i]);
@@ -49,23 +48,23 @@ struct HostileCase {
 };
 constexpr uint32_t SMALL_BUDGET = GUARD_MAX_EVENTS_PER_FRAME / 100;
 
-class HostileValues : public ::testing::TestWithParam<HostileCase> {};
+class HostileValues : public testing::GasTestWithParam<HostileCase> {};
 
 TEST_P(HostileValues, FramesEndBoundedWithoutNaN) {
     const HostileCase c = GetParam();
     GuardLimits limits;
     if (c.budget != 0) limits.maxEventsPerFrame = c.budget;
-    testing::startRun(c.n, c.r, c.g, limits);
+    startRun(c.n, c.r, c.g, limits);
     for (int f = 0; f < 40; ++f) {
         const uint64_t before = gas.stats.eventCount;
         const uint64_t cutBefore = gas.stats.framesCutShort;
-        testing::advance(c.t);
+        advance(c.t);
         ASSERT_LE(gas.stats.eventCount - before, limits.maxEventsPerFrame) << c.name;
         if (c.budget != 0) {
             ASSERT_EQ(gas.stats.eventCount - before, c.budget) << c.name << " frame " << f;
             ASSERT_EQ(gas.stats.framesCutShort, cutBefore + 1) << c.name << " frame " << f;
         }
-        ASSERT_TRUE(testing::stateIsFinite()) << c.name << " frame " << f;
+        ASSERT_TRUE(stateIsFinite()) << c.name << " frame " << f;
         for (int16_t i = 1; i <= MAX_PARTICLES; ++i)
             ASSERT_FALSE(std::isnan(gas.predictions.time[i])) << c.name;
     }
@@ -88,89 +87,90 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"n30", 30, 5, 1, 1.5}, HostileCase{"n32767", 32767, 5, 1, 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HostileValues, CountsBeyondTheArraysRunTwentyFiveDisks) {
-    testing::startRun(30, 5, 1);
-    testing::advance(1.5);
+TEST_F(HostileValues, CountsBeyondTheArraysRunTwentyFiveDisks) {
+    startRun(30, 5, 1);
+    advance(1.5);
     EXPECT_EQ(gas.predictions.count, 25);
-    EXPECT_EQ(gas.predictions.partner[1] > 0, true);
+    EXPECT_FALSE(gas.predictions.partner[1].isNone());
 }
 
-TEST(HostileValues, NoRoomInTheBoxFreezesTheDisks) {
-    testing::startRun(3, 128, 1);
+TEST_F(HostileValues, NoRoomInTheBoxFreezesTheDisks) {
+    startRun(3, 128, 1);
     const DiskReals x0 = gas.disks.posX;
-    testing::advance(1.5);
+    advance(1.5);
     EXPECT_EQ(gas.disks.posX[2], x0[2]);
     EXPECT_EQ(gas.stats.eventCount, 0u);
 }
 
-TEST(HostileValues, HugeFrameTimeIsCutShortAtTheEventBudget) {
-    testing::startRun(5, 20, 1);
-    testing::advance(1e300);
+TEST_F(HostileValues, HugeFrameTimeIsCutShortAtTheEventBudget) {
+    startRun(5, 20, 1);
+    advance(1e300);
     EXPECT_EQ(gas.stats.eventCount, GUARD_MAX_EVENTS_PER_FRAME);
     EXPECT_EQ(gas.stats.framesCutShort, 1u);
     EXPECT_GT(gas.stats.elapsedTime, 0);
     EXPECT_LT(gas.stats.elapsedTime, 1e300);
-    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_LT(beyondLines(gas), 1e-9);
 }
 
-TEST(HostileValues, FrameCutShortLeavesEveryDiskPredicted) {
+TEST_F(HostileValues, FrameCutShortLeavesEveryDiskPredicted) {
     // The disks of the last event carried out must not wait for the next event to be
     // predicted again: with a stale time one of them would fly on with its new velocity.
-    testing::startRun(5, 20, 1);
-    testing::advance(1e300);
+    startRun(5, 20, 1);
+    advance(1e300);
     ASSERT_EQ(gas.stats.framesCutShort, 1u);
     for (int16_t i = 1; i <= 5; ++i) {
-        EXPECT_NE(gas.predictions.partner[i], i) << "disk " << i;
-        EXPECT_GT(gas.predictions.partner[i], 0) << "disk " << i;
+        EXPECT_FALSE(gas.predictions.partner[i].isNone()) << "disk " << i;
     }
-    testing::advance(1.5);
-    EXPECT_LT(beyondLines(), 1e-9);
+    advance(1.5);
+    EXPECT_LT(beyondLines(gas), 1e-9);
 }
 
-TEST(HostileValues, PointDisksReflectAtTheBoxWalls) {
-    testing::startRun(10, 0, 0);
-    const double e0 = testing::energy();
-    for (int f = 0; f < 200; ++f) testing::advance(1.5);
+TEST_F(HostileValues, PointDisksReflectAtTheBoxWalls) {
+    startRun(10, 0, 0);
+    const double e0 = energy();
+    for (int f = 0; f < 200; ++f) advance(1.5);
     EXPECT_EQ(gas.centreXMin, 0);
     EXPECT_EQ(gas.centreXMax, 256);
-    EXPECT_LT(beyondLines(), 1e-9);
-    EXPECT_NEAR(testing::energy(), e0, 1e-9 * e0);
+    EXPECT_LT(beyondLines(gas), 1e-9);
+    EXPECT_NEAR(energy(), e0, 1e-9 * e0);
 }
 
-TEST(Gravity, ZeroGravityFliesStraight) {
+using Gravity = testing::GasTest;
+
+TEST_F(Gravity, ZeroGravityFliesStraight) {
     // One disk, no gravity: the exact zig-zag between the four lines.
-    testing::startCustomRun(20, 0, DiskSpec{100, 50, 3, 4});
-    testing::advance(10);
+    startCustomRun(20, 0, DiskSpec{100, 50, 3, 4});
+    advance(10);
     EXPECT_EQ(gas.disks.posX[1], 130);
     EXPECT_EQ(gas.disks.posY[1], 90);
-    testing::advance(40);  // right line at 45.33, top line at 46.5
+    advance(40);  // right line at 45.33, top line at 46.5
     EXPECT_EQ(gas.disks.velX[1], -3);
     EXPECT_EQ(gas.disks.velY[1], -4);
     EXPECT_NEAR(gas.disks.posX[1], 236 - 3 * (50 - 136.0 / 3), 1e-12);
     EXPECT_NEAR(gas.disks.posY[1], 236 - 4 * (50 - 46.5), 1e-12);
 }
 
-TEST(Gravity, NegativeGravityPullsToTheTop) {
-    testing::startRun(5, 10, -1);
-    const double e0 = testing::energy();
-    for (int f = 0; f < 400; ++f) testing::advance(1.5);
-    EXPECT_LT(beyondLines(), 1e-9);
-    EXPECT_NEAR(testing::energy() / e0, 1.0, 1e-11);
+TEST_F(Gravity, NegativeGravityPullsToTheTop) {
+    startRun(5, 10, -1);
+    const double e0 = energy();
+    for (int f = 0; f < 400; ++f) advance(1.5);
+    EXPECT_LT(beyondLines(gas), 1e-9);
+    EXPECT_NEAR(energy() / e0, 1.0, 1e-11);
     double meanY = 0;
     for (int16_t i = 1; i <= 5; ++i) meanY += gas.disks.posY[i] / 5;
     EXPECT_GT(meanY, 128);  // the gas sits at the top
 }
 
-TEST(Gravity, SwitchedOnUnderADiskAtRestItFallsAndBounces) {
+TEST_F(Gravity, SwitchedOnUnderADiskAtRestItFallsAndBounces) {
     // Without gravity a disk at rest has no event at all; once g is on it must not fall
     // through the floor waiting for that old prediction.
-    testing::startCustomRun(20, 0, DiskSpec{100, 120, 0, 0}, DiskSpec{200, 200, 1, 0});
-    testing::advance(1.5);
+    startCustomRun(20, 0, DiskSpec{100, 120, 0, 0}, DiskSpec{200, 200, 1, 0});
+    advance(1.5);
     EXPECT_EQ(gas.predictions.time[1], NO_EVENT - 1.5);
     gas.gravity = 1;
     double lowest = 1e9;
     for (int f = 0; f < 100; ++f) {
-        testing::advance(1.5);
+        advance(1.5);
         lowest = std::fmin(lowest, gas.disks.posY[1]);
     }
     EXPECT_GT(lowest, 20 - 1e-9);
@@ -183,24 +183,24 @@ struct BadStart {
     double r;
 };
 
-class BadStarts : public ::testing::TestWithParam<BadStart> {};
+class BadStarts : public testing::GasTestWithParam<BadStart> {};
 
 // R too large for the starting grid: disks placed beyond the right or top line.
 TEST_P(BadStarts, GridTooLargeComesBackInside) {
     const BadStart c = GetParam();
-    testing::startRun(c.n, c.r, 1);
+    startRun(c.n, c.r, 1);
     uint64_t back = 0;
     for (int f = 0; f < 400 && back == 0; ++f) {
-        testing::advance(1.5);
-        ASSERT_TRUE(testing::stateIsFinite());
-        if (beyondLines() < 1e-9) back = gas.stats.eventCount;
+        advance(1.5);
+        ASSERT_TRUE(stateIsFinite());
+        if (beyondLines(gas) < 1e-9) back = gas.stats.eventCount;
     }
     EXPECT_GT(back, 0u) << c.name << ": still beyond the lines";
     EXPECT_LT(back, 5000u) << c.name;
     const double t0 = gas.stats.elapsedTime;
-    for (int f = 0; f < 20; ++f) testing::advance(1.5);
+    for (int f = 0; f < 20; ++f) advance(1.5);
     EXPECT_EQ(gas.stats.elapsedTime, t0 + 30) << c.name;
-    EXPECT_LT(beyondLines(), 1e-9) << c.name;
+    EXPECT_LT(beyondLines(gas), 1e-9) << c.name;
     EXPECT_EQ(gas.stats.framesCutShort, 0u) << c.name;
 }
 
@@ -216,38 +216,39 @@ struct OverfullCase {
     const char* name;
     double r, g;
 };
-class OverfullBox : public ::testing::TestWithParam<OverfullCase> {};
+class OverfullBox : public testing::GasTestWithParam<OverfullCase> {};
 
-uint64_t firstInside = 0;
-double worstBeyondSince = 0;
-void watchLines() {
-    const double beyond = beyondLines();
-    if (firstInside == 0 && beyond < 1e-9) firstInside = gas.stats.eventCount;
-    if (firstInside != 0) worstBeyondSince = std::fmax(worstBeyondSince, beyond);
-}
+// The first event after which every disk is inside its lines, and the worst beyond them since.
+struct LineWatcher : GasObserver {
+    explicit LineWatcher(const Gas& watched) : gas(watched) {}
+    void afterEvent() override {
+        const double beyond = beyondLines(gas);
+        if (firstInside == 0 && beyond < 1e-9) firstInside = gas.stats.eventCount;
+        if (firstInside != 0) worstBeyondSince = std::fmax(worstBeyondSince, beyond);
+    }
+    const Gas& gas;
+    uint64_t firstInside = 0;
+    double worstBeyondSince = 0;
+};
 
 TEST_P(OverfullBox, DisksComeInsideAndTimePasses) {
     const OverfullCase c = GetParam();
-    testing::startRun(25, c.r, c.g);
-    firstInside = 0;
-    worstBeyondSince = 0;
-    struct : GasObserver {
-        void afterEvent() override { watchLines(); }
-    } watcher;
+    startRun(25, c.r, c.g);
+    LineWatcher watcher(gas);
     gas.observer = &watcher;
     for (int f = 1; f <= 200; ++f) {
         const uint64_t before = gas.stats.eventCount;
-        testing::advance(1.5);
-        ASSERT_TRUE(testing::stateIsFinite()) << c.name;
+        advance(1.5);
+        ASSERT_TRUE(stateIsFinite()) << c.name;
         // A frame of an overfull box costs at most some 10^5 events, a few tens of ms.
         ASSERT_LT(gas.stats.eventCount - before, 200000u) << c.name << " frame " << f;
         ASSERT_EQ(gas.stats.elapsedTime, 1.5 * f) << c.name;
     }
     gas.observer = nullptr;
-    EXPECT_GT(firstInside, 0u) << c.name;
-    EXPECT_LT(firstInside, 200000u) << c.name;
-    EXPECT_LT(worstBeyondSince, 1e-9 * 256) << c.name;
-    EXPECT_LT(beyondLines(), 1e-9 * 256) << c.name;
+    EXPECT_GT(watcher.firstInside, 0u) << c.name;
+    EXPECT_LT(watcher.firstInside, 200000u) << c.name;
+    EXPECT_LT(watcher.worstBeyondSince, 1e-9 * 256) << c.name;
+    EXPECT_LT(beyondLines(gas), 1e-9 * 256) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OverfullBox,
@@ -257,28 +258,27 @@ INSTANTIATE_TEST_SUITE_P(Table, OverfullBox,
                                            OverfullCase{"R40_g0", 40, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BadStarts, OverlapsUnderGravityResolve) {
+TEST_F(BadStarts, OverlapsUnderGravityResolve) {
     // Pairs overlapping by up to half the contact distance, approaching and separating.
-    testing::startCustomRun(20, 1, DiskSpec{100, 100, 1, 0}, DiskSpec{120, 100, -1, 0},
-                            DiskSpec{60, 170, 0, -1}, DiskSpec{60, 140, 0, 2},
-                            DiskSpec{200, 60, 0, 0}, DiskSpec{170, 60, 0, 0},
-                            DiskSpec{150, 200, 2, 1}, DiskSpec{180, 210, -3, 0});
+    startCustomRun(20, 1, DiskSpec{100, 100, 1, 0}, DiskSpec{120, 100, -1, 0},
+                   DiskSpec{60, 170, 0, -1}, DiskSpec{60, 140, 0, 2}, DiskSpec{200, 60, 0, 0},
+                   DiskSpec{170, 60, 0, 0}, DiskSpec{150, 200, 2, 1}, DiskSpec{180, 210, -3, 0});
     double lastOverlap = 1e9;
     for (int f = 0; f < 200; ++f) {
-        testing::advance(1.5);
-        ASSERT_TRUE(testing::stateIsFinite());
-        lastOverlap = maxOverlap();
+        advance(1.5);
+        ASSERT_TRUE(stateIsFinite());
+        lastOverlap = maxOverlap(gas);
     }
     EXPECT_LT(gas.stats.eventCount, 100000u);
-    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_LT(beyondLines(gas), 1e-9);
     EXPECT_LT(lastOverlap, 1e-6);
     EXPECT_EQ(gas.stats.elapsedTime, 300);
 }
 
-TEST(BadStarts, DiskAtRestOnTheFloor) {
+TEST_F(BadStarts, DiskAtRestOnTheFloor) {
     for (double offset : {0.0, -1e-14, 1e-14, -0.5}) {
-        testing::startCustomRun(20, 1, DiskSpec{100, 20 + offset, 0, 0});
-        for (int f = 0; f < 20; ++f) testing::advance(1.5);
+        startCustomRun(20, 1, DiskSpec{100, 20 + offset, 0, 0});
+        for (int f = 0; f < 20; ++f) advance(1.5);
         EXPECT_EQ(gas.stats.elapsedTime, 30) << offset;
         EXPECT_EQ(gas.stats.framesCutShort, 0u) << offset;
         EXPECT_LT(gas.stats.eventCount, 20u * 2000u) << offset;
@@ -286,21 +286,21 @@ TEST(BadStarts, DiskAtRestOnTheFloor) {
         EXPECT_LT(gas.disks.posY[1], 20 + 1e-5) << offset;
     }
     // Among other disks, which knock it about.
-    testing::startRun(5, 20, 1);
+    startRun(5, 20, 1);
     gas.disks.posY[1] = 20;
     gas.disks.velY[1] = 0;
-    for (int f = 0; f < 100; ++f) testing::advance(1.5);
+    for (int f = 0; f < 100; ++f) advance(1.5);
     EXPECT_EQ(gas.stats.elapsedTime, 150);
-    EXPECT_LT(beyondLines(), 1e-9);
+    EXPECT_LT(beyondLines(gas), 1e-9);
 }
 
-TEST(BadStarts, ReflectedAnUlpOffTheFloorLine) {
+TEST_F(BadStarts, ReflectedAnUlpOffTheFloorLine) {
     for (double y : {std::nextafter(20.0, 0.0), std::nextafter(20.0, 100.0)}) {
-        testing::startCustomRun(20, 1, DiskSpec{100, y, 0.3, -3});
-        const double e0 = testing::energy();
-        for (int f = 0; f < 200; ++f) testing::advance(1.5);
-        EXPECT_NEAR(testing::energy(), e0, 1e-12 * e0);
-        EXPECT_LT(beyondLines(), 1e-9);
+        startCustomRun(20, 1, DiskSpec{100, y, 0.3, -3});
+        const double e0 = energy();
+        for (int f = 0; f < 200; ++f) advance(1.5);
+        EXPECT_NEAR(energy(), e0, 1e-12 * e0);
+        EXPECT_LT(beyondLines(gas), 1e-9);
     }
 }
 
