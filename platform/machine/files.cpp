@@ -11,8 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/machine/console.h"
@@ -75,16 +73,21 @@ long lockHolder(const struct stat& st) {
     char id[64];
     std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, where;
+    // Read with stdio: the stream library would weigh the web page down by a fifth.
+    std::FILE* locks = std::fopen("/proc/locks", "r");
+    if (locks == nullptr) return 0;
+    char line[256];
+    long holder = 0;
+    while (holder == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+        char kind[32], mode[32], access[32], where[64];
         long pid = 0;
-        if (!(fields >> number >> kind) || kind == "->") continue;
-        if (fields >> mode >> access >> pid >> where && kind == "FLOCK" && where == id) return pid;
+        if (std::sscanf(line, "%*s %31s %31s %31s %ld %63s", kind, mode, access, &pid, where) ==
+                5 &&
+            std::strcmp(kind, "FLOCK") == 0 && std::strcmp(where, id) == 0)
+            holder = pid;
     }
-    return 0;
+    std::fclose(locks);
+    return holder;
 }
 
 const std::string& fileBeingWritten() {
