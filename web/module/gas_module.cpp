@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/advance.h"
+#include "sim/cli/distributions.h"
 #include "sim/gas.h"
 #include "sim/start_limits.h"
 #ifdef GASBOX_WITH_MANY
@@ -157,46 +158,6 @@ void deriveLaws() {
     // One disk is not ergodic; a reachable ceiling breaks the dilute law's assumption.
     m.finiteN =
         n >= 2 && m.freeEnergy > 0 && !(g != 0 && m.freeEnergy / std::fabs(g) > m.upper - m.lower);
-}
-
-// The continued fraction of I_x(a, b) by the modified Lentz method.
-double betaFraction(double x, double a, double b) {
-    constexpr double tiny = 1e-300;
-    const double qab = a + b, qap = a + 1, qam = a - 1;
-    double c = 1.0;
-    double d = 1.0 - qab * x / qap;
-    if (std::fabs(d) < tiny) d = tiny;
-    d = 1.0 / d;
-    double h = d;
-    for (int k = 1; k <= 5000; ++k) {
-        const double k2 = 2.0 * k;
-        double aa = k * (b - k) * x / ((qam + k2) * (a + k2));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1.0 / d;
-        h *= d * c;
-        aa = -(a + k) * (qab + k) * x / ((a + k2) * (qap + k2));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1.0 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::fabs(step - 1.0) < 1e-15) break;
-    }
-    return h;
-}
-
-double incompleteBeta(double x, double a, double b) {
-    if (!(x > 0)) return 0.0;
-    if (!(x < 1)) return 1.0;
-    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
-                                  a * std::log(x) + b * std::log1p(-x));
-    if (x < (a + 1) / (a + b + 2)) return front * betaFraction(x, a, b) / a;
-    return 1.0 - front * betaFraction(1 - x, b, a) / b;
 }
 
 double clamp01(double u) {
@@ -380,7 +341,7 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
             case 0:
             case 1: {
                 const double a = m.alpha - 0.5;
-                return incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
+                return cli::incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
             }
             case 2: {
                 const double u = clamp01(x / vmax);
