@@ -92,6 +92,13 @@ double exitTime(double p, double v, double g, double lo, double hi, bool& upper)
     return (v + s) / g;
 }
 
+// exitTime without a pull: the same arithmetic, in a form that inlines.
+inline double freeExitTime(double p, double v, double half) {
+    if (v > 0) return maxOf((half - p) / v, 0.0);
+    if (v < 0) return maxOf((-half - p) / v, 0.0);
+    return NEVER;
+}
+
 }  // namespace
 
 struct ManyGas::Impl {
@@ -500,16 +507,31 @@ struct ManyGas::Impl {
     // earliest contact with a listed disk that comes before that disk's own next event (which
     // predicts the pair again anyway).
     void predict(uint32_t i) {
+        if (periodic) {
+            predictIn<true>(i);
+        } else {
+            predictIn<false>(i);
+        }
+    }
+    // A periodic box has no walls and no pull: its terms in g drop out (they are exact
+    // zeros there, so the times are the same to the bit).
+    template <bool Periodic>
+    void predictIn(uint32_t i) {
         Disk& a = disks[i];
         const double g = gravity;
         bool upper = false;
         double ox = a.x - shell[i].x, oy = a.y - shell[i].y;
         nearestImage(ox, oy);
-        double best = exitTime(ox, a.vx, 0.0, -delta, delta, upper);
+        double best;
         uint32_t event = EVENT_SHELL;
-        const double sy = exitTime(oy, a.vy, g, -delta, delta, upper);
-        if (sy < best) best = sy;
-        if (!periodic) {
+        if constexpr (Periodic) {
+            best = freeExitTime(ox, a.vx, delta);
+            const double sy = freeExitTime(oy, a.vy, delta);
+            if (sy < best) best = sy;
+        } else {
+            best = exitTime(ox, a.vx, 0.0, -delta, delta, upper);
+            const double sy = exitTime(oy, a.vy, g, -delta, delta, upper);
+            if (sy < best) best = sy;
             // A wall can come first only where the shell reaches past its line.
             if (shell[i].x - delta <= lineXMin || shell[i].x + delta >= lineXMax) {
                 const double s = exitTime(a.x, a.vx, 0.0, lineXMin, lineXMax, upper);
@@ -534,22 +556,29 @@ struct ManyGas::Impl {
             const uint32_t j = list[k];
             const Disk& b = disks[j];
             const double dt = t0 - b.t;
-            double dx = (b.x + b.vx * dt) - a.x;
-            double dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
-            nearestImage(dx, dy);
+            double dx, dy, dvy;
+            if constexpr (Periodic) {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt) - a.y;
+                nearestImage(dx, dy);
+                dvy = b.vy - a.vy;
+            } else {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
+                dvy = (b.vy - g * dt) - a.vy;
+            }
             const double dvx = b.vx - a.vx;
-            const double dvy = (b.vy - g * dt) - a.vy;
             // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
             // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
-            // round-off (c <= 0) gives 0, now. Without branches: which way each neighbour
-            // goes cannot be guessed.
+            // round-off (c <= 0) gives 0, now.
             const double p = dx * dvx + dy * dvy;
             const double c = dx * dx + dy * dy - contactSq;
             const double v2 = dvx * dvx + dvy * dvy;
             const double disc = p * p - v2 * c;
             // Most neighbours are moving apart or pass by: the root only for the others,
-            // and only when even its lower bound c / (-2p) beats the best so far.
-            if (!(p < 0 && disc > 0 && c < -2 * p * best)) continue;
+            // and only when even its lower bound c / (-2p) beats the best so far. One test,
+            // not three: which way each neighbour goes cannot be guessed.
+            if (!((p < 0) & (disc > 0) & (c < -2 * p * best))) continue;
             double s = c / (std::sqrt(disc) - p);
             s = s > 0 ? s : 0.0;
             const bool earlier = s < best && t0 + s <= b.tEvent;
