@@ -292,23 +292,31 @@ struct ManyGas::Impl {
         shell[i] = Point{disks[i].x, disks[i].y};
         cellInsert(i);
         const Point here = shell[i];
-        scratch.clear();
+        // Every candidate written, only those that may touch kept: no guess per candidate.
+        uint32_t found = 0;
         forCellsAround(here, [&](uint32_t j) {
-            if (j != i && shellsMayTouch(here, shell[j])) scratch.push_back(j);
+            if (found == scratch.size()) scratch.resize(2 * scratch.size() + 16);
+            scratch[found] = j;
+            found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
         });
         const uint32_t count = disks[i].listCount;
         const uint32_t* old = listOf(i);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t j = old[k];
-            if (std::find(scratch.begin(), scratch.end(), j) == scratch.end()) listRemove(j, i);
+            bool stays = false;
+            for (uint32_t m = 0; m < found; ++m) stays |= scratch[m] == j;
+            if (!stays) listRemove(j, i);
         }
-        for (const uint32_t j : scratch) {
-            const uint32_t* before = listOf(i);
-            if (std::find(before, before + count, j) == before + count) listAdd(j, i);
+        for (uint32_t m = 0; m < found; ++m) {
+            const uint32_t j = scratch[m];
+            const uint32_t* before = listOf(i);  // listAdd may have moved the lists
+            bool was = false;
+            for (uint32_t k = 0; k < count; ++k) was |= before[k] == j;
+            if (!was) listAdd(j, i);
         }
-        while (scratch.size() > listCap) growLists();
-        std::copy(scratch.begin(), scratch.end(), listOf(i));
-        disks[i].listCount = static_cast<uint32_t>(scratch.size());
+        while (found > listCap) growLists();
+        std::copy_n(scratch.begin(), found, listOf(i));
+        disks[i].listCount = found;
         ++stats.listRebuilds;
     }
     void buildAllLists() {
