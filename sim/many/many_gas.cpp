@@ -125,14 +125,13 @@ struct ManyGas::Impl {
     uint32_t listCap = 0;
     std::vector<uint32_t> scratch;  // a list being rebuilt
 
-    // The cell grid of shell centres, doubly linked so a rebuild moves a disk at once.
+    // The cell grid of shell centres: `cellCap` slots a cell side by side, so a rebuild reads
+    // each cell's disks at once instead of following links from disk to disk.
     uint32_t cellsX = 0, cellsY = 0;
     double invCellW = 0, invCellH = 0;
-    struct CellLink {
-        uint32_t next, prev;
-    };
-    std::vector<uint32_t> cellHead;
-    std::vector<CellLink> cellLink;
+    uint32_t cellCap = 0;
+    std::vector<uint32_t> cellCount;
+    std::vector<uint32_t> cellSlots;
 
     // The event calendar: a heap for the current block, a ring of unsorted lists for the next
     // ones, an overflow list beyond. cal[i].loc: HEAP | heap index, or the list (ring slot, or
@@ -209,20 +208,33 @@ struct ManyGas::Impl {
         };
         return clampCell(p.y * invCellH, cellsY) * cellsX + clampCell(p.x * invCellW, cellsX);
     }
+    uint32_t* cellOfSlots(uint32_t c) {
+        return cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
+    }
+    void growCells() {
+        const uint32_t cap = cellCap + cellCap / 4 + 2;
+        std::vector<uint32_t> grown(cellCount.size() * cap);
+        for (std::size_t c = 0; c < cellCount.size(); ++c)
+            std::copy_n(cellSlots.data() + c * cellCap, cellCount[c], grown.data() + c * cap);
+        cellSlots.swap(grown);
+        cellCap = cap;
+    }
     void cellInsert(uint32_t i) {
         const uint32_t c = cellOf(shell[i]);
-        cellLink[i].prev = NONE;
-        cellLink[i].next = cellHead[c];
-        if (cellHead[c] != NONE) cellLink[cellHead[c]].prev = i;
-        cellHead[c] = i;
+        if (cellCount[c] == cellCap) growCells();
+        cellOfSlots(c)[cellCount[c]++] = i;
     }
     void cellRemove(uint32_t i) {
-        if (cellLink[i].prev != NONE) {
-            cellLink[cellLink[i].prev].next = cellLink[i].next;
-        } else {
-            cellHead[cellOf(shell[i])] = cellLink[i].next;
+        const uint32_t c = cellOf(shell[i]);
+        uint32_t* slots = cellOfSlots(c);
+        const uint32_t count = cellCount[c];
+        for (uint32_t k = 0; k < count; ++k) {
+            if (slots[k] == i) {
+                slots[k] = slots[count - 1];
+                cellCount[c] = count - 1;
+                return;
+            }
         }
-        if (cellLink[i].next != NONE) cellLink[cellLink[i].next].prev = cellLink[i].prev;
     }
     // Can disks in the shells of i and j meet? Their centres differ by the shell centres'
     // difference give or take 2 delta on each axis.
@@ -256,8 +268,11 @@ struct ManyGas::Impl {
         }
         for (int b = 0; b < ny; ++b) {
             const uint32_t row = ys[b] * cellsX;
-            for (int a = 0; a < nx; ++a)
-                for (uint32_t j = cellHead[row + xs[a]]; j != NONE; j = cellLink[j].next) visit(j);
+            for (int a = 0; a < nx; ++a) {
+                const uint32_t c = row + xs[a];
+                const uint32_t* slots = cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
+                for (uint32_t k = 0, count = cellCount[c]; k < count; ++k) visit(slots[k]);
+            }
         }
     }
     uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }
@@ -320,11 +335,16 @@ struct ManyGas::Impl {
         ++stats.listRebuilds;
     }
     void buildAllLists() {
-        std::fill(cellHead.begin(), cellHead.end(), NONE);
+        // The cells as full as the fullest now, and two more.
+        std::fill(cellCount.begin(), cellCount.end(), 0u);
         for (uint32_t i = 0; i < n; ++i) {
             shell[i] = Point{disks[i].x, disks[i].y};
-            cellInsert(i);
+            ++cellCount[cellOf(shell[i])];
         }
+        cellCap = *std::max_element(cellCount.begin(), cellCount.end()) + 2;
+        cellSlots.assign(cellCount.size() * cellCap, 0);
+        std::fill(cellCount.begin(), cellCount.end(), 0u);
+        for (uint32_t i = 0; i < n; ++i) cellInsert(i);
         // Counted first, so the lists start as long as they need and a little more.
         uint32_t longest = 0;
         for (uint32_t i = 0; i < n; ++i) {
@@ -879,8 +899,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.cellsY = static_cast<uint32_t>(maxOf(1.0, std::fmin(cellsY, most)));
     g.invCellW = g.cellsX / width;
     g.invCellH = g.cellsY / height;
-    g.cellHead.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, NONE);
-    g.cellLink.assign(g.n, Impl::CellLink{NONE, NONE});
+    g.cellCount.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, 0u);
 
     // Velocities: Gaussian components (Box-Muller), no net momentum, scaled to the energy.
     Xoshiro256 random(def.seed);
@@ -1028,7 +1047,7 @@ std::size_t ManyGas::memoryBytes() const {
     const Impl& g = *impl_;
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return sizeof(Impl) + bytes(g.disks) + bytes(g.shell) + bytes(g.ids) + bytes(g.slotOf) +
-           bytes(g.lists) + bytes(g.cellHead) + bytes(g.cellLink) + bytes(g.heap) + bytes(g.cal) +
+           bytes(g.lists) + bytes(g.cellCount) + bytes(g.cellSlots) + bytes(g.heap) + bytes(g.cal) +
            bytes(g.listHead);
 }
 
