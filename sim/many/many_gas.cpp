@@ -140,6 +140,7 @@ struct ManyGas::Impl {
     struct HeapEntry {
         double t;
         uint32_t disk;
+        uint32_t partner;  // its event's, so the partner too is fetched ahead
     };
     std::vector<HeapEntry> heap;
     struct CalendarLink {
@@ -394,7 +395,7 @@ struct ManyGas::Impl {
         heapPlace(k, e);
     }
     void heapPush(uint32_t i, double t) {
-        heap.push_back(HeapEntry{t, i});
+        heap.push_back(HeapEntry{t, i, disks[i].partner});
         siftUp(heap.size() - 1);
     }
     void heapErase(std::size_t k) {
@@ -493,7 +494,7 @@ struct ManyGas::Impl {
             while (i != NONE) {
                 const uint32_t next = cal[i].next;
                 --inRing;
-                heap.push_back(HeapEntry{disks[i].tEvent, i});
+                heap.push_back(HeapEntry{disks[i].tEvent, i, disks[i].partner});
                 i = next;
             }
             // Heapify in place, recording where each entry ends up.
@@ -773,6 +774,13 @@ struct ManyGas::Impl {
         }
     }
 
+    void fetchAhead(uint32_t i) {
+        __builtin_prefetch(&disks[i]);
+        const uint32_t* list = listOf(i);
+        __builtin_prefetch(list);
+        __builtin_prefetch(list + 15);
+        __builtin_prefetch(&shell[i]);
+    }
     void advance(double span) {
         double end = now + span;
         for (;;) {
@@ -781,10 +789,9 @@ struct ManyGas::Impl {
             heapErase(0);
             // The next event's disk and list are fetched while this one is carried out.
             if (!heap.empty()) {
-                const uint32_t next = heap.front().disk;
-                __builtin_prefetch(&disks[next]);
-                __builtin_prefetch(listOf(next));
-                __builtin_prefetch(&shell[next]);
+                const HeapEntry next = heap.front();
+                fetchAhead(next.disk);
+                if (next.partner < n) fetchAhead(next.partner);
             }
             now = maxOf(now, disks[i].tEvent);
             carryOut(i);
