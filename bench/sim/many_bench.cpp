@@ -13,14 +13,21 @@ namespace {
 using gasbox::many::ManyGas;
 using gasbox::many::ManyGasDef;
 
-void report(benchmark::State& state, const ManyGas& gas, uint64_t collisions0, uint64_t events0) {
-    const double collisions = static_cast<double>(gas.stats().pairCollisions - collisions0);
-    const double events = static_cast<double>(gas.stats().events - events0);
+void report(benchmark::State& state, const ManyGas& gas, const gasbox::many::ManyStats& before) {
+    const gasbox::many::ManyStats& now = gas.stats();
+    const double collisions = static_cast<double>(now.pairCollisions - before.pairCollisions);
+    const double events = static_cast<double>(now.events - before.events);
+    auto per = [&](uint64_t a, uint64_t b) {
+        return collisions > 0 ? static_cast<double>(a - b) / collisions : 0.0;
+    };
     state.counters["collisions/s"] = benchmark::Counter(collisions, benchmark::Counter::kIsRate);
     // Shown with its SI prefix: "400n" is 400 ns per collision.
     state.counters["time/collision"] =
         benchmark::Counter(collisions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["events/collision"] = collisions > 0 ? events / collisions : 0.0;
+    // What the events besides collisions are: stale pair events and list rebuilds.
+    state.counters["stale/collision"] = per(now.staleEvents, before.staleEvents);
+    state.counters["rebuilds/collision"] = per(now.listRebuilds, before.listRebuilds);
     state.counters["bytes/disk"] =
         static_cast<double>(gas.memoryBytes()) / static_cast<double>(gas.size());
 }
@@ -39,12 +46,12 @@ void BM_ManyPeriodic(benchmark::State& state) {
         return;
     }
     while (gas.stats().pairCollisions < 20ull * def.n) gas.advanceFrame();
-    const uint64_t collisions0 = gas.stats().pairCollisions, events0 = gas.stats().events;
+    const gasbox::many::ManyStats before = gas.stats();
     for (auto _ : state) {
         gas.advanceFrame();
         benchmark::ClobberMemory();
     }
-    report(state, gas, collisions0, events0);
+    report(state, gas, before);
 }
 BENCHMARK(BM_ManyPeriodic)
     ->ArgName("n")
@@ -75,16 +82,15 @@ void BM_ManyProgramBox(benchmark::State& state) {
         return;
     }
     for (int f = 0; f < 200; ++f) gas.advanceFrame();
-    const uint64_t collisions0 = gas.stats().pairCollisions, events0 = gas.stats().events;
-    const uint64_t hits0 = gas.stats().wallHits;
+    const gasbox::many::ManyStats before = gas.stats();
     for (auto _ : state) {
         gas.advanceFrame();
         benchmark::ClobberMemory();
     }
-    report(state, gas, collisions0, events0);
+    report(state, gas, before);
     // Events as the few-disk gas counts them: collisions and wall hits.
-    const double real = static_cast<double>(gas.stats().pairCollisions - collisions0 +
-                                            gas.stats().wallHits - hits0);
+    const double real = static_cast<double>(gas.stats().pairCollisions - before.pairCollisions +
+                                            gas.stats().wallHits - before.wallHits);
     state.counters["time/event"] =
         benchmark::Counter(real, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["events/frame"] = real / static_cast<double>(state.iterations());

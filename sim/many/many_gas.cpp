@@ -92,6 +92,13 @@ double exitTime(double p, double v, double g, double lo, double hi, bool& upper)
     return (v + s) / g;
 }
 
+// exitTime without a pull: the same arithmetic, in a form that inlines.
+inline double freeExitTime(double p, double v, double half) {
+    if (v > 0) return maxOf((half - p) / v, 0.0);
+    if (v < 0) return maxOf((-half - p) / v, 0.0);
+    return NEVER;
+}
+
 }  // namespace
 
 struct ManyGas::Impl {
@@ -118,14 +125,13 @@ struct ManyGas::Impl {
     uint32_t listCap = 0;
     std::vector<uint32_t> scratch;  // a list being rebuilt
 
-    // The cell grid of shell centres, doubly linked so a rebuild moves a disk at once.
+    // The cell grid of shell centres: `cellCap` slots a cell side by side, so a rebuild reads
+    // each cell's disks at once instead of following links from disk to disk.
     uint32_t cellsX = 0, cellsY = 0;
     double invCellW = 0, invCellH = 0;
-    struct CellLink {
-        uint32_t next, prev;
-    };
-    std::vector<uint32_t> cellHead;
-    std::vector<CellLink> cellLink;
+    uint32_t cellCap = 0;
+    std::vector<uint32_t> cellCount;
+    std::vector<uint32_t> cellSlots;
 
     // The event calendar: a heap for the current block, a ring of unsorted lists for the next
     // ones, an overflow list beyond. cal[i].loc: HEAP | heap index, or the list (ring slot, or
@@ -134,6 +140,7 @@ struct ManyGas::Impl {
     struct HeapEntry {
         double t;
         uint32_t disk;
+        uint32_t partner;  // its event's, so the partner too is fetched ahead
     };
     std::vector<HeapEntry> heap;
     struct CalendarLink {
@@ -202,20 +209,33 @@ struct ManyGas::Impl {
         };
         return clampCell(p.y * invCellH, cellsY) * cellsX + clampCell(p.x * invCellW, cellsX);
     }
+    uint32_t* cellOfSlots(uint32_t c) {
+        return cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
+    }
+    void growCells() {
+        const uint32_t cap = cellCap + cellCap / 4 + 2;
+        std::vector<uint32_t> grown(cellCount.size() * cap);
+        for (std::size_t c = 0; c < cellCount.size(); ++c)
+            std::copy_n(cellSlots.data() + c * cellCap, cellCount[c], grown.data() + c * cap);
+        cellSlots.swap(grown);
+        cellCap = cap;
+    }
     void cellInsert(uint32_t i) {
         const uint32_t c = cellOf(shell[i]);
-        cellLink[i].prev = NONE;
-        cellLink[i].next = cellHead[c];
-        if (cellHead[c] != NONE) cellLink[cellHead[c]].prev = i;
-        cellHead[c] = i;
+        if (cellCount[c] == cellCap) growCells();
+        cellOfSlots(c)[cellCount[c]++] = i;
     }
     void cellRemove(uint32_t i) {
-        if (cellLink[i].prev != NONE) {
-            cellLink[cellLink[i].prev].next = cellLink[i].next;
-        } else {
-            cellHead[cellOf(shell[i])] = cellLink[i].next;
+        const uint32_t c = cellOf(shell[i]);
+        uint32_t* slots = cellOfSlots(c);
+        const uint32_t count = cellCount[c];
+        for (uint32_t k = 0; k < count; ++k) {
+            if (slots[k] == i) {
+                slots[k] = slots[count - 1];
+                cellCount[c] = count - 1;
+                return;
+            }
         }
-        if (cellLink[i].next != NONE) cellLink[cellLink[i].next].prev = cellLink[i].prev;
     }
     // Can disks in the shells of i and j meet? Their centres differ by the shell centres'
     // difference give or take 2 delta on each axis.
@@ -249,8 +269,11 @@ struct ManyGas::Impl {
         }
         for (int b = 0; b < ny; ++b) {
             const uint32_t row = ys[b] * cellsX;
-            for (int a = 0; a < nx; ++a)
-                for (uint32_t j = cellHead[row + xs[a]]; j != NONE; j = cellLink[j].next) visit(j);
+            for (int a = 0; a < nx; ++a) {
+                const uint32_t c = row + xs[a];
+                const uint32_t* slots = cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
+                for (uint32_t k = 0, count = cellCount[c]; k < count; ++k) visit(slots[k]);
+            }
         }
     }
     uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }
@@ -285,31 +308,44 @@ struct ManyGas::Impl {
         shell[i] = Point{disks[i].x, disks[i].y};
         cellInsert(i);
         const Point here = shell[i];
-        scratch.clear();
+        // Every candidate written, only those that may touch kept: no guess per candidate.
+        uint32_t found = 0;
         forCellsAround(here, [&](uint32_t j) {
-            if (j != i && shellsMayTouch(here, shell[j])) scratch.push_back(j);
+            if (found == scratch.size()) scratch.resize(2 * scratch.size() + 16);
+            scratch[found] = j;
+            found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
         });
         const uint32_t count = disks[i].listCount;
         const uint32_t* old = listOf(i);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t j = old[k];
-            if (std::find(scratch.begin(), scratch.end(), j) == scratch.end()) listRemove(j, i);
+            bool stays = false;
+            for (uint32_t m = 0; m < found; ++m) stays |= scratch[m] == j;
+            if (!stays) listRemove(j, i);
         }
-        for (const uint32_t j : scratch) {
-            const uint32_t* before = listOf(i);
-            if (std::find(before, before + count, j) == before + count) listAdd(j, i);
+        for (uint32_t m = 0; m < found; ++m) {
+            const uint32_t j = scratch[m];
+            const uint32_t* before = listOf(i);  // listAdd may have moved the lists
+            bool was = false;
+            for (uint32_t k = 0; k < count; ++k) was |= before[k] == j;
+            if (!was) listAdd(j, i);
         }
-        while (scratch.size() > listCap) growLists();
-        std::copy(scratch.begin(), scratch.end(), listOf(i));
-        disks[i].listCount = static_cast<uint32_t>(scratch.size());
+        while (found > listCap) growLists();
+        std::copy_n(scratch.begin(), found, listOf(i));
+        disks[i].listCount = found;
         ++stats.listRebuilds;
     }
     void buildAllLists() {
-        std::fill(cellHead.begin(), cellHead.end(), NONE);
+        // The cells as full as the fullest now, and two more.
+        std::fill(cellCount.begin(), cellCount.end(), 0u);
         for (uint32_t i = 0; i < n; ++i) {
             shell[i] = Point{disks[i].x, disks[i].y};
-            cellInsert(i);
+            ++cellCount[cellOf(shell[i])];
         }
+        cellCap = *std::max_element(cellCount.begin(), cellCount.end()) + 2;
+        cellSlots.assign(cellCount.size() * cellCap, 0);
+        std::fill(cellCount.begin(), cellCount.end(), 0u);
+        for (uint32_t i = 0; i < n; ++i) cellInsert(i);
         // Counted first, so the lists start as long as they need and a little more.
         uint32_t longest = 0;
         for (uint32_t i = 0; i < n; ++i) {
@@ -359,7 +395,7 @@ struct ManyGas::Impl {
         heapPlace(k, e);
     }
     void heapPush(uint32_t i, double t) {
-        heap.push_back(HeapEntry{t, i});
+        heap.push_back(HeapEntry{t, i, disks[i].partner});
         siftUp(heap.size() - 1);
     }
     void heapErase(std::size_t k) {
@@ -458,7 +494,7 @@ struct ManyGas::Impl {
             while (i != NONE) {
                 const uint32_t next = cal[i].next;
                 --inRing;
-                heap.push_back(HeapEntry{disks[i].tEvent, i});
+                heap.push_back(HeapEntry{disks[i].tEvent, i, disks[i].partner});
                 i = next;
             }
             // Heapify in place, recording where each entry ends up.
@@ -500,16 +536,31 @@ struct ManyGas::Impl {
     // earliest contact with a listed disk that comes before that disk's own next event (which
     // predicts the pair again anyway).
     void predict(uint32_t i) {
+        if (periodic) {
+            predictIn<true>(i);
+        } else {
+            predictIn<false>(i);
+        }
+    }
+    // A periodic box has no walls and no pull: its terms in g drop out (they are exact
+    // zeros there, so the times are the same to the bit).
+    template <bool Periodic>
+    void predictIn(uint32_t i) {
         Disk& a = disks[i];
         const double g = gravity;
         bool upper = false;
         double ox = a.x - shell[i].x, oy = a.y - shell[i].y;
         nearestImage(ox, oy);
-        double best = exitTime(ox, a.vx, 0.0, -delta, delta, upper);
+        double best;
         uint32_t event = EVENT_SHELL;
-        const double sy = exitTime(oy, a.vy, g, -delta, delta, upper);
-        if (sy < best) best = sy;
-        if (!periodic) {
+        if constexpr (Periodic) {
+            best = freeExitTime(ox, a.vx, delta);
+            const double sy = freeExitTime(oy, a.vy, delta);
+            if (sy < best) best = sy;
+        } else {
+            best = exitTime(ox, a.vx, 0.0, -delta, delta, upper);
+            const double sy = exitTime(oy, a.vy, g, -delta, delta, upper);
+            if (sy < best) best = sy;
             // A wall can come first only where the shell reaches past its line.
             if (shell[i].x - delta <= lineXMin || shell[i].x + delta >= lineXMax) {
                 const double s = exitTime(a.x, a.vx, 0.0, lineXMin, lineXMax, upper);
@@ -534,22 +585,29 @@ struct ManyGas::Impl {
             const uint32_t j = list[k];
             const Disk& b = disks[j];
             const double dt = t0 - b.t;
-            double dx = (b.x + b.vx * dt) - a.x;
-            double dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
-            nearestImage(dx, dy);
+            double dx, dy, dvy;
+            if constexpr (Periodic) {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt) - a.y;
+                nearestImage(dx, dy);
+                dvy = b.vy - a.vy;
+            } else {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
+                dvy = (b.vy - g * dt) - a.vy;
+            }
             const double dvx = b.vx - a.vx;
-            const double dvy = (b.vy - g * dt) - a.vy;
             // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
             // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
-            // round-off (c <= 0) gives 0, now. Without branches: which way each neighbour
-            // goes cannot be guessed.
+            // round-off (c <= 0) gives 0, now.
             const double p = dx * dvx + dy * dvy;
             const double c = dx * dx + dy * dy - contactSq;
             const double v2 = dvx * dvx + dvy * dvy;
             const double disc = p * p - v2 * c;
             // Most neighbours are moving apart or pass by: the root only for the others,
-            // and only when even its lower bound c / (-2p) beats the best so far.
-            if (!(p < 0 && disc > 0 && c < -2 * p * best)) continue;
+            // and only when even its lower bound c / (-2p) beats the best so far. One test,
+            // not three: which way each neighbour goes cannot be guessed.
+            if (!((p < 0) & (disc > 0) & (c < -2 * p * best))) continue;
             double s = c / (std::sqrt(disc) - p);
             s = s > 0 ? s : 0.0;
             const bool earlier = s < best && t0 + s <= b.tEvent;
@@ -716,6 +774,13 @@ struct ManyGas::Impl {
         }
     }
 
+    void fetchAhead(uint32_t i) {
+        __builtin_prefetch(&disks[i]);
+        const uint32_t* list = listOf(i);
+        __builtin_prefetch(list);
+        __builtin_prefetch(list + 15);
+        __builtin_prefetch(&shell[i]);
+    }
     void advance(double span) {
         double end = now + span;
         for (;;) {
@@ -724,10 +789,9 @@ struct ManyGas::Impl {
             heapErase(0);
             // The next event's disk and list are fetched while this one is carried out.
             if (!heap.empty()) {
-                const uint32_t next = heap.front().disk;
-                __builtin_prefetch(&disks[next]);
-                __builtin_prefetch(listOf(next));
-                __builtin_prefetch(&shell[next]);
+                const HeapEntry next = heap.front();
+                fetchAhead(next.disk);
+                if (next.partner < n) fetchAhead(next.partner);
             }
             now = maxOf(now, disks[i].tEvent);
             carryOut(i);
@@ -842,8 +906,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.cellsY = static_cast<uint32_t>(maxOf(1.0, std::fmin(cellsY, most)));
     g.invCellW = g.cellsX / width;
     g.invCellH = g.cellsY / height;
-    g.cellHead.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, NONE);
-    g.cellLink.assign(g.n, Impl::CellLink{NONE, NONE});
+    g.cellCount.assign(static_cast<std::size_t>(g.cellsX) * g.cellsY, 0u);
 
     // Velocities: Gaussian components (Box-Muller), no net momentum, scaled to the energy.
     Xoshiro256 random(def.seed);
@@ -991,7 +1054,7 @@ std::size_t ManyGas::memoryBytes() const {
     const Impl& g = *impl_;
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return sizeof(Impl) + bytes(g.disks) + bytes(g.shell) + bytes(g.ids) + bytes(g.slotOf) +
-           bytes(g.lists) + bytes(g.cellHead) + bytes(g.cellLink) + bytes(g.heap) + bytes(g.cal) +
+           bytes(g.lists) + bytes(g.cellCount) + bytes(g.cellSlots) + bytes(g.heap) + bytes(g.cal) +
            bytes(g.listHead);
 }
 

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(ManyGas, Runs,
                                            RunCase{"WallsGravityDown", wallDef(1500, 0.4, 1.0), 10},
                                            RunCase{"WallsGravityUp", wallDef(1000, 0.3, -2.0), 10},
                                            RunCase{"WallsNoGravity", wallDef(1000, 0.5, 0.0), 10},
+                                           // A thin gas falling into a heap: its cells fill
+                                           // past what the start gave them room for.
+                                           RunCase{"WallsSettling", wallDef(1000, 0.1, 5.0), 10},
                                            RunCase{"ProgramsBox", smallBox(), 400}),
                          [](const ::testing::TestParamInfo<RunCase>& info) {
                              return std::string(info.param.name);
