@@ -54,8 +54,9 @@ class DistributionSampler {
     Range ranges_[QUANTITY_COUNT];
     double scale_[QUANTITY_COUNT];  // fine bins per unit of the quantity
     // The counts are what the cache holds during a run: a batch of bins is counted one quantity
-    // after the other in byte counters, a quarter of a cache's worth for all five tables, which
-    // hand 256 to the totals each time one wraps. Every reader flushes them first.
+    // after the other in byte counters (64 KiB a table, the five together within the second
+    // level cache), which hand 256 to the totals each time one wraps. Every reader flushes them
+    // first.
     mutable std::vector<uint64_t> fine_[QUANTITY_COUNT];
     mutable std::vector<uint8_t> recent_[QUANTITY_COUNT];
     static constexpr int BATCH = 1024;
