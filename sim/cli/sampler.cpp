@@ -47,7 +47,9 @@ void DistributionSampler::drain() const {
         uint8_t* counts = recent_[q].data();
         uint64_t* total = fine_[q].data();
         const uint32_t* bins = pendingBins_[q];
-        // A counter that wraps has seen 256 more: the total takes them then, rarely.
+        // A counter that wraps has seen 256 more: the total takes them then, rarely. Unrolled,
+        // so that more counters are on their way from the cache at a time.
+#pragma GCC unroll 4
         for (int k = 0; k < pending; ++k) {
             const uint32_t j = bins[k];
             if (++counts[j] == 0) total[j] += 256;
