@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace gasbox::cli {
@@ -43,121 +43,221 @@ inline uint32_t fineBin(double p, double last) {
 
 void DistributionSampler::drain() const {
     const int pending = pending_;  // a local: the counters could alias the member
-    if (recentSamples_ > RECENT_MAX - static_cast<uint32_t>(pending)) spill();
     for (int q = 0; q < QUANTITY_COUNT; ++q) {
-        uint32_t* counts = recent_[q].data();
+        uint8_t* counts = recent_[q].data();
+        uint64_t* total = fine_[q].data();
         const uint32_t* bins = pendingBins_[q];
-        for (int k = 0; k < pending; ++k) ++counts[bins[k]];
+        // A counter that wraps has seen 256 more: the total takes them then, rarely. Unrolled,
+        // so that more counters are on their way from the cache at a time.
+#pragma GCC unroll 4
+        for (int k = 0; k < pending; ++k) {
+            const uint32_t j = bins[k];
+            if (++counts[j] == 0) total[j] += 256;
+        }
     }
-    recentSamples_ += static_cast<uint32_t>(pending);
     pending_ = 0;
+    counted_ = true;
 }
 
 void DistributionSampler::flush() const {
     if (pending_ > 0) drain();
-    if (recentSamples_ > 0) spill();
-}
-
-void DistributionSampler::spill() const {
+    if (!counted_) return;
+    counted_ = false;
     for (int q = 0; q < QUANTITY_COUNT; ++q) {
         uint64_t* total = fine_[q].data();
-        uint32_t* counts = recent_[q].data();
+        uint8_t* counts = recent_[q].data();
         const size_t size = recent_[q].size();
         for (size_t j = 0; j < size; ++j) total[j] += counts[j];
-        std::fill(counts, counts + size, 0u);
+        std::fill(counts, counts + size, uint8_t{0});
     }
-    recentSamples_ = 0;
 }
 
 void DistributionSampler::add(double y, double vx, double vy) {
     add(&y, &vx, &vy, 1);
 }
 
-void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
-    constexpr int VX = static_cast<int>(Quantity::Vx), VY = static_cast<int>(Quantity::Vy),
-                  SPEED = static_cast<int>(Quantity::Speed),
-                  HEIGHT = static_cast<int>(Quantity::Height),
-                  ENERGY = static_cast<int>(Quantity::Energy);
-    double last[QUANTITY_COUNT], lo[QUANTITY_COUNT];
-    for (int q = 0; q < QUANTITY_COUNT; ++q) {
-        last[q] = static_cast<double>(fine_[q].size() - 1);
-        lo[q] = ranges_[q].lo;
+namespace {
+
+// What binning needs of each quantity, in the order of Quantity.
+struct Binning {
+    double lo[QUANTITY_COUNT];
+    double scale[QUANTITY_COUNT];
+    double last[QUANTITY_COUNT];
+};
+
+// Disks [from, count) one at a time; bins[q] is the quantity's first slot of disk 0.
+void binScalar(const Binning& b, const double* y, const double* vx, const double* vy, int from,
+               int count, uint32_t* const* bins) {
+    for (int i = from; i < count; ++i) {
+        const double x = vx[i], z = vy[i];
+        const double v2 = x * x + z * z;
+        const double values[QUANTITY_COUNT] = {x, z, std::sqrt(v2), y[i], v2 / 2};
+        for (int q = 0; q < QUANTITY_COUNT; ++q)
+            bins[q][i] = fineBin((values[q] - b.lo[q]) * b.scale[q], b.last[q]);
     }
-    for (int start = 0; start < n;) {
-        const int count = std::min(n - start, BATCH - pending_);
-        const int k0 = pending_;
-        int i = 0;
+}
+
 #if defined(__SSE2__)
-        // Two disks at a time: the same operations as fineBin, lane by lane.
-        const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
-        for (; i + 2 <= count; i += 2) {
-            const int k = k0 + i, d = start + i;
-            const __m128d x = _mm_loadu_pd(vx + d), z = _mm_loadu_pd(vy + d);
-            const __m128d v2 = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(z, z));
-            const __m128d values[QUANTITY_COUNT] = {x, z, _mm_sqrt_pd(v2), _mm_loadu_pd(y + d),
-                                                    _mm_mul_pd(v2, half)};
-            for (int q = 0; q < QUANTITY_COUNT; ++q) {
-                const __m128d p =
-                    _mm_mul_pd(_mm_sub_pd(values[q], _mm_set1_pd(lo[q])), _mm_set1_pd(scale_[q]));
-                // min(last, p) keeps a NaN, max(NaN, 0) is 0: std::max(0.0, std::min(p, last)).
-                const __m128d c = _mm_max_pd(_mm_min_pd(_mm_set1_pd(last[q]), p), zero);
-                const __m128i j = _mm_cvttpd_epi32(c);
-                pendingBins_[q][k] = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
-                pendingBins_[q][k + 1] =
-                    static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1)));
+// Two disks at a time: the same operations as fineBin, lane by lane. min(last, p) keeps a NaN,
+// max(NaN, 0) is 0: std::max(0.0, std::min(p, last)).
+int binSse2(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+            uint32_t* const* bins) {
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d x = _mm_loadu_pd(vx + i), z = _mm_loadu_pd(vy + i);
+        const __m128d v2 = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(z, z));
+        const __m128d values[QUANTITY_COUNT] = {x, z, _mm_sqrt_pd(v2), _mm_loadu_pd(y + i),
+                                                _mm_mul_pd(v2, half)};
+        for (int q = 0; q < QUANTITY_COUNT; ++q) {
+            const __m128d p =
+                _mm_mul_pd(_mm_sub_pd(values[q], _mm_set1_pd(b.lo[q])), _mm_set1_pd(b.scale[q]));
+            const __m128d c = _mm_max_pd(_mm_min_pd(_mm_set1_pd(b.last[q]), p), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bins[q] + i), _mm_cvttpd_epi32(c));
+        }
+    }
+    return i;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#define GASBOX_SAMPLER_AVX2 1
+// Four disks at a time, the same operations again.
+__attribute__((target("avx2"))) int binAvx2(const Binning& b, const double* y, const double* vx,
+                                            const double* vy, int count, uint32_t* const* bins) {
+    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d x = _mm256_loadu_pd(vx + i), z = _mm256_loadu_pd(vy + i);
+        const __m256d v2 = _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(z, z));
+        const __m256d values[QUANTITY_COUNT] = {x, z, _mm256_sqrt_pd(v2), _mm256_loadu_pd(y + i),
+                                                _mm256_mul_pd(v2, half)};
+        for (int q = 0; q < QUANTITY_COUNT; ++q) {
+            const __m256d p = _mm256_mul_pd(_mm256_sub_pd(values[q], _mm256_set1_pd(b.lo[q])),
+                                            _mm256_set1_pd(b.scale[q]));
+            const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_set1_pd(b.last[q]), p), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bins[q] + i), _mm256_cvttpd_epi32(c));
+        }
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+// The moments' sums, added to in the order of the samples: the two components side by side, and
+// energy beside energy^2, lane by lane the same operations as one sum at a time.
+struct Sums {
+#if defined(__SSE2__)
+    __m128d e, v[4];
+    Sums(const double* sumE, const double (*sumV)[2]) {
+        e = _mm_loadu_pd(sumE);
+        for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_pd(sumV[k]);
+    }
+    void add(const double* vx, const double* vy, int count) {
+        for (int d = 0; d < count; ++d) {
+            const __m128d xz = _mm_loadh_pd(_mm_load_sd(vx + d), vy + d);
+            const __m128d x2 = _mm_mul_pd(xz, xz);
+            const __m128d x3 = _mm_mul_pd(x2, xz);
+            const __m128d x4 = _mm_mul_pd(x3, xz);
+            // (x * x + z * z) / 2 of the lanes of x2
+            const double energy = (_mm_cvtsd_f64(x2) + _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2))) / 2;
+            const __m128d en = _mm_set_sd(energy);
+            e = _mm_add_pd(e, _mm_unpacklo_pd(en, _mm_mul_sd(en, en)));
+            v[0] = _mm_add_pd(v[0], xz);
+            v[1] = _mm_add_pd(v[1], x2);
+            v[2] = _mm_add_pd(v[2], x3);
+            v[3] = _mm_add_pd(v[3], x4);
+        }
+    }
+    void store(double* sumE, double (*sumV)[2]) const {
+        _mm_storeu_pd(sumE, e);
+        for (int k = 0; k < 4; ++k) _mm_storeu_pd(sumV[k], v[k]);
+    }
+#else
+    double e[2], v[4][2];
+    Sums(const double* sumE, const double (*sumV)[2]) {
+        std::copy(sumE, sumE + 2, e);
+        std::copy(&sumV[0][0], &sumV[0][0] + 8, &v[0][0]);
+    }
+    void add(const double* vx, const double* vy, int count) {
+        for (int d = 0; d < count; ++d) {
+            const double c[2] = {vx[d], vy[d]};
+            const double energy = (c[0] * c[0] + c[1] * c[1]) / 2;
+            e[0] += energy;
+            e[1] += energy * energy;
+            for (int k = 0; k < 2; ++k) {
+                v[0][k] += c[k];
+                v[1][k] += c[k] * c[k];
+                v[2][k] += c[k] * c[k] * c[k];
+                v[3][k] += c[k] * c[k] * c[k] * c[k];
             }
         }
+    }
+    void store(double* sumE, double (*sumV)[2]) const {
+        std::copy(e, e + 2, sumE);
+        std::copy(&v[0][0], &v[0][0] + 8, &sumV[0][0]);
+    }
 #endif
-        for (; i < count; ++i) {
-            const double x = vx[start + i], z = vy[start + i];
-            const double v2 = x * x + z * z;
-            const double e = v2 / 2;
-            pendingBins_[VX][k0 + i] = fineBin((x - lo[VX]) * scale_[VX], last[VX]);
-            pendingBins_[VY][k0 + i] = fineBin((z - lo[VY]) * scale_[VY], last[VY]);
-            pendingBins_[SPEED][k0 + i] =
-                fineBin((std::sqrt(v2) - lo[SPEED]) * scale_[SPEED], last[SPEED]);
-            pendingBins_[HEIGHT][k0 + i] =
-                fineBin((y[start + i] - lo[HEIGHT]) * scale_[HEIGHT], last[HEIGHT]);
-            pendingBins_[ENERGY][k0 + i] = fineBin((e - lo[ENERGY]) * scale_[ENERGY], last[ENERGY]);
-        }
-        // The sums in the order of the samples, as one at a time would make them.
-        for (int d = start; d < start + count; ++d) {
-            const double x = vx[d], z = vy[d];
-            const double e = (x * x + z * z) / 2;
-            sumE_ += e;
-            sumE2_ += e * e;
-            sumV_[0][0] += x;
-            sumV_[0][1] += x * x;
-            sumV_[0][2] += x * x * x;
-            sumV_[0][3] += x * x * x * x;
-            sumV_[1][0] += z;
-            sumV_[1][1] += z * z;
-            sumV_[1][2] += z * z * z;
-            sumV_[1][3] += z * z * z * z;
-        }
+};
+
+}  // namespace
+
+void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
+    Binning b;
+    for (int q = 0; q < QUANTITY_COUNT; ++q) {
+        b.lo[q] = ranges_[q].lo;
+        b.scale[q] = scale_[q];
+        b.last[q] = static_cast<double>(fine_[q].size() - 1);
+    }
+#if defined(GASBOX_SAMPLER_AVX2)
+    static const bool avx2 = hasAvx2();
+#endif
+    // The sums in locals (the members could alias the samples), in the order of the samples as
+    // one at a time would make them.
+    Sums sums(sumE_, sumV_);
+    for (int start = 0; start < n;) {
+        const int count = std::min(n - start, BATCH - pending_);
+        uint32_t* bins[QUANTITY_COUNT];
+        for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
+        const double *ys = y + start, *xs = vx + start, *zs = vy + start;
+        int done = 0;
+#if defined(GASBOX_SAMPLER_AVX2)
+        if (avx2) done = binAvx2(b, ys, xs, zs, count, bins);
+#endif
+#if defined(__SSE2__)
+        if (done == 0) done = binSse2(b, ys, xs, zs, count, bins);
+#endif
+        binScalar(b, ys, xs, zs, done, count, bins);
+        sums.add(xs, zs, count);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
         start += count;
         if (pending_ == BATCH) drain();
     }
+    sums.store(sumE_, sumV_);
 }
 
 double DistributionSampler::temperature() const {
-    return samples_ ? sumE_ / static_cast<double>(samples_) : NaN;
+    return samples_ ? sumE_[0] / static_cast<double>(samples_) : NaN;
 }
 
 double DistributionSampler::energyRatio() const {
     if (!samples_) return NaN;
     const double s = static_cast<double>(samples_);
-    const double mean = sumE_ / s;
-    return (sumE2_ / s) / (mean * mean);
+    const double mean = sumE_[0] / s;
+    return (sumE_[1] / s) / (mean * mean);
 }
 
 double DistributionSampler::excessKurtosis(Quantity component) const {
     if (!samples_ || (component != Quantity::Vx && component != Quantity::Vy)) return NaN;
-    const double* m = sumV_[component == Quantity::Vx ? 0 : 1];
+    const int c = component == Quantity::Vx ? 0 : 1;
     const double s = static_cast<double>(samples_);
-    const double m1 = m[0] / s, m2 = m[1] / s, m3 = m[2] / s, m4 = m[3] / s;
+    const double m1 = sumV_[0][c] / s, m2 = sumV_[1][c] / s, m3 = sumV_[2][c] / s,
+                 m4 = sumV_[3][c] / s;
     const double var = m2 - m1 * m1;
     const double c4 = m4 - 4 * m1 * m3 + 6 * m1 * m1 * m2 - 3 * m1 * m1 * m1 * m1;
     return c4 / (var * var) - 3;

@@ -54,23 +54,23 @@ class DistributionSampler {
     Range ranges_[QUANTITY_COUNT];
     double scale_[QUANTITY_COUNT];  // fine bins per unit of the quantity
     // The counts are what the cache holds during a run: a batch of bins is counted one quantity
-    // after the other (one table warm at a time) in 32-bit counters, half the size of the
-    // totals, which take them in before any could overflow. Every reader flushes them first.
+    // after the other in byte counters (64 KiB a table, the five together within the second
+    // level cache), which hand 256 to the totals each time one wraps. Every reader flushes them
+    // first.
     mutable std::vector<uint64_t> fine_[QUANTITY_COUNT];
-    mutable std::vector<uint32_t> recent_[QUANTITY_COUNT];
+    mutable std::vector<uint8_t> recent_[QUANTITY_COUNT];
     static constexpr int BATCH = 1024;
-    static constexpr uint32_t RECENT_MAX = UINT32_MAX;  // samples the counters can take
     mutable uint32_t pendingBins_[QUANTITY_COUNT][BATCH];
     mutable int pending_ = 0;
-    mutable uint32_t recentSamples_ = 0;
+    mutable bool counted_ = false;  // the byte counters hold counts the totals lack
     uint64_t samples_ = 0;
-    // Raw sums for the moments: energy, energy^2; per component v, v^2, v^3, v^4.
-    double sumE_ = 0.0, sumE2_ = 0.0;
-    double sumV_[2][4] = {};
+    // Raw sums for the moments: energy and energy^2; v, v^2, v^3, v^4 of the components vx and
+    // vy side by side (two lanes of a vector).
+    double sumE_[2] = {};
+    double sumV_[4][2] = {};
 
     void drain() const;
     void flush() const;
-    void spill() const;
     double cdf(Quantity q, bool finiteN, double x) const;
 };
 

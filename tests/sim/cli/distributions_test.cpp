@@ -283,6 +283,35 @@ TEST(DistributionSampler, AFrameAtOnceCountsAsOneDiskAtATime) {
     EXPECT_EQ(frames.stats(Quantity::Speed).ksMaxwell, disks.stats(Quantity::Speed).ksMaxwell);
 }
 
+TEST(DistributionSampler, OneStateOverAndOverCountsEveryTime) {
+    // Thousands in one bin of every quantity, past what the small counters hold, with a read
+    // between: each read has every sample once.
+    const GasLaws laws(setup(5, 20, 1, 50));
+    DistributionSampler sampler(laws, 10);
+    const Range r = laws.range(Quantity::Vx);
+    const double vx = r.lo + (r.hi - r.lo) * 0.35, vy = r.lo + (r.hi - r.lo) * 0.62, y = 60;
+    const std::vector<double> ys(25, y), vxs(25, vx), vys(25, vy);
+    const auto allInOneBin = [&](uint64_t expected) {
+        ASSERT_EQ(sampler.samples(), expected);
+        for (Quantity q : ALL_QUANTITIES) {
+            SCOPED_TRACE(quantityName(q));
+            uint64_t sum = 0, most = 0;
+            for (int j = 0; j < 10; ++j) {
+                sum += sampler.count(q, j);
+                most = std::max(most, sampler.count(q, j));
+            }
+            EXPECT_EQ(sum, expected);
+            EXPECT_EQ(most, expected);
+        }
+    };
+    for (int f = 0; f < 100; ++f) sampler.add(ys.data(), vxs.data(), vys.data(), 25);
+    allInOneBin(2500);
+    for (int k = 0; k < 300; ++k) sampler.add(y, vx, vy);
+    for (int f = 0; f < 1000; ++f) sampler.add(ys.data(), vxs.data(), vys.data(), 25);
+    allInOneBin(27800);
+    EXPECT_EQ(sampler.count(Quantity::Vx, 3), 27800u);
+}
+
 TEST(WallPressure, ImpulsePerTimeAndLengthWithBalances) {
     // Two walls hit alternately at speed 3 (impulse 6 each), 10 hits each in a frame of time 4,
     // over a contact line 2 long: 6 * 10 / (4 * 2) = 7.5. The floor takes 1 more per frame
