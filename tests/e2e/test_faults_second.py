@@ -3,7 +3,6 @@ or held by another running program is refused and left alone; a snapshot on a fu
 the old picture; --help and --version on an unwritable output fail; setting values are shown
 escaped and cut; a /proc file as playback is refused at once; an unreadable font in the current
 directory gives way to the next place; the host's messages speak the program's language."""
-import contextlib
 import os
 import re
 import subprocess
@@ -16,32 +15,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_util as u  # noqa: E402
 
 ALT_F5_ONLY = [(0, u.KEY_ALT_F5)]
-
-
-@contextlib.contextmanager
-def small_disk(name, size="256k"):
-    """A folder on a file system of its own (a tmpfs; needs root)."""
-    d = os.path.join(u.work_dir(name), "disk")
-    os.mkdir(d)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", d],
-                      stderr=subprocess.PIPE).returncode != 0:
-        pytest.skip("no tmpfs can be mounted here (not root)")
-    try:
-        yield d
-    finally:
-        subprocess.run(["umount", "-l", d])
-
-
-def fill(folder):
-    """Fills the file system of folder to its last byte."""
-    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
-    try:
-        for size in (65536, 4096, 1):
-            with contextlib.suppress(OSError):
-                while os.write(fd, b"\0" * size) > 0:
-                    pass
-    finally:
-        os.close(fd)
 
 
 def record_in(d, keys=ALT_F5_ONLY, frames=3, **env):
@@ -94,13 +67,13 @@ def test_a_recording_held_by_another_program_is_refused_naming_it():
 
 
 def test_a_snapshot_on_a_full_disk_keeps_the_old_picture():
-    with small_disk("faults2_snapshot_full") as d:
+    with u.small_disk("faults2_snapshot_full") as d:
         png = os.path.join(d, "screen.png")
         env = {"GASBOX_FRAMES": 2, "GASBOX_SNAPSHOT": png, "GASBOX_LANG": "en"}
         assert u.run(u.gasbox(), env=env, cwd=d).code == 0
         with open(png, "rb") as f:
             old = f.read()
-        fill(d)
+        u.fill(d)
         r = u.run(u.gasbox(), env=dict(env, GASBOX_FRAMES=40), cwd=d)
         with open(png, "rb") as f:
             kept = f.read()

@@ -20,6 +20,7 @@ below into the test's result):
         sys.exit(pytest.main([__file__, "-q"]))
 """
 
+import contextlib
 import os
 import struct
 import subprocess
@@ -440,3 +441,30 @@ def pytest_pyfunc_call(pyfuncitem):
     outcome = yield
     if outcome.excinfo is None:
         finish()
+
+
+@contextlib.contextmanager
+def small_disk(name, size="256k"):
+    """A folder on a file system of its own, size bytes large (a tmpfs; needs root), for the
+    full-disk cases."""
+    d = os.path.join(work_dir(name), "disk")
+    os.mkdir(d)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", d],
+                      stderr=subprocess.PIPE).returncode != 0:
+        pytest.skip("no tmpfs can be mounted here (not root)")
+    try:
+        yield d
+    finally:
+        subprocess.run(["umount", "-l", d])
+
+
+def fill(folder):
+    """Fills the file system of folder to its last byte."""
+    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
+    try:
+        for size in (65536, 4096, 1):
+            with contextlib.suppress(OSError):
+                while os.write(fd, b"\0" * size) > 0:
+                    pass
+    finally:
+        os.close(fd)

@@ -2,7 +2,6 @@
 leaves no torn or empty picture on a full disk; GASBOX_SCALE is held to the desktop; a flood of
 Alt-Enter does not hold up the program's end; a missing sound card gives one line of gasbox's
 own on stderr."""
-import contextlib
 import os
 import subprocess
 import sys
@@ -15,32 +14,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import window_util as w  # noqa: E402
 from window_util import u  # noqa: E402
 import table_model as t  # noqa: E402
-
-
-@contextlib.contextmanager
-def small_disk(name, size="256k"):
-    """A folder on a file system of its own, size bytes large (a tmpfs; needs root)."""
-    d = os.path.join(u.work_dir(name), "disk")
-    os.mkdir(d)
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", d],
-                      stderr=subprocess.PIPE).returncode != 0:
-        pytest.skip("no tmpfs can be mounted here (not root)")
-    try:
-        yield d
-    finally:
-        subprocess.run(["umount", "-l", d])
-
-
-def fill(folder):
-    """Fills the file system of folder to its last byte."""
-    fd = os.open(os.path.join(folder, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
-    try:
-        for size in (65536, 4096, 1):
-            with contextlib.suppress(OSError):
-                while os.write(fd, b"\0" * size) > 0:
-                    pass
-    finally:
-        os.close(fd)
 
 
 def session_in(d, env=None, out_dir=None):
@@ -102,10 +75,10 @@ def test_print_screen_with_every_number_taken_writes_nothing():
 
 
 def test_print_screen_on_a_full_disk_leaves_no_file():
-    with small_disk("window_shot_full") as d:
+    with u.small_disk("window_shot_full") as d:
         s = session_in(d, out_dir=os.path.dirname(d))  # its output off the full disk
         try:
-            fill(d)
+            u.fill(d)
             s.keys("Print")
             w.wait_for(lambda: "gasbox-0001.png" in s.stderr(), "Print Screen's line")
             time.sleep(0.3)
