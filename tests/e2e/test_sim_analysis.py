@@ -25,18 +25,10 @@ QUANTITIES = ["vx", "vy", "speed", "height", "energy"]
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+ collisions=\d+$")
 
 
-def sim(args, **kw):
-    return u.run(u.gasbox_sim(), [str(a) for a in args], display=None, **kw)
+sim = u.run_sim
 
 
-def stats_of(stderr):
-    """{'vx': {'samples': '..', ...}, 'pressure': {...}, ...} from the statistics lines."""
-    out = {}
-    for line in stderr.splitlines():
-        m = re.match(r"^([a-z_]+): (.*)$", line)
-        if m and "=" in m.group(2):
-            out[m.group(1)] = dict(kv.split("=", 1) for kv in m.group(2).split() if "=" in kv)
-    return out
+stats_of = u.sim_stats
 
 
 def read_histograms(path):

@@ -16,18 +16,10 @@ import e2e_util as u  # noqa: E402
 FINAL = re.compile(r"^events=(\d+) frames=(\d+) time=(\S+) energy_drift=(\S+) collisions=(\d+)$")
 
 
-def sim(args, **kw):
-    kw.setdefault("display", None)
-    return u.run(u.gasbox_sim(), [str(a) for a in args], **kw)
+sim = u.run_sim
 
 
-def stats_of(stderr):
-    out = {}
-    for line in stderr.splitlines():
-        m = re.match(r"^([a-z_]+): (.*)$", line)
-        if m and "=" in m.group(2):
-            out[m.group(1)] = dict(kv.split("=", 1) for kv in m.group(2).split() if "=" in kv)
-    return out
+stats_of = u.sim_stats
 
 
 def test_the_exact_engine_is_kept_for_the_program_s_gas():

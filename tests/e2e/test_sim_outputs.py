@@ -19,9 +19,7 @@ FINAL = re.compile(r"^events=\d+ frames=\d+ time=(\S+) energy_drift=(\S+)")
 OLD = "old content, to be kept\n"
 
 
-def sim(args, **kw):
-    kw.setdefault("display", None)
-    return u.run(u.gasbox_sim(), [str(a) for a in args], **kw)
+sim = u.run_sim
 
 
 def leftovers(folder, keep):

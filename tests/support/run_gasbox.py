@@ -22,6 +22,7 @@ below into the test's result):
 
 import contextlib
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -98,6 +99,23 @@ def gasbox():
 
 def gasbox_sim():
     return find_binary("gasbox-sim", sim_bin_dir())
+
+
+def run_sim(args, **kw):
+    """gasbox-sim with these arguments (numbers as text), without a display."""
+    kw.setdefault("display", None)
+    return run(gasbox_sim(), [str(a) for a in args], **kw)
+
+
+def sim_stats(stderr):
+    """{'vx': {'samples': '..', ...}, 'pressure': {...}, ...} from gasbox-sim's statistics
+    lines ("name: key=value ...")."""
+    out = {}
+    for line in stderr.splitlines():
+        m = re.match(r"^([a-z_]+): (.*)$", line)
+        if m and "=" in m.group(2):
+            out[m.group(1)] = dict(kv.split("=", 1) for kv in m.group(2).split() if "=" in kv)
+    return out
 
 
 def machine_probe():
