@@ -41,6 +41,13 @@ constexpr double MIN_FLOOR_BOUNCE_RISE = 1e-9;
 inline double maxOf(double a, double b) {
     return a > b ? a : b;
 }
+inline double minOf(double a, double b) {
+    return a < b ? a : b;
+}
+// max(e, 0), exactly, without a branch on a sign that cannot be guessed.
+inline double positivePart(double e) {
+    return 0.5 * (e + std::fabs(e));
+}
 
 // One disk's motion on its own clock, and its scheduled event: one cache line.
 struct alignas(64) Disk {
@@ -166,16 +173,10 @@ struct ManyGas::Impl {
     }
     void nearestImage(double& dx, double& dy) const {
         if (!periodic) return;
-        if (dx > halfW) {
-            dx -= width;
-        } else if (dx < -halfW) {
-            dx += width;
-        }
-        if (dy > halfH) {
-            dy -= height;
-        } else if (dy < -halfH) {
-            dy += height;
-        }
+        dx = dx > halfW ? dx - width : dx;
+        dx = dx < -halfW ? dx + width : dx;
+        dy = dy > halfH ? dy - height : dy;
+        dy = dy < -halfH ? dy + height : dy;
     }
     void bringUp(Disk& d) const {
         const double dt = now - d.t;
@@ -242,8 +243,8 @@ struct ManyGas::Impl {
     bool shellsMayTouch(Point a, Point b) const {
         double dx = b.x - a.x, dy = b.y - a.y;
         nearestImage(dx, dy);
-        const double ex = maxOf(std::fabs(dx) - 2 * delta, 0.0);
-        const double ey = maxOf(std::fabs(dy) - 2 * delta, 0.0);
+        const double ex = positivePart(std::fabs(dx) - 2 * delta);
+        const double ey = positivePart(std::fabs(dy) - 2 * delta);
         return ex * ex + ey * ey <= contactSq * (1 + 1e-9);
     }
     template <typename Visit>
@@ -604,10 +605,11 @@ struct ManyGas::Impl {
             const double c = dx * dx + dy * dy - contactSq;
             const double v2 = dvx * dvx + dvy * dvy;
             const double disc = p * p - v2 * c;
-            // Most neighbours are moving apart or pass by: the root only for the others,
-            // and only when even its lower bound c / (-2p) beats the best so far. One test,
-            // not three: which way each neighbour goes cannot be guessed.
-            if (!((p < 0) & (disc > 0) & (c < -2 * p * best))) continue;
+            // Most neighbours are moving apart or pass by: the root only for the others
+            // (closing, p < 0, on a course that meets, disc > 0), and only when even its lower
+            // bound c / (-2p) beats the best so far. One test, not three: which way each
+            // neighbour goes cannot be guessed.
+            if (!(minOf(minOf(-p, disc), -2 * p * best - c) > 0)) continue;
             double s = c / (std::sqrt(disc) - p);
             s = s > 0 ? s : 0.0;
             const bool earlier = s < best && t0 + s <= b.tEvent;
