@@ -26,6 +26,8 @@ constexpr uint32_t EVENT_NONE = 0xFFFFFFFFu;
 // touch its own, so it reaches contact + a margin of 1.5 radii along each axis. Measured at
 // packing 0.5: 0.5 rebuilds a list at almost every collision, 1.5 makes the lists too long.
 constexpr double SHELL_HALF_SIDE = 0.75;
+// Lists up to this long are compared at a rebuild in vectors.
+constexpr uint32_t SHORT_LIST = 16;
 // Events the calendar's current block holds on average, and how far ahead (in mean event
 // intervals of one disk) the later blocks reach before the overflow list takes over.
 constexpr double EVENTS_PER_BLOCK = 8.0;
@@ -317,6 +319,39 @@ struct ManyGas::Impl {
             found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
         });
         const uint32_t count = disks[i].listCount;
+        if (count <= SHORT_LIST) {
+            // The old list in four vectors of four, so each comparison is a few vector
+            // instructions without a loop to end: who joins, and who stays.
+            using Lanes = uint32_t __attribute__((vector_size(16)));
+            Lanes old[4], stays[4] = {};
+            uint32_t* row = reinterpret_cast<uint32_t*>(old);
+            std::fill(row, row + SHORT_LIST, NONE);
+            std::copy_n(listOf(i), count, row);
+            for (uint32_t m = 0; m < found; ++m) {
+                const uint32_t j = scratch[m];
+                const Lanes e0 = old[0] == j, e1 = old[1] == j, e2 = old[2] == j,
+                            e3 = old[3] == j;
+                stays[0] |= e0;
+                stays[1] |= e1;
+                stays[2] |= e2;
+                stays[3] |= e3;
+                const Lanes any = (e0 | e1) | (e2 | e3);
+                if ((any[0] | any[1] | any[2] | any[3]) == 0) listAdd(j, i);
+            }
+            const uint32_t* kept = reinterpret_cast<const uint32_t*>(stays);
+            for (uint32_t k = 0; k < count; ++k)
+                if (kept[k] == 0) listRemove(row[k], i);
+        } else {
+            rebuildLongList(i, found);
+        }
+        while (found > listCap) growLists();
+        std::copy_n(scratch.begin(), found, listOf(i));
+        disks[i].listCount = found;
+        ++stats.listRebuilds;
+    }
+    // The neighbours that leave or join a long list, compared one by one.
+    void rebuildLongList(uint32_t i, uint32_t found) {
+        const uint32_t count = disks[i].listCount;
         const uint32_t* old = listOf(i);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t j = old[k];
@@ -331,10 +366,6 @@ struct ManyGas::Impl {
             for (uint32_t k = 0; k < count; ++k) was |= before[k] == j;
             if (!was) listAdd(j, i);
         }
-        while (found > listCap) growLists();
-        std::copy_n(scratch.begin(), found, listOf(i));
-        disks[i].listCount = found;
-        ++stats.listRebuilds;
     }
     void buildAllLists() {
         // The cells as full as the fullest now, and two more.
