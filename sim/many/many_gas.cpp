@@ -222,6 +222,7 @@ struct ManyGas::Impl {
             std::copy_n(cellSlots.data() + c * cellCap, cellCount[c], grown.data() + c * cap);
         cellSlots.swap(grown);
         cellCap = cap;
+        scratch.resize(10 * static_cast<std::size_t>(cap));
     }
     void cellInsert(uint32_t i) {
         const uint32_t c = cellOf(shell[i]);
@@ -249,6 +250,7 @@ struct ManyGas::Impl {
         const double ey = positivePart(std::fabs(dy) - 2 * delta);
         return ex * ex + ey * ey <= contactSq * (1 + 1e-9);
     }
+    // The three by three cells around p (fewer at walls).
     template <typename Visit>
     void forCellsAround(Point p, Visit visit) const {
         const uint32_t c = cellOf(p);
@@ -272,12 +274,15 @@ struct ManyGas::Impl {
         }
         for (int b = 0; b < ny; ++b) {
             const uint32_t row = ys[b] * cellsX;
-            for (int a = 0; a < nx; ++a) {
-                const uint32_t c = row + xs[a];
-                const uint32_t* slots = cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
-                for (uint32_t k = 0, count = cellCount[c]; k < count; ++k) visit(slots[k]);
-            }
+            for (int a = 0; a < nx; ++a) visit(row + xs[a]);
         }
+    }
+    template <typename Visit>
+    void forDisksAround(Point p, Visit visit) const {
+        forCellsAround(p, [&](uint32_t c) {
+            const uint32_t* slots = cellSlots.data() + static_cast<std::size_t>(c) * cellCap;
+            for (uint32_t k = 0, count = cellCount[c]; k < count; ++k) visit(slots[k]);
+        });
     }
     uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }
     void growLists() {
@@ -311,13 +316,23 @@ struct ManyGas::Impl {
         shell[i] = Point{disks[i].x, disks[i].y};
         cellInsert(i);
         const Point here = shell[i];
-        // Every candidate written, only those that may touch kept: no guess per candidate.
-        uint32_t found = 0;
-        forCellsAround(here, [&](uint32_t j) {
-            if (found == scratch.size()) scratch.resize(2 * scratch.size() + 16);
-            scratch[found] = j;
-            found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
+        // The nine cells' disks, each cell copied whole (a loop of one length, so its end is
+        // never guessed wrong), then every candidate written and only those that may touch
+        // kept.
+        uint32_t total = 0;
+        const uint32_t cap = cellCap;
+        uint32_t* out = scratch.data();
+        forCellsAround(here, [&](uint32_t c) {
+            const uint32_t* slots = cellSlots.data() + static_cast<std::size_t>(c) * cap;
+            for (uint32_t k = 0; k < cap; ++k) out[total + k] = slots[k];
+            total += cellCount[c];
         });
+        uint32_t found = 0;
+        for (uint32_t m = 0; m < total; ++m) {
+            const uint32_t j = out[m];
+            out[found] = j;
+            found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
+        }
         const uint32_t count = disks[i].listCount;
         if (count <= SHORT_LIST) {
             // The old list in four vectors of four, so each comparison is a few vector
@@ -376,13 +391,14 @@ struct ManyGas::Impl {
         }
         cellCap = *std::max_element(cellCount.begin(), cellCount.end()) + 2;
         cellSlots.assign(cellCount.size() * cellCap, 0);
+        scratch.resize(10 * static_cast<std::size_t>(cellCap));
         std::fill(cellCount.begin(), cellCount.end(), 0u);
         for (uint32_t i = 0; i < n; ++i) cellInsert(i);
         // Counted first, so the lists start as long as they need and a little more.
         uint32_t longest = 0;
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t count = 0;
-            forCellsAround(shell[i], [&](uint32_t j) {
+            forDisksAround(shell[i], [&](uint32_t j) {
                 if (j != i && shellsMayTouch(shell[i], shell[j])) ++count;
             });
             longest = std::max(longest, count);
@@ -391,7 +407,7 @@ struct ManyGas::Impl {
         lists.assign(static_cast<std::size_t>(n) * listCap, 0);
         for (uint32_t i = 0; i < n; ++i) {
             disks[i].listCount = 0;
-            forCellsAround(shell[i], [&](uint32_t j) {
+            forDisksAround(shell[i], [&](uint32_t j) {
                 if (j != i && shellsMayTouch(shell[i], shell[j])) listAdd(i, j);
             });
         }
