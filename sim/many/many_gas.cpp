@@ -103,9 +103,10 @@ double exitTime(double p, double v, double g, double lo, double hi, bool& upper)
 
 // exitTime without a pull: the same arithmetic, in a form that inlines.
 inline double freeExitTime(double p, double v, double half) {
-    if (v > 0) return maxOf((half - p) / v, 0.0);
-    if (v < 0) return maxOf((-half - p) / v, 0.0);
-    return NEVER;
+    // Which side is reached goes with the sign of v, which cannot be guessed: chosen, not
+    // branched on.
+    const double s = maxOf((std::copysign(half, v) - p) / v, 0.0);
+    return v != 0 ? s : NEVER;
 }
 
 }  // namespace
