@@ -124,6 +124,10 @@ struct ManyGas::Impl {
     // Times are kept from `origin`, moved up at every resync.
     double origin = 0, now = 0;
     uint64_t eventsSinceResync = 0;
+    // Beyond this many disks the state outgrows the caches (about 200 bytes a disk) and the
+    // events fetch their neighbourhoods two events ahead.
+    static constexpr uint32_t DEEP_FETCH_DISKS = 32768;
+    bool deepFetch = false;
 
     std::vector<Disk> disks;
     std::vector<Point> shell;      // each disk's shell centre (its position at the last rebuild)
@@ -831,17 +835,33 @@ struct ManyGas::Impl {
         __builtin_prefetch(list + 15);
         __builtin_prefetch(&shell[i]);
     }
+    void fetchNeighbours(uint32_t i) {
+        const uint32_t* list = listOf(i);
+        for (uint32_t k = 0, count = disks[i].listCount; k < count; ++k)
+            __builtin_prefetch(&disks[list[k]]);
+    }
     void advance(double span) {
         double end = now + span;
         for (;;) {
             const uint32_t i = calendarFirst();
             if (i == NONE || !(disks[i].tEvent <= end)) break;
             heapErase(0);
-            // The next event's disk and list are fetched while this one is carried out.
+            // Fetched while this event is carried out, in two stages: the neighbours of the
+            // next event's disks (their lists were fetched one event ago), and the disks and
+            // lists of the event after it, which is one of the heap root's two children.
+            // A gas that fits the caches gains nothing by the second stage but its cost: it
+            // fetches only the next event's disks and lists.
             if (!heap.empty()) {
                 const HeapEntry next = heap.front();
-                fetchAhead(next.disk);
-                if (next.partner < n) fetchAhead(next.partner);
+                if (deepFetch) {
+                    fetchNeighbours(next.disk);
+                    if (next.partner < n) fetchNeighbours(next.partner);
+                    for (std::size_t c = 1; c <= 2 && c < heap.size(); ++c)
+                        fetchAhead(heap[c].disk);
+                } else {
+                    fetchAhead(next.disk);
+                    if (next.partner < n) fetchAhead(next.partner);
+                }
             }
             now = maxOf(now, disks[i].tEvent);
             carryOut(i);
@@ -942,6 +962,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.gravity = def.gravity;
     g.frameTime = def.frameTime;
     g.observer = def.observer;
+    g.deepFetch = def.n >= Impl::DEEP_FETCH_DISKS;
     g.contactSq = 4 * r * r;
     g.delta = delta;
     g.halfW = width / 2;
