@@ -116,7 +116,7 @@ struct ManyGas::Impl {
     uint32_t n = 0;
     double radius = 0, mass = 1, width = 0, height = 0, gravity = 0, frameTime = 0;
     bool periodic = true;
-    double contactSq = 0, delta = 0, halfW = 0, halfH = 0;
+    double contactSq = 0, delta = 0, halfW = 0, halfH = 0, wrapMargin = 0;
     double lineXMin = 0, lineXMax = 0, lineYMin = 0, lineYMax = 0;  // the centres' lines
     ManyObserver* observer = nullptr;
     ManyStats stats;
@@ -248,9 +248,10 @@ struct ManyGas::Impl {
     }
     // Can disks in the shells of i and j meet? Their centres differ by the shell centres'
     // difference give or take 2 delta on each axis.
+    template <bool Wrap = true>
     bool shellsMayTouch(Point a, Point b) const {
         double dx = b.x - a.x, dy = b.y - a.y;
-        nearestImage(dx, dy);
+        if constexpr (Wrap) nearestImage(dx, dy);
         const double ex = positivePart(std::fabs(dx) - 2 * delta);
         const double ey = positivePart(std::fabs(dy) - 2 * delta);
         return ex * ex + ey * ey <= contactSq * (1 + 1e-9);
@@ -316,6 +317,19 @@ struct ManyGas::Impl {
     // Disk i (brought up to now) has left its shell: a new shell where it is, a new list.
     // Most neighbours stay: only those that leave or join have i taken from or put in their
     // own lists.
+    // The candidates whose shells may touch the shell at `here`, kept in place; how many.
+    // Away from the edges no difference needs wrapping: a shell that may touch is within
+    // 2R + 2 delta, unwrapped, and the others are no nearer unwrapped than wrapped.
+    template <bool Wrap>
+    uint32_t keepTouching(uint32_t i, Point here, uint32_t* candidates, uint32_t total) const {
+        uint32_t found = 0;
+        for (uint32_t m = 0; m < total; ++m) {
+            const uint32_t j = candidates[m];
+            candidates[found] = j;
+            found += static_cast<uint32_t>((j != i) & shellsMayTouch<Wrap>(here, shell[j]));
+        }
+        return found;
+    }
     void rebuildList(uint32_t i) {
         cellRemove(i);
         shell[i] = Point{disks[i].x, disks[i].y};
@@ -332,12 +346,9 @@ struct ManyGas::Impl {
             for (uint32_t k = 0; k < cap; ++k) out[total + k] = slots[k];
             total += cellCount[c];
         });
-        uint32_t found = 0;
-        for (uint32_t m = 0; m < total; ++m) {
-            const uint32_t j = out[m];
-            out[found] = j;
-            found += static_cast<uint32_t>((j != i) & shellsMayTouch(here, shell[j]));
-        }
+        const uint32_t found = periodic && !awayFromEdges(here.x, here.y)
+                                   ? keepTouching<true>(i, here, out, total)
+                                   : keepTouching<false>(i, here, out, total);
         const uint32_t count = disks[i].listCount;
         if (count <= SHORT_LIST) {
             // The old list in four vectors of four, so each comparison is a few vector
@@ -349,8 +360,7 @@ struct ManyGas::Impl {
             std::copy_n(listOf(i), count, row);
             for (uint32_t m = 0; m < found; ++m) {
                 const uint32_t j = scratch[m];
-                const Lanes e0 = old[0] == j, e1 = old[1] == j, e2 = old[2] == j,
-                            e3 = old[3] == j;
+                const Lanes e0 = old[0] == j, e1 = old[1] == j, e2 = old[2] == j, e3 = old[3] == j;
                 stays[0] |= e0;
                 stays[1] |= e1;
                 stays[2] |= e2;
@@ -585,6 +595,57 @@ struct ManyGas::Impl {
 
     // --- prediction -----------------------------------------------------------------------
 
+    // A disk well inside a periodic box: its listed neighbours' differences need no wrapping
+    // (a neighbour lies within 2R + 4 delta of it along each axis, and has moved at most
+    // 2 delta since it was last brought up).
+    bool awayFromEdges(double x, double y) const {
+        return x >= wrapMargin && x <= width - wrapMargin && y >= wrapMargin &&
+               y <= height - wrapMargin;
+    }
+    // The earliest contact of disk i (brought up to t0) with a listed disk that comes before
+    // best and before that disk's own next event (which predicts the pair again anyway).
+    template <bool Wrap, bool Pull>
+    void earliestPair(uint32_t i, double t0, double& best, uint32_t& event) {
+        const Disk& a = disks[i];
+        const double g = gravity;
+        const uint32_t* list = listOf(i);
+        const uint32_t count = a.listCount;
+        for (uint32_t k = 0; k < count; ++k) __builtin_prefetch(&disks[list[k]]);
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t j = list[k];
+            const Disk& b = disks[j];
+            const double dt = t0 - b.t;
+            double dx, dy, dvy;
+            if constexpr (!Pull) {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt) - a.y;
+                if constexpr (Wrap) nearestImage(dx, dy);
+                dvy = b.vy - a.vy;
+            } else {
+                dx = (b.x + b.vx * dt) - a.x;
+                dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
+                dvy = (b.vy - g * dt) - a.vy;
+            }
+            const double dvx = b.vx - a.vx;
+            // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
+            // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
+            // round-off (c <= 0) gives 0, now.
+            const double p = dx * dvx + dy * dvy;
+            const double c = dx * dx + dy * dy - contactSq;
+            const double v2 = dvx * dvx + dvy * dvy;
+            const double disc = p * p - v2 * c;
+            // Most neighbours are moving apart or pass by: the root only for the others
+            // (closing, p < 0, on a course that meets, disc > 0), and only when even its lower
+            // bound c / (-2p) beats the best so far. One test, not three: which way each
+            // neighbour goes cannot be guessed.
+            if (!(minOf(minOf(-p, disc), -2 * p * best - c) > 0)) continue;
+            double s = c / (std::sqrt(disc) - p);
+            s = s > 0 ? s : 0.0;
+            const bool earlier = s < best && t0 + s <= b.tEvent;
+            best = earlier ? s : best;
+            event = earlier ? j : event;
+        }
+    }
     // Disk i's next event, it being brought up to now: leaving its shell, a wall, or the
     // earliest contact with a listed disk that comes before that disk's own next event (which
     // predicts the pair again anyway).
@@ -630,43 +691,15 @@ struct ManyGas::Impl {
                 }
             }
         }
-        const uint32_t* list = listOf(i);
-        const uint32_t count = a.listCount;
         const double t0 = now;
-        for (uint32_t k = 0; k < count; ++k) __builtin_prefetch(&disks[list[k]]);
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t j = list[k];
-            const Disk& b = disks[j];
-            const double dt = t0 - b.t;
-            double dx, dy, dvy;
-            if constexpr (Periodic) {
-                dx = (b.x + b.vx * dt) - a.x;
-                dy = (b.y + b.vy * dt) - a.y;
-                nearestImage(dx, dy);
-                dvy = b.vy - a.vy;
+        if constexpr (Periodic) {
+            if (awayFromEdges(a.x, a.y)) {
+                earliestPair<false, false>(i, t0, best, event);
             } else {
-                dx = (b.x + b.vx * dt) - a.x;
-                dy = (b.y + b.vy * dt - (g * dt * dt) / 2) - a.y;
-                dvy = (b.vy - g * dt) - a.vy;
+                earliestPair<true, false>(i, t0, best, event);
             }
-            const double dvx = b.vx - a.vx;
-            // Closing (p < 0) on a course that meets (disc > 0): the earlier root of
-            // |d + dv s| = 2R, in the form without cancellation; touching or overlapping by
-            // round-off (c <= 0) gives 0, now.
-            const double p = dx * dvx + dy * dvy;
-            const double c = dx * dx + dy * dy - contactSq;
-            const double v2 = dvx * dvx + dvy * dvy;
-            const double disc = p * p - v2 * c;
-            // Most neighbours are moving apart or pass by: the root only for the others
-            // (closing, p < 0, on a course that meets, disc > 0), and only when even its lower
-            // bound c / (-2p) beats the best so far. One test, not three: which way each
-            // neighbour goes cannot be guessed.
-            if (!(minOf(minOf(-p, disc), -2 * p * best - c) > 0)) continue;
-            double s = c / (std::sqrt(disc) - p);
-            s = s > 0 ? s : 0.0;
-            const bool earlier = s < best && t0 + s <= b.tEvent;
-            best = earlier ? s : best;
-            event = earlier ? j : event;
+        } else {
+            earliestPair<false, true>(i, t0, best, event);
         }
         a.partner = best < NEVER ? event : EVENT_NONE;
         a.partnerCounter = event < n ? disks[event].counter : 0;
@@ -965,6 +998,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.deepFetch = def.n >= Impl::DEEP_FETCH_DISKS;
     g.contactSq = 4 * r * r;
     g.delta = delta;
+    g.wrapMargin = 2 * r + 7 * delta;
     g.halfW = width / 2;
     g.halfH = height / 2;
     g.lineXMin = r;
