@@ -166,6 +166,8 @@ struct ManyGas::Impl {
     int64_t curBlock = 0;
     double invBlock = 0;
     uint64_t inRing = 0, inOverflow = 0;
+    uint32_t walker = NONE;  // where the walk along the next block's list is
+    int64_t walkerBlock = -1;
 
     // --- motion ---------------------------------------------------------------------------
 
@@ -589,6 +591,8 @@ struct ManyGas::Impl {
         cal.assign(n, CalendarLink{NONE, NONE, NONE});
         heap.clear();
         inRing = inOverflow = 0;
+        walker = NONE;
+        walkerBlock = -1;
         curBlock = static_cast<int64_t>(now * invBlock);
         for (uint32_t i = 0; i < n; ++i) calendarInsert(i);
     }
@@ -873,6 +877,24 @@ struct ManyGas::Impl {
         for (uint32_t k = 0, count = disks[i].listCount; k < count; ++k)
             __builtin_prefetch(&disks[list[k]]);
     }
+    // The next block's list is a chain through the disks: a step along it per event fetches
+    // its disks before the block is taken into the heap. Only fetches: a stale step (a disk
+    // moved to another block since) costs nothing but the fetch.
+    void walkNextBlock() {
+        const int64_t block = curBlock + 1;
+        uint32_t at = walker;
+        if (walkerBlock != block) {
+            walkerBlock = block;
+            at = listHead[static_cast<uint64_t>(block) & ringMask];
+        } else if (at != NONE) {
+            at = cal[at].next;
+        }
+        walker = at < n ? at : NONE;
+        if (walker != NONE) {
+            __builtin_prefetch(&cal[walker]);
+            __builtin_prefetch(&disks[walker]);
+        }
+    }
     void advance(double span) {
         double end = now + span;
         for (;;) {
@@ -896,6 +918,7 @@ struct ManyGas::Impl {
                     if (next.partner < n) fetchAhead(next.partner);
                 }
             }
+            walkNextBlock();
             now = maxOf(now, disks[i].tEvent);
             carryOut(i);
             if (++eventsSinceResync >= RESYNC_EVENTS_PER_DISK * n) {
