@@ -294,7 +294,8 @@ struct ManyGas::Impl {
     }
     uint32_t* listOf(uint32_t i) { return lists.data() + static_cast<std::size_t>(i) * listCap; }
     void growLists() {
-        const uint32_t cap = listCap + listCap / 2 + 4;
+        // Rare between resyncs (the lists start four longer than the longest): a little more.
+        const uint32_t cap = listCap + 4;
         std::vector<uint32_t> grown(static_cast<std::size_t>(n) * cap);
         for (uint32_t i = 0; i < n; ++i)
             std::copy_n(listOf(i), disks[i].listCount, grown.data() + std::size_t{i} * cap);
@@ -420,8 +421,10 @@ struct ManyGas::Impl {
             });
             longest = std::max(longest, count);
         }
+        // Freed and taken afresh, so the lists shrink with the longest (a start on a lattice
+        // lists more neighbours than the fluid does).
         listCap = std::max<uint32_t>(longest + 4, 8);
-        lists.assign(static_cast<std::size_t>(n) * listCap, 0);
+        lists = std::vector<uint32_t>(static_cast<std::size_t>(n) * listCap, 0);
         for (uint32_t i = 0; i < n; ++i) {
             disks[i].listCount = 0;
             forDisksAround(shell[i], [&](uint32_t j) {
