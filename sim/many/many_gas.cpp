@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -357,10 +358,11 @@ struct ManyGas::Impl {
             // The old list in four vectors of four, so each comparison is a few vector
             // instructions without a loop to end: who joins, and who stays.
             using Lanes = uint32_t __attribute__((vector_size(16)));
-            Lanes old[4], stays[4] = {};
-            uint32_t* row = reinterpret_cast<uint32_t*>(old);
+            uint32_t row[SHORT_LIST];
             std::fill(row, row + SHORT_LIST, NONE);
             std::copy_n(listOf(i), count, row);
+            Lanes old[4], stays[4] = {};
+            std::memcpy(old, row, sizeof old);
             for (uint32_t m = 0; m < found; ++m) {
                 const uint32_t j = scratch[m];
                 const Lanes e0 = old[0] == j, e1 = old[1] == j, e2 = old[2] == j, e3 = old[3] == j;
@@ -371,7 +373,8 @@ struct ManyGas::Impl {
                 const Lanes any = (e0 | e1) | (e2 | e3);
                 if ((any[0] | any[1] | any[2] | any[3]) == 0) listAdd(j, i);
             }
-            const uint32_t* kept = reinterpret_cast<const uint32_t*>(stays);
+            uint32_t kept[SHORT_LIST];
+            std::memcpy(kept, stays, sizeof kept);
             for (uint32_t k = 0; k < count; ++k)
                 if (kept[k] == 0) listRemove(row[k], i);
         } else {
