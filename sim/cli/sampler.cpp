@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -98,55 +99,92 @@ void binScalar(const Binning& b, const double* y, const double* vx, const double
 }
 
 #if defined(__SSE2__)
-// Two disks at a time: the same operations as fineBin, lane by lane. min(last, p) keeps a NaN,
-// max(NaN, 0) is 0: std::max(0.0, std::min(p, last)).
-int binSse2(const Binning& b, const double* y, const double* vx, const double* vy, int count,
-            uint32_t* const* bins) {
-    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
+// LANES disks at a time in vectors of the compiler's: the same operations as fineBin and
+// binScalar, lane by lane (IEEE arithmetic and square root give the same bits in every lane).
+// min(last, p) keeps a NaN, max(NaN, 0) is 0, as std::max(0.0, std::min(p, last)). Disks
+// from 0 on in whole rows short of `count`; returns the first disk left. Inlined only into
+// code built for a processor with vectors that wide (the ABI note is of calls, and there are
+// none).
+template <int LANES>
+struct LaneTypes {
+    using Real [[gnu::vector_size(8 * LANES)]] = double;
+    using Bins [[gnu::vector_size(4 * LANES)]] = int32_t;
+};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int LANES>
+[[gnu::always_inline]] inline int binLanes(const Binning& b, const double* y, const double* vx,
+                                           const double* vy, int count, uint32_t* const* bins) {
+    using Real = typename LaneTypes<LANES>::Real;
+    using Bins = typename LaneTypes<LANES>::Bins;
+    const auto splat = [](double v) {
+        Real r;
+        for (int l = 0; l < LANES; ++l) r[l] = v;
+        return r;
+    };
+    const Real zero = splat(0.0), half = splat(0.5);
+    Real lo[QUANTITY_COUNT], scale[QUANTITY_COUNT], last[QUANTITY_COUNT];
+    for (int q = 0; q < QUANTITY_COUNT; ++q) {
+        lo[q] = splat(b.lo[q]);
+        scale[q] = splat(b.scale[q]);
+        last[q] = splat(b.last[q]);
+    }
     int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const __m128d x = _mm_loadu_pd(vx + i), z = _mm_loadu_pd(vy + i);
-        const __m128d v2 = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(z, z));
-        const __m128d values[QUANTITY_COUNT] = {x, z, _mm_sqrt_pd(v2), _mm_loadu_pd(y + i),
-                                                _mm_mul_pd(v2, half)};
+    for (; i + LANES <= count; i += LANES) {
+        Real x, z, h;
+        std::memcpy(&x, vx + i, sizeof x);
+        std::memcpy(&z, vy + i, sizeof z);
+        std::memcpy(&h, y + i, sizeof h);
+        const Real v2 = x * x + z * z;
+        Real speed;
+        if constexpr (LANES == 4) {
+            speed = __builtin_ia32_sqrtpd256(v2);
+        } else {
+            static_assert(LANES == 2);
+            speed = __builtin_ia32_sqrtpd(v2);
+        }
+        // v2 / 2 as v2 * 0.5: halving is exact either way.
+        const Real values[QUANTITY_COUNT] = {x, z, speed, h, v2 * half};
         for (int q = 0; q < QUANTITY_COUNT; ++q) {
-            const __m128d p =
-                _mm_mul_pd(_mm_sub_pd(values[q], _mm_set1_pd(b.lo[q])), _mm_set1_pd(b.scale[q]));
-            const __m128d c = _mm_max_pd(_mm_min_pd(_mm_set1_pd(b.last[q]), p), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(bins[q] + i), _mm_cvttpd_epi32(c));
+            const Real p = (values[q] - lo[q]) * scale[q];
+            const Real below = last[q] < p ? last[q] : p;
+            const Bins k = __builtin_convertvector(below > zero ? below : zero, Bins);
+            std::memcpy(bins[q] + i, &k, sizeof k);
         }
     }
     return i;
 }
+#pragma GCC diagnostic pop
 #endif
+
+using BinKernel = int (*)(const Binning&, const double*, const double*, const double*, int,
+                          uint32_t* const*);
 
 #if defined(__x86_64__) || defined(__i386__)
-#define GASBOX_SAMPLER_AVX2 1
-// Four disks at a time, the same operations again.
 __attribute__((target("avx2"))) int binAvx2(const Binning& b, const double* y, const double* vx,
                                             const double* vy, int count, uint32_t* const* bins) {
-    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m256d x = _mm256_loadu_pd(vx + i), z = _mm256_loadu_pd(vy + i);
-        const __m256d v2 = _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(z, z));
-        const __m256d values[QUANTITY_COUNT] = {x, z, _mm256_sqrt_pd(v2), _mm256_loadu_pd(y + i),
-                                                _mm256_mul_pd(v2, half)};
-        for (int q = 0; q < QUANTITY_COUNT; ++q) {
-            const __m256d p = _mm256_mul_pd(_mm256_sub_pd(values[q], _mm256_set1_pd(b.lo[q])),
-                                            _mm256_set1_pd(b.scale[q]));
-            const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_set1_pd(b.last[q]), p), zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bins[q] + i), _mm256_cvttpd_epi32(c));
-        }
-    }
-    return i;
-}
-
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return binLanes<4>(b, y, vx, vy, count, bins);
 }
 #endif
+// Two lanes: what every x86-64 has (none elsewhere).
+int binTwo(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+           uint32_t* const* bins) {
+#if defined(__SSE2__)
+    return binLanes<2>(b, y, vx, vy, count, bins);
+#else
+    (void)b, (void)y, (void)vx, (void)vy, (void)count, (void)bins;
+    return 0;
+#endif
+}
+
+// The widest lanes the processor has, chosen once.
+BinKernel widestBinning() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return binAvx2;
+#endif
+    return binTwo;
+}
 
 // The moments' sums, added to in the order of the samples: the two components side by side, and
 // energy beside energy^2, lane by lane the same operations as one sum at a time.
@@ -213,9 +251,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         b.scale[q] = scale_[q];
         b.last[q] = static_cast<double>(fine_[q].size() - 1);
     }
-#if defined(GASBOX_SAMPLER_AVX2)
-    static const bool avx2 = hasAvx2();
-#endif
+    static const BinKernel binWide = widestBinning();
     // The sums in locals (the members could alias the samples), in the order of the samples as
     // one at a time would make them.
     Sums sums(sumE_, sumV_);
@@ -224,14 +260,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         uint32_t* bins[QUANTITY_COUNT];
         for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
         const double *ys = y + start, *xs = vx + start, *zs = vy + start;
-        int done = 0;
-#if defined(GASBOX_SAMPLER_AVX2)
-        if (avx2) done = binAvx2(b, ys, xs, zs, count, bins);
-#endif
-#if defined(__SSE2__)
-        if (done == 0) done = binSse2(b, ys, xs, zs, count, bins);
-#endif
-        binScalar(b, ys, xs, zs, done, count, bins);
+        binScalar(b, ys, xs, zs, binWide(b, ys, xs, zs, count, bins), count, bins);
         sums.add(xs, zs, count);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
