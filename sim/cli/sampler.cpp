@@ -86,6 +86,44 @@ struct Binning {
     double last[QUANTITY_COUNT];
 };
 
+// The moments' sums, added to disk by disk in the order of the samples: the two components
+// side by side in the lanes of a pair, and energy beside energy^2, lane by lane the same
+// operations as one sum at a time. A local during a frame, so that they stay in registers.
+typedef double Pair __attribute__((vector_size(16)));
+struct Sums {
+    Pair e, v1, v2, v3, v4;
+    Sums(const double* sumE, const double (*sumV)[2])
+        : e{sumE[0], sumE[1]},
+          v1{sumV[0][0], sumV[0][1]},
+          v2{sumV[1][0], sumV[1][1]},
+          v3{sumV[2][0], sumV[2][1]},
+          v4{sumV[3][0], sumV[3][1]} {}
+    // Disks [0, count) in turn. Built with the vector kernels, so that it takes their encoding.
+    [[gnu::always_inline]] void add(const double* vx, const double* vy, int count) {
+        // In registers for the loop: kept in the members, every sum would be stored each time.
+        Pair se = e, s1 = v1, s2 = v2, s3 = v3, s4 = v4;
+        for (int d = 0; d < count; ++d) {
+            const Pair xz = {vx[d], vy[d]};
+            const Pair x2 = xz * xz;
+            const Pair x3 = x2 * xz;
+            const Pair x4 = x3 * xz;
+            // (x * x + z * z) / 2 of the lanes of x2
+            const double energy = (x2[0] + x2[1]) / 2;
+            se += Pair{energy, energy * energy};
+            s1 += xz;
+            s2 += x2;
+            s3 += x3;
+            s4 += x4;
+        }
+        e = se, v1 = s1, v2 = s2, v3 = s3, v4 = s4;
+    }
+    void store(double* sumE, double (*sumV)[2]) const {
+        const Pair* from[5] = {&e, &v1, &v2, &v3, &v4};
+        double* to[5] = {sumE, sumV[0], sumV[1], sumV[2], sumV[3]};
+        for (int k = 0; k < 5; ++k) to[k][0] = (*from[k])[0], to[k][1] = (*from[k])[1];
+    }
+};
+
 // Disks [from, count) one at a time; bins[q] is the quantity's first slot of disk 0.
 void binScalar(const Binning& b, const double* y, const double* vx, const double* vy, int from,
                int count, uint32_t* const* bins) {
@@ -103,31 +141,26 @@ void binScalar(const Binning& b, const double* y, const double* vx, const double
 // binScalar, lane by lane (IEEE arithmetic and square root give the same bits in every lane).
 // min(last, p) keeps a NaN, max(NaN, 0) is 0, as std::max(0.0, std::min(p, last)). Disks
 // from 0 on in whole rows short of `count`; returns the first disk left. Inlined only into
-// code built for a processor with vectors that wide (the ABI note is of calls, and there are
-// none).
+// code built for a processor with vectors that wide.
 template <int LANES>
 struct LaneTypes {
-    using Real [[gnu::vector_size(8 * LANES)]] = double;
-    using Bins [[gnu::vector_size(4 * LANES)]] = int32_t;
+    typedef double Real __attribute__((vector_size(8 * LANES)));
+    typedef int32_t Bins __attribute__((vector_size(4 * LANES)));
 };
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 template <int LANES>
 [[gnu::always_inline]] inline int binLanes(const Binning& b, const double* y, const double* vx,
                                            const double* vy, int count, uint32_t* const* bins) {
     using Real = typename LaneTypes<LANES>::Real;
     using Bins = typename LaneTypes<LANES>::Bins;
-    const auto splat = [](double v) {
-        Real r;
-        for (int l = 0; l < LANES; ++l) r[l] = v;
-        return r;
-    };
-    const Real zero = splat(0.0), half = splat(0.5);
-    Real lo[QUANTITY_COUNT], scale[QUANTITY_COUNT], last[QUANTITY_COUNT];
-    for (int q = 0; q < QUANTITY_COUNT; ++q) {
-        lo[q] = splat(b.lo[q]);
-        scale[q] = splat(b.scale[q]);
-        last[q] = splat(b.last[q]);
+    Real zero, half, lo[QUANTITY_COUNT], scale[QUANTITY_COUNT], last[QUANTITY_COUNT];
+    for (int l = 0; l < LANES; ++l) {
+        zero[l] = 0.0;
+        half[l] = 0.5;
+        for (int q = 0; q < QUANTITY_COUNT; ++q) {
+            lo[q][l] = b.lo[q];
+            scale[q][l] = b.scale[q];
+            last[q][l] = b.last[q];
+        }
     }
     int i = 0;
     for (; i + LANES <= count; i += LANES) {
@@ -137,12 +170,7 @@ template <int LANES>
         std::memcpy(&h, y + i, sizeof h);
         const Real v2 = x * x + z * z;
         Real speed;
-        if constexpr (LANES == 4) {
-            speed = __builtin_ia32_sqrtpd256(v2);
-        } else {
-            static_assert(LANES == 2);
-            speed = __builtin_ia32_sqrtpd(v2);
-        }
+        for (int l = 0; l < LANES; ++l) speed[l] = std::sqrt(v2[l]);
         // v2 / 2 as v2 * 0.5: halving is exact either way.
         const Real values[QUANTITY_COUNT] = {x, z, speed, h, v2 * half};
         for (int q = 0; q < QUANTITY_COUNT; ++q) {
@@ -154,25 +182,28 @@ template <int LANES>
     }
     return i;
 }
-#pragma GCC diagnostic pop
 #endif
 
 using BinKernel = int (*)(const Binning&, const double*, const double*, const double*, int,
-                          uint32_t* const*);
+                          uint32_t* const*, Sums&);
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) int binAvx2(const Binning& b, const double* y, const double* vx,
-                                            const double* vy, int count, uint32_t* const* bins) {
+                                            const double* vy, int count, uint32_t* const* bins,
+                                            Sums& sums) {
+    sums.add(vx, vy, count);
     return binLanes<4>(b, y, vx, vy, count, bins);
 }
 #endif
 // Two lanes: what every x86-64 has (none elsewhere).
 int binTwo(const Binning& b, const double* y, const double* vx, const double* vy, int count,
-           uint32_t* const* bins) {
+           uint32_t* const* bins, Sums& sums) {
 #if defined(__SSE2__)
+    sums.add(vx, vy, count);
     return binLanes<2>(b, y, vx, vy, count, bins);
 #else
-    (void)b, (void)y, (void)vx, (void)vy, (void)count, (void)bins;
+    (void)b, (void)y, (void)bins;
+    sums.add(vx, vy, count);
     return 0;
 #endif
 }
@@ -185,62 +216,6 @@ BinKernel widestBinning() {
 #endif
     return binTwo;
 }
-
-// The moments' sums, added to in the order of the samples: the two components side by side, and
-// energy beside energy^2, lane by lane the same operations as one sum at a time.
-struct Sums {
-#if defined(__SSE2__)
-    __m128d e, v[4];
-    Sums(const double* sumE, const double (*sumV)[2]) {
-        e = _mm_loadu_pd(sumE);
-        for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_pd(sumV[k]);
-    }
-    void add(const double* vx, const double* vy, int count) {
-        for (int d = 0; d < count; ++d) {
-            const __m128d xz = _mm_loadh_pd(_mm_load_sd(vx + d), vy + d);
-            const __m128d x2 = _mm_mul_pd(xz, xz);
-            const __m128d x3 = _mm_mul_pd(x2, xz);
-            const __m128d x4 = _mm_mul_pd(x3, xz);
-            // (x * x + z * z) / 2 of the lanes of x2
-            const double energy = (_mm_cvtsd_f64(x2) + _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2))) / 2;
-            const __m128d en = _mm_set_sd(energy);
-            e = _mm_add_pd(e, _mm_unpacklo_pd(en, _mm_mul_sd(en, en)));
-            v[0] = _mm_add_pd(v[0], xz);
-            v[1] = _mm_add_pd(v[1], x2);
-            v[2] = _mm_add_pd(v[2], x3);
-            v[3] = _mm_add_pd(v[3], x4);
-        }
-    }
-    void store(double* sumE, double (*sumV)[2]) const {
-        _mm_storeu_pd(sumE, e);
-        for (int k = 0; k < 4; ++k) _mm_storeu_pd(sumV[k], v[k]);
-    }
-#else
-    double e[2], v[4][2];
-    Sums(const double* sumE, const double (*sumV)[2]) {
-        std::copy(sumE, sumE + 2, e);
-        std::copy(&sumV[0][0], &sumV[0][0] + 8, &v[0][0]);
-    }
-    void add(const double* vx, const double* vy, int count) {
-        for (int d = 0; d < count; ++d) {
-            const double c[2] = {vx[d], vy[d]};
-            const double energy = (c[0] * c[0] + c[1] * c[1]) / 2;
-            e[0] += energy;
-            e[1] += energy * energy;
-            for (int k = 0; k < 2; ++k) {
-                v[0][k] += c[k];
-                v[1][k] += c[k] * c[k];
-                v[2][k] += c[k] * c[k] * c[k];
-                v[3][k] += c[k] * c[k] * c[k] * c[k];
-            }
-        }
-    }
-    void store(double* sumE, double (*sumV)[2]) const {
-        std::copy(e, e + 2, sumE);
-        std::copy(&v[0][0], &v[0][0] + 8, &sumV[0][0]);
-    }
-#endif
-};
 
 }  // namespace
 
@@ -260,8 +235,8 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         uint32_t* bins[QUANTITY_COUNT];
         for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
         const double *ys = y + start, *xs = vx + start, *zs = vy + start;
-        binScalar(b, ys, xs, zs, binWide(b, ys, xs, zs, count, bins), count, bins);
-        sums.add(xs, zs, count);
+        // The sums of all `count` disks and the bins of whole rows of lanes; the rest one by one.
+        binScalar(b, ys, xs, zs, binWide(b, ys, xs, zs, count, bins, sums), count, bins);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
         start += count;
