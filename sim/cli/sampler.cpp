@@ -25,7 +25,9 @@ DistributionSampler::DistributionSampler(const GasLaws& laws, int bins)
     for (Quantity q : ALL_QUANTITIES) {
         const int k = static_cast<int>(q);
         ranges_[k] = laws_.range(q);
-        scale_[k] = fine / (ranges_[k].hi - ranges_[k].lo);
+        binning_.lo[k] = ranges_[k].lo;
+        binning_.scale[k] = fine / (ranges_[k].hi - ranges_[k].lo);
+        binning_.last[k] = fine - 1;
         fine_[k].assign(static_cast<size_t>(fine), 0);
         recent_[k].assign(static_cast<size_t>(fine), 0);
     }
@@ -79,12 +81,7 @@ void DistributionSampler::add(double y, double vx, double vy) {
 
 namespace {
 
-// What binning needs of each quantity, in the order of Quantity.
-struct Binning {
-    double lo[QUANTITY_COUNT];
-    double scale[QUANTITY_COUNT];
-    double last[QUANTITY_COUNT];
-};
+using Binning = FineBinning;
 
 // The moments' sums, added to disk by disk in the order of the samples: the two components
 // side by side in the lanes of a pair, and energy beside energy^2, lane by lane the same
@@ -125,8 +122,9 @@ struct Sums {
 };
 
 // Disks [from, count) one at a time; bins[q] is the quantity's first slot of disk 0.
-void binScalar(const Binning& b, const double* y, const double* vx, const double* vy, int from,
-               int count, uint32_t* const* bins) {
+[[gnu::always_inline]] inline void binScalar(const Binning& b, const double* y, const double* vx,
+                                             const double* vy, int from, int count,
+                                             uint32_t* const* bins) {
     for (int i = from; i < count; ++i) {
         const double x = vx[i], z = vy[i];
         const double v2 = x * x + z * z;
@@ -184,27 +182,27 @@ template <int LANES>
 }
 #endif
 
-using BinKernel = int (*)(const Binning&, const double*, const double*, const double*, int,
-                          uint32_t* const*, Sums&);
+// The bins and the sums of disks [0, count): whole rows of lanes, then the rest one by one.
+using BinKernel = void (*)(const Binning&, const double*, const double*, const double*, int,
+                           uint32_t* const*, Sums&);
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) int binAvx2(const Binning& b, const double* y, const double* vx,
-                                            const double* vy, int count, uint32_t* const* bins,
-                                            Sums& sums) {
+__attribute__((target("avx2"))) void binAvx2(const Binning& b, const double* y, const double* vx,
+                                             const double* vy, int count, uint32_t* const* bins,
+                                             Sums& sums) {
     sums.add(vx, vy, count);
-    return binLanes<4>(b, y, vx, vy, count, bins);
+    binScalar(b, y, vx, vy, binLanes<4>(b, y, vx, vy, count, bins), count, bins);
 }
 #endif
-// Two lanes: what every x86-64 has (none elsewhere).
-int binTwo(const Binning& b, const double* y, const double* vx, const double* vy, int count,
-           uint32_t* const* bins, Sums& sums) {
+// Two lanes: what every x86-64 has (one disk at a time elsewhere).
+void binTwo(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+            uint32_t* const* bins, Sums& sums) {
 #if defined(__SSE2__)
     sums.add(vx, vy, count);
-    return binLanes<2>(b, y, vx, vy, count, bins);
+    binScalar(b, y, vx, vy, binLanes<2>(b, y, vx, vy, count, bins), count, bins);
 #else
-    (void)b, (void)y, (void)bins;
     sums.add(vx, vy, count);
-    return 0;
+    binScalar(b, y, vx, vy, 0, count, bins);
 #endif
 }
 
@@ -220,12 +218,6 @@ BinKernel widestBinning() {
 }  // namespace
 
 void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
-    Binning b;
-    for (int q = 0; q < QUANTITY_COUNT; ++q) {
-        b.lo[q] = ranges_[q].lo;
-        b.scale[q] = scale_[q];
-        b.last[q] = static_cast<double>(fine_[q].size() - 1);
-    }
     static const BinKernel binWide = widestBinning();
     // The sums in locals (the members could alias the samples), in the order of the samples as
     // one at a time would make them.
@@ -235,8 +227,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         uint32_t* bins[QUANTITY_COUNT];
         for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
         const double *ys = y + start, *xs = vx + start, *zs = vy + start;
-        // The sums of all `count` disks and the bins of whole rows of lanes; the rest one by one.
-        binScalar(b, ys, xs, zs, binWide(b, ys, xs, zs, count, bins, sums), count, bins);
+        binWide(binning_, ys, xs, zs, count, bins, sums);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
         start += count;
