@@ -206,7 +206,13 @@ void binTwo(const Binning& b, const double* y, const double* vx, const double* v
 #endif
 }
 
-// The widest lanes the processor has, chosen once.
+void binOne(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+            uint32_t* const* bins, Sums& sums) {
+    sums.add(vx, vy, count);
+    binScalar(b, y, vx, vy, 0, count, bins);
+}
+
+// The widest lanes the processor has.
 BinKernel widestBinning() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
@@ -215,10 +221,28 @@ BinKernel widestBinning() {
     return binTwo;
 }
 
+// Chosen once when the program loads; the same for every run.
+BinKernel activeBinning = widestBinning();
+
 }  // namespace
 
+bool selectBinningLanes(BinningLanes lanes) {
+    switch (lanes) {
+        case BinningLanes::Widest:
+            activeBinning = widestBinning();
+            return true;
+        case BinningLanes::Two:
+            activeBinning = binTwo;
+            return true;
+        case BinningLanes::One:
+            activeBinning = binOne;
+            return true;
+    }
+    return false;
+}
+
 void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
-    static const BinKernel binWide = widestBinning();
+    const BinKernel bin = activeBinning;
     // The sums in locals (the members could alias the samples), in the order of the samples as
     // one at a time would make them.
     Sums sums(sumE_, sumV_);
@@ -227,7 +251,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         uint32_t* bins[QUANTITY_COUNT];
         for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
         const double *ys = y + start, *xs = vx + start, *zs = vy + start;
-        binWide(binning_, ys, xs, zs, count, bins, sums);
+        bin(binning_, ys, xs, zs, count, bins, sums);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
         start += count;

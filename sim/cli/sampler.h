@@ -18,6 +18,12 @@ struct FineBinning {
     double last[QUANTITY_COUNT];
 };
 
+// Which binning kernel the samplers run: the widest lanes the processor has, unless a test asks
+// for narrower ones (Two: what every x86-64 has; One: a disk at a time). False when the
+// processor lacks them; the kernel is then unchanged.
+enum class BinningLanes { Widest, Two, One };
+bool selectBinningLanes(BinningLanes lanes);
+
 struct QuantityStats {
     uint64_t samples = 0;
     double ksMaxwell = 0.0;
