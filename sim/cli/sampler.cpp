@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace gasbox::cli {
 
@@ -24,7 +21,9 @@ DistributionSampler::DistributionSampler(const GasLaws& laws, int bins)
     for (Quantity q : ALL_QUANTITIES) {
         const int k = static_cast<int>(q);
         ranges_[k] = laws_.range(q);
-        scale_[k] = fine / (ranges_[k].hi - ranges_[k].lo);
+        binning_.lo[k] = ranges_[k].lo;
+        binning_.scale[k] = fine / (ranges_[k].hi - ranges_[k].lo);
+        binning_.last[k] = fine - 1;
         fine_[k].assign(static_cast<size_t>(fine), 0);
         recent_[k].assign(static_cast<size_t>(fine), 0);
     }
@@ -78,16 +77,50 @@ void DistributionSampler::add(double y, double vx, double vy) {
 
 namespace {
 
-// What binning needs of each quantity, in the order of Quantity.
-struct Binning {
-    double lo[QUANTITY_COUNT];
-    double scale[QUANTITY_COUNT];
-    double last[QUANTITY_COUNT];
+using Binning = FineBinning;
+
+// The moments' sums, added to disk by disk in the order of the samples: the two components
+// side by side in the lanes of a pair, and energy beside energy^2, lane by lane the same
+// operations as one sum at a time. A local during a frame, so that they stay in registers.
+typedef double Pair __attribute__((vector_size(16)));
+struct Sums {
+    Pair e, v1, v2, v3, v4;
+    Sums(const double* sumE, const double (*sumV)[2])
+        : e{sumE[0], sumE[1]},
+          v1{sumV[0][0], sumV[0][1]},
+          v2{sumV[1][0], sumV[1][1]},
+          v3{sumV[2][0], sumV[2][1]},
+          v4{sumV[3][0], sumV[3][1]} {}
+    // Disks [0, count) in turn. Built with the vector kernels, so that it takes their encoding.
+    [[gnu::always_inline]] void add(const double* vx, const double* vy, int count) {
+        // In registers for the loop: kept in the members, every sum would be stored each time.
+        Pair se = e, s1 = v1, s2 = v2, s3 = v3, s4 = v4;
+        for (int d = 0; d < count; ++d) {
+            const Pair xz = {vx[d], vy[d]};
+            const Pair x2 = xz * xz;
+            const Pair x3 = x2 * xz;
+            const Pair x4 = x3 * xz;
+            // (x * x + z * z) / 2 of the lanes of x2
+            const double energy = (x2[0] + x2[1]) / 2;
+            se += Pair{energy, energy * energy};
+            s1 += xz;
+            s2 += x2;
+            s3 += x3;
+            s4 += x4;
+        }
+        e = se, v1 = s1, v2 = s2, v3 = s3, v4 = s4;
+    }
+    void store(double* sumE, double (*sumV)[2]) const {
+        const Pair* from[5] = {&e, &v1, &v2, &v3, &v4};
+        double* to[5] = {sumE, sumV[0], sumV[1], sumV[2], sumV[3]};
+        for (int k = 0; k < 5; ++k) to[k][0] = (*from[k])[0], to[k][1] = (*from[k])[1];
+    }
 };
 
 // Disks [from, count) one at a time; bins[q] is the quantity's first slot of disk 0.
-void binScalar(const Binning& b, const double* y, const double* vx, const double* vy, int from,
-               int count, uint32_t* const* bins) {
+[[gnu::always_inline]] inline void binScalar(const Binning& b, const double* y, const double* vx,
+                                             const double* vy, int from, int count,
+                                             uint32_t* const* bins) {
     for (int i = from; i < count; ++i) {
         const double x = vx[i], z = vy[i];
         const double v2 = x * x + z * z;
@@ -98,124 +131,114 @@ void binScalar(const Binning& b, const double* y, const double* vx, const double
 }
 
 #if defined(__SSE2__)
-// Two disks at a time: the same operations as fineBin, lane by lane. min(last, p) keeps a NaN,
-// max(NaN, 0) is 0: std::max(0.0, std::min(p, last)).
-int binSse2(const Binning& b, const double* y, const double* vx, const double* vy, int count,
-            uint32_t* const* bins) {
-    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
-    int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const __m128d x = _mm_loadu_pd(vx + i), z = _mm_loadu_pd(vy + i);
-        const __m128d v2 = _mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(z, z));
-        const __m128d values[QUANTITY_COUNT] = {x, z, _mm_sqrt_pd(v2), _mm_loadu_pd(y + i),
-                                                _mm_mul_pd(v2, half)};
+// LANES disks at a time in vectors of the compiler's: the same operations as fineBin and
+// binScalar, lane by lane (IEEE arithmetic and square root give the same bits in every lane).
+// min(last, p) keeps a NaN, max(NaN, 0) is 0, as std::max(0.0, std::min(p, last)). Disks
+// from 0 on in whole rows short of `count`; returns the first disk left. Inlined only into
+// code built for a processor with vectors that wide.
+template <int LANES>
+struct LaneTypes {
+    typedef double Real __attribute__((vector_size(8 * LANES)));
+    typedef int32_t Bins __attribute__((vector_size(4 * LANES)));
+};
+template <int LANES>
+[[gnu::always_inline]] inline int binLanes(const Binning& b, const double* y, const double* vx,
+                                           const double* vy, int count, uint32_t* const* bins) {
+    using Real = typename LaneTypes<LANES>::Real;
+    using Bins = typename LaneTypes<LANES>::Bins;
+    Real zero, half, lo[QUANTITY_COUNT], scale[QUANTITY_COUNT], last[QUANTITY_COUNT];
+    for (int l = 0; l < LANES; ++l) {
+        zero[l] = 0.0;
+        half[l] = 0.5;
         for (int q = 0; q < QUANTITY_COUNT; ++q) {
-            const __m128d p =
-                _mm_mul_pd(_mm_sub_pd(values[q], _mm_set1_pd(b.lo[q])), _mm_set1_pd(b.scale[q]));
-            const __m128d c = _mm_max_pd(_mm_min_pd(_mm_set1_pd(b.last[q]), p), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(bins[q] + i), _mm_cvttpd_epi32(c));
+            lo[q][l] = b.lo[q];
+            scale[q][l] = b.scale[q];
+            last[q][l] = b.last[q];
+        }
+    }
+    int i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        Real x, z, h;
+        std::memcpy(&x, vx + i, sizeof x);
+        std::memcpy(&z, vy + i, sizeof z);
+        std::memcpy(&h, y + i, sizeof h);
+        const Real v2 = x * x + z * z;
+        Real speed;
+        for (int l = 0; l < LANES; ++l) speed[l] = std::sqrt(v2[l]);
+        // v2 / 2 as v2 * 0.5: halving is exact either way.
+        const Real values[QUANTITY_COUNT] = {x, z, speed, h, v2 * half};
+        for (int q = 0; q < QUANTITY_COUNT; ++q) {
+            const Real p = (values[q] - lo[q]) * scale[q];
+            const Real below = last[q] < p ? last[q] : p;
+            const Bins k = __builtin_convertvector(below > zero ? below : zero, Bins);
+            std::memcpy(bins[q] + i, &k, sizeof k);
         }
     }
     return i;
 }
 #endif
+
+// The bins and the sums of disks [0, count): whole rows of lanes, then the rest one by one.
+using BinKernel = void (*)(const Binning&, const double*, const double*, const double*, int,
+                           uint32_t* const*, Sums&);
 
 #if defined(__x86_64__) || defined(__i386__)
-#define GASBOX_SAMPLER_AVX2 1
-// Four disks at a time, the same operations again.
-__attribute__((target("avx2"))) int binAvx2(const Binning& b, const double* y, const double* vx,
-                                            const double* vy, int count, uint32_t* const* bins) {
-    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m256d x = _mm256_loadu_pd(vx + i), z = _mm256_loadu_pd(vy + i);
-        const __m256d v2 = _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(z, z));
-        const __m256d values[QUANTITY_COUNT] = {x, z, _mm256_sqrt_pd(v2), _mm256_loadu_pd(y + i),
-                                                _mm256_mul_pd(v2, half)};
-        for (int q = 0; q < QUANTITY_COUNT; ++q) {
-            const __m256d p = _mm256_mul_pd(_mm256_sub_pd(values[q], _mm256_set1_pd(b.lo[q])),
-                                            _mm256_set1_pd(b.scale[q]));
-            const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_set1_pd(b.last[q]), p), zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bins[q] + i), _mm256_cvttpd_epi32(c));
-        }
-    }
-    return i;
-}
-
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+__attribute__((target("avx2"))) void binAvx2(const Binning& b, const double* y, const double* vx,
+                                             const double* vy, int count, uint32_t* const* bins,
+                                             Sums& sums) {
+    sums.add(vx, vy, count);
+    binScalar(b, y, vx, vy, binLanes<4>(b, y, vx, vy, count, bins), count, bins);
 }
 #endif
-
-// The moments' sums, added to in the order of the samples: the two components side by side, and
-// energy beside energy^2, lane by lane the same operations as one sum at a time.
-struct Sums {
+// Two lanes: what every x86-64 has (one disk at a time elsewhere).
+void binTwo(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+            uint32_t* const* bins, Sums& sums) {
 #if defined(__SSE2__)
-    __m128d e, v[4];
-    Sums(const double* sumE, const double (*sumV)[2]) {
-        e = _mm_loadu_pd(sumE);
-        for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_pd(sumV[k]);
-    }
-    void add(const double* vx, const double* vy, int count) {
-        for (int d = 0; d < count; ++d) {
-            const __m128d xz = _mm_loadh_pd(_mm_load_sd(vx + d), vy + d);
-            const __m128d x2 = _mm_mul_pd(xz, xz);
-            const __m128d x3 = _mm_mul_pd(x2, xz);
-            const __m128d x4 = _mm_mul_pd(x3, xz);
-            // (x * x + z * z) / 2 of the lanes of x2
-            const double energy = (_mm_cvtsd_f64(x2) + _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2))) / 2;
-            const __m128d en = _mm_set_sd(energy);
-            e = _mm_add_pd(e, _mm_unpacklo_pd(en, _mm_mul_sd(en, en)));
-            v[0] = _mm_add_pd(v[0], xz);
-            v[1] = _mm_add_pd(v[1], x2);
-            v[2] = _mm_add_pd(v[2], x3);
-            v[3] = _mm_add_pd(v[3], x4);
-        }
-    }
-    void store(double* sumE, double (*sumV)[2]) const {
-        _mm_storeu_pd(sumE, e);
-        for (int k = 0; k < 4; ++k) _mm_storeu_pd(sumV[k], v[k]);
-    }
+    sums.add(vx, vy, count);
+    binScalar(b, y, vx, vy, binLanes<2>(b, y, vx, vy, count, bins), count, bins);
 #else
-    double e[2], v[4][2];
-    Sums(const double* sumE, const double (*sumV)[2]) {
-        std::copy(sumE, sumE + 2, e);
-        std::copy(&sumV[0][0], &sumV[0][0] + 8, &v[0][0]);
-    }
-    void add(const double* vx, const double* vy, int count) {
-        for (int d = 0; d < count; ++d) {
-            const double c[2] = {vx[d], vy[d]};
-            const double energy = (c[0] * c[0] + c[1] * c[1]) / 2;
-            e[0] += energy;
-            e[1] += energy * energy;
-            for (int k = 0; k < 2; ++k) {
-                v[0][k] += c[k];
-                v[1][k] += c[k] * c[k];
-                v[2][k] += c[k] * c[k] * c[k];
-                v[3][k] += c[k] * c[k] * c[k] * c[k];
-            }
-        }
-    }
-    void store(double* sumE, double (*sumV)[2]) const {
-        std::copy(e, e + 2, sumE);
-        std::copy(&v[0][0], &v[0][0] + 8, &sumV[0][0]);
-    }
+    sums.add(vx, vy, count);
+    binScalar(b, y, vx, vy, 0, count, bins);
 #endif
-};
+}
+
+void binOne(const Binning& b, const double* y, const double* vx, const double* vy, int count,
+            uint32_t* const* bins, Sums& sums) {
+    sums.add(vx, vy, count);
+    binScalar(b, y, vx, vy, 0, count, bins);
+}
+
+// The widest lanes the processor has.
+BinKernel widestBinning() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return binAvx2;
+#endif
+    return binTwo;
+}
+
+// Chosen once when the program loads; the same for every run.
+BinKernel activeBinning = widestBinning();
 
 }  // namespace
 
-void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
-    Binning b;
-    for (int q = 0; q < QUANTITY_COUNT; ++q) {
-        b.lo[q] = ranges_[q].lo;
-        b.scale[q] = scale_[q];
-        b.last[q] = static_cast<double>(fine_[q].size() - 1);
+bool selectBinningLanes(BinningLanes lanes) {
+    switch (lanes) {
+        case BinningLanes::Widest:
+            activeBinning = widestBinning();
+            return true;
+        case BinningLanes::Two:
+            activeBinning = binTwo;
+            return true;
+        case BinningLanes::One:
+            activeBinning = binOne;
+            return true;
     }
-#if defined(GASBOX_SAMPLER_AVX2)
-    static const bool avx2 = hasAvx2();
-#endif
+    return false;
+}
+
+void DistributionSampler::add(const double* y, const double* vx, const double* vy, int n) {
+    const BinKernel bin = activeBinning;
     // The sums in locals (the members could alias the samples), in the order of the samples as
     // one at a time would make them.
     Sums sums(sumE_, sumV_);
@@ -224,15 +247,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
         uint32_t* bins[QUANTITY_COUNT];
         for (int q = 0; q < QUANTITY_COUNT; ++q) bins[q] = pendingBins_[q] + pending_;
         const double *ys = y + start, *xs = vx + start, *zs = vy + start;
-        int done = 0;
-#if defined(GASBOX_SAMPLER_AVX2)
-        if (avx2) done = binAvx2(b, ys, xs, zs, count, bins);
-#endif
-#if defined(__SSE2__)
-        if (done == 0) done = binSse2(b, ys, xs, zs, count, bins);
-#endif
-        binScalar(b, ys, xs, zs, done, count, bins);
-        sums.add(xs, zs, count);
+        bin(binning_, ys, xs, zs, count, bins, sums);
         pending_ += count;
         samples_ += static_cast<uint64_t>(count);
         start += count;

@@ -10,6 +10,20 @@
 
 namespace gasbox::cli {
 
+// What binning needs of each quantity, in the order of Quantity: where its range starts, fine
+// bins per unit, and the last fine bin.
+struct FineBinning {
+    double lo[QUANTITY_COUNT];
+    double scale[QUANTITY_COUNT];
+    double last[QUANTITY_COUNT];
+};
+
+// Which binning kernel the samplers run: the widest lanes the processor has, unless a test asks
+// for narrower ones (Two: what every x86-64 has; One: a disk at a time). False when the
+// processor lacks them; the kernel is then unchanged.
+enum class BinningLanes { Widest, Two, One };
+bool selectBinningLanes(BinningLanes lanes);
+
 struct QuantityStats {
     uint64_t samples = 0;
     double ksMaxwell = 0.0;
@@ -52,7 +66,7 @@ class DistributionSampler {
     int bins_;
     int perBin_;  // fine bins in one output bin
     Range ranges_[QUANTITY_COUNT];
-    double scale_[QUANTITY_COUNT];  // fine bins per unit of the quantity
+    FineBinning binning_;
     // The counts are what the cache holds during a run: a batch of bins is counted one quantity
     // after the other in byte counters (64 KiB a table, the five together within the second
     // level cache), which hand 256 to the totals each time one wraps. Every reader flushes them

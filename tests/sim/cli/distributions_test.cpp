@@ -312,6 +312,46 @@ TEST(DistributionSampler, OneStateOverAndOverCountsEveryTime) {
     EXPECT_EQ(sampler.count(Quantity::Vx, 3), 27800u);
 }
 
+TEST(DistributionSampler, EveryLaneWidthCountsAlike) {
+    // Frames of 1 to 9 disks and of 25 (whole rows of lanes and the rest), values past the
+    // ranges and a NaN height among them: the widest kernel, two lanes and one disk at a time
+    // give the same fine counts and the same sums, bit for bit.
+    const GasLaws laws(setup(5, 20, 1, 50));
+    const double nan = std::nan(""), fast = laws.range(Quantity::Vx).hi + 1;
+    const auto feed = [&](DistributionSampler& sampler) {
+        std::mt19937_64 rng(11);
+        std::vector<double> y, vx, vy;
+        for (int frame = 0; frame < 400; ++frame) {
+            const int n = frame % 10 == 9 ? 25 : frame % 10 + 1;
+            y.clear(), vx.clear(), vy.clear();
+            for (int i = 0; i < n; ++i) {
+                const EnsembleDraw d = drawState(rng, 5, 1, 50);
+                y.push_back(20 + d.h[i % 5]), vx.push_back(d.vx[i % 5]), vy.push_back(d.vy[i % 5]);
+            }
+            if (frame % 7 == 3) y[0] = nan, y[n / 2] = -1e300, vx[n - 1] = fast;
+            sampler.add(y.data(), vx.data(), vy.data(), n);
+        }
+    };
+    DistributionSampler widest(laws, 10000);
+    feed(widest);
+    for (BinningLanes lanes : {BinningLanes::Two, BinningLanes::One}) {
+        SCOPED_TRACE(lanes == BinningLanes::Two ? "two lanes" : "one at a time");
+        ASSERT_TRUE(selectBinningLanes(lanes));
+        DistributionSampler narrow(laws, 10000);
+        feed(narrow);
+        ASSERT_TRUE(selectBinningLanes(BinningLanes::Widest));
+        ASSERT_EQ(narrow.samples(), widest.samples());
+        for (Quantity q : ALL_QUANTITIES) {
+            for (int j = 0; j < 10000; ++j) ASSERT_EQ(narrow.count(q, j), widest.count(q, j));
+            EXPECT_EQ(narrow.stats(q).ksMaxwell, widest.stats(q).ksMaxwell);
+        }
+        EXPECT_EQ(narrow.temperature(), widest.temperature());
+        EXPECT_EQ(narrow.energyRatio(), widest.energyRatio());
+        EXPECT_EQ(narrow.excessKurtosis(Quantity::Vx), widest.excessKurtosis(Quantity::Vx));
+        EXPECT_EQ(narrow.excessKurtosis(Quantity::Vy), widest.excessKurtosis(Quantity::Vy));
+    }
+}
+
 TEST(WallPressure, ImpulsePerTimeAndLengthWithBalances) {
     // Two walls hit alternately at speed 3 (impulse 6 each), 10 hits each in a frame of time 4,
     // over a contact line 2 long: 6 * 10 / (4 * 2) = 7.5. The floor takes 1 more per frame
