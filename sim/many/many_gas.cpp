@@ -646,9 +646,9 @@ struct ManyGas::Impl {
             const double disc = p * p - v2 * c;
             // Most neighbours are moving apart or pass by: the root only for the others
             // (closing, p < 0, on a course that meets, disc > 0), and only when even its lower
-            // bound c / (-2p) beats the best so far. One test, not three: which way each
-            // neighbour goes cannot be guessed.
-            if (!(minOf(minOf(-p, disc), -2 * p * best - c) > 0)) continue;
+            // bound c / (-2p) comes before the best so far and before the neighbour's own next
+            // event. One test, not four: which way each neighbour goes cannot be guessed.
+            if (!(minOf(minOf(-p, disc), -2 * p * minOf(best, b.tEvent - t0) - c) > 0)) continue;
             double s = c / (std::sqrt(disc) - p);
             s = s > 0 ? s : 0.0;
             const bool earlier = s < best && t0 + s <= b.tEvent;
