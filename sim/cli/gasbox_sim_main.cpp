@@ -207,6 +207,19 @@ class ManyListener : public gasbox::many::ManyObserver {
     gasbox::cli::RunAnalysis& analysis_;
 };
 
+// What either engine checks before its run, in this order, and the files it then opens: a
+// motion the numbers cannot hold (2), an output that is an input (2), states with no place to
+// go (1).
+void prepareRun(const gasbox::cli::MotionStart& motion, const SimOptions& o,
+                const char* programPath, bool stdoutClosed, Outputs& out) {
+    const std::string overflow = gasbox::cli::motionOverflow(motion);
+    if (!overflow.empty()) quit(2, overflow);
+    sameFileRefused(o);
+    if (stdoutClosed && o.every > 0)
+        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
+    openOutputs(o, programPath, out);
+}
+
 int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     namespace many = gasbox::many;
     many::ManyGasDef def;
@@ -248,13 +261,8 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.xMax = o.periodic ? w : w - r;
     motion.yMin = o.periodic ? 0 : r;
     motion.yMax = o.periodic ? h : h - r;
-    const std::string overflow = gasbox::cli::motionOverflow(motion);
-    if (!overflow.empty()) quit(2, overflow);
-    sameFileRefused(o);
-    if (stdoutClosed && o.every > 0)
-        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     Outputs out;
-    openOutputs(o, programPath, out);
+    prepareRun(motion, o, programPath, stdoutClosed, out);
 
     const auto totalEnergy = [&gas] { return gas.kineticEnergy() + gas.potentialEnergy(); };
     gasbox::cli::GasSetup setup;
@@ -368,14 +376,8 @@ int main(int argc, char** argv) {
     motion.xMax = gas.centreXMax;
     motion.yMin = gas.centreYMin;
     motion.yMax = gas.centreYMax;
-    const std::string overflow = gasbox::cli::motionOverflow(motion);
-    if (!overflow.empty()) quit(2, overflow);
-    sameFileRefused(o);
-
-    if (stdoutClosed && o.every > 0)
-        quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     Outputs out;
-    openOutputs(o, argv[0], out);
+    prepareRun(motion, o, argv[0], stdoutClosed, out);
 
     gasbox::cli::GasSetup setup;
     setup.n = gas.n;
