@@ -221,19 +221,23 @@ class Session:
         return wait_for(look, what, timeout, detail=lambda: repr(self.geometry()))
 
     def geometry(self):
-        """(x, y, width, height) of the window on the screen."""
-        r = subprocess.run(["xwininfo", "-id", str(self.window)], stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=30)
-        info = {}
-        for line in r.stdout.decode().splitlines():
-            if ":" in line:
-                k, v = line.split(":", 1)
-                info[k.strip()] = v.strip()
-        try:
-            return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-                    int(info["Width"]), int(info["Height"]))
-        except KeyError:
-            u.fail("xwininfo gave no geometry: %r" % r.stderr)
+        """(x, y, width, height) of the window on the screen. A window that is gone has been
+        made anew (the OpenGL renderer does so at its start): it is found again, once."""
+        for again in (True, False):
+            r = subprocess.run(["xwininfo", "-id", str(self.window)], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=30)
+            info = {}
+            for line in r.stdout.decode().splitlines():
+                if ":" in line:
+                    k, v = line.split(":", 1)
+                    info[k.strip()] = v.strip()
+            try:
+                return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                        int(info["Width"]), int(info["Height"]))
+            except KeyError:
+                if not (again and b"No such window" in r.stderr):
+                    u.fail("xwininfo gave no geometry: %r" % r.stderr)
+                self.wait_window()
 
     def focus(self):
         _, _, w, h = self.geometry()
