@@ -29,6 +29,8 @@ constexpr uint32_t EVENT_NONE = 0xFFFFFFFFu;
 constexpr double SHELL_HALF_SIDE = 0.75;
 // Lists up to this long are compared at a rebuild in vectors.
 constexpr uint32_t SHORT_LIST = 16;
+// The least room a list has.
+constexpr uint32_t MIN_LIST_ROOM = 8;
 // Events the calendar's current block holds on average, and how far ahead (in mean event
 // intervals of one disk) the later blocks reach before the overflow list takes over.
 constexpr double EVENTS_PER_BLOCK = 8.0;
@@ -148,16 +150,17 @@ struct ManyGas::Impl {
     std::vector<uint32_t> cellCount;
     std::vector<uint32_t> cellSlots;
 
-    // The event calendar: a heap for the current block, a ring of unsorted lists for the next
-    // ones, an overflow list beyond. cal[i].loc: HEAP | heap index, or the list (ring slot, or
-    // ringSize for the overflow), or NONE.
-    static constexpr uint32_t HEAP = 0x80000000u;
-    struct HeapEntry {
-        double t;
-        uint32_t disk;
-        uint32_t partner;  // its event's, so the partner too is fetched ahead
-    };
-    std::vector<HeapEntry> heap;
+    // The event calendar: the current block's events side by side, a ring of unsorted lists for
+    // the next ones, an overflow list beyond. cal[i].loc: NOW | index in the current block, or
+    // the list (ring slot, or ringSize for the overflow), or NONE.
+    static constexpr uint32_t NOW = 0x80000000u;
+    // The current block, unsorted (a block holds a few events; a heap's comparisons were
+    // branches no processor guesses): times, +inf past the last to a whole row; disks; their
+    // events' partners, so that those are fetched ahead too; and where the earliest is.
+    static constexpr std::size_t ROW = 8;
+    std::vector<double> nowTime;
+    std::vector<uint32_t> nowDisk, nowPartner;
+    std::size_t nowCount = 0, nowFirst = 0;
     struct CalendarLink {
         uint32_t next, prev, loc;
     };
@@ -280,6 +283,14 @@ struct ManyGas::Impl {
             } else if (periodic) {
                 ys[ny++] = static_cast<uint32_t>(y < 0 ? y + cellsY : y - cellsY);
             }
+        }
+        if (nx == 3 && ny == 3) {
+            // Always so in a periodic box: loops of one length, their ends never guessed wrong.
+            for (int b = 0; b < 3; ++b) {
+                const uint32_t row = ys[b] * cellsX;
+                for (int a = 0; a < 3; ++a) visit(row + xs[a]);
+            }
+            return;
         }
         for (int b = 0; b < ny; ++b) {
             const uint32_t row = ys[b] * cellsX;
@@ -426,7 +437,7 @@ struct ManyGas::Impl {
         }
         // Freed and taken afresh, so the lists shrink with the longest (a start on a lattice
         // lists more neighbours than the fluid does).
-        listCap = std::max<uint32_t>(longest + 4, 8);
+        listCap = std::max<uint32_t>(longest + 4, MIN_LIST_ROOM);
         lists = std::vector<uint32_t>(static_cast<std::size_t>(n) * listCap, 0);
         for (uint32_t i = 0; i < n; ++i) {
             disks[i].listCount = 0;
@@ -438,47 +449,58 @@ struct ManyGas::Impl {
 
     // --- the calendar ---------------------------------------------------------------------
 
-    void heapPlace(std::size_t k, HeapEntry e) {
-        heap[k] = e;
-        cal[e.disk].loc = HEAP | static_cast<uint32_t>(k);
-    }
-    void siftUp(std::size_t k) {
-        const HeapEntry e = heap[k];
-        while (k > 0) {
-            const std::size_t up = (k - 1) / 2;
-            if (!(e.t < heap[up].t)) break;
-            heapPlace(k, heap[up]);
-            k = up;
+    // The earliest of the current block (the first of equal times): minima of whole rows
+    // without a branch, then the row that holds it.
+    std::size_t findFirst() const {
+        const double* t = nowTime.data();
+        const std::size_t rows = (nowCount + ROW - 1) / ROW * ROW;
+        double lowest[ROW];
+        for (std::size_t l = 0; l < ROW; ++l) lowest[l] = t[l];
+        for (std::size_t k = ROW; k < rows; k += ROW)
+            for (std::size_t l = 0; l < ROW; ++l) lowest[l] = minOf(t[k + l], lowest[l]);
+        double first = lowest[0];
+        for (std::size_t l = 1; l < ROW; ++l) first = minOf(lowest[l], first);
+        for (std::size_t k = 0;; k += ROW) {
+            uint32_t found = 0;
+            for (std::size_t l = 0; l < ROW; ++l)
+                found |= static_cast<uint32_t>(t[k + l] == first) << l;
+            if (found != 0) return k + static_cast<std::size_t>(__builtin_ctz(found));
         }
-        heapPlace(k, e);
     }
-    void siftDown(std::size_t k) {
-        const HeapEntry e = heap[k];
-        const std::size_t size = heap.size();
-        for (;;) {
-            std::size_t child = 2 * k + 1;
-            if (child >= size) break;
-            if (child + 1 < size && heap[child + 1].t < heap[child].t) ++child;
-            if (!(heap[child].t < e.t)) break;
-            heapPlace(k, heap[child]);
-            k = child;
-        }
-        heapPlace(k, e);
+    // Room for one more and a whole row of +inf after it.
+    void nowRoom() {
+        const std::size_t need = (nowCount + 1 + ROW - 1) / ROW * ROW + ROW;
+        if (nowTime.size() >= need) return;
+        nowTime.resize(2 * need, NEVER);
+        nowDisk.resize(2 * need, NONE);
+        nowPartner.resize(2 * need, NONE);
     }
-    void heapPush(uint32_t i, double t) {
-        heap.push_back(HeapEntry{t, i, disks[i].partner});
-        siftUp(heap.size() - 1);
+    // Neither keeps an order: the earliest is known, and found again only when it leaves.
+    void nowAdd(uint32_t i, double t) {
+        nowRoom();
+        const std::size_t k = nowCount++;
+        nowTime[k] = t;
+        nowDisk[k] = i;
+        nowPartner[k] = disks[i].partner;
+        cal[i].loc = NOW | static_cast<uint32_t>(k);
+        if (k == 0 || t < nowTime[nowFirst]) nowFirst = k;
     }
-    void heapErase(std::size_t k) {
-        cal[heap[k].disk].loc = NONE;
-        const HeapEntry last = heap.back();
-        heap.pop_back();
-        if (k == heap.size()) return;
-        heapPlace(k, last);
-        if (k > 0 && last.t < heap[(k - 1) / 2].t) {
-            siftUp(k);
-        } else {
-            siftDown(k);
+    void nowRemove(std::size_t k) {
+        // The last moves into its place, without a branch (k may be the last).
+        const uint32_t gone = nowDisk[k];
+        const std::size_t last = --nowCount;
+        nowTime[k] = nowTime[last];
+        nowDisk[k] = nowDisk[last];
+        nowPartner[k] = nowPartner[last];
+        cal[nowDisk[k]].loc = NOW | static_cast<uint32_t>(k);
+        cal[gone].loc = NONE;
+        nowTime[last] = NEVER;
+        if (nowCount == 0) {
+            nowFirst = 0;
+        } else if (k == nowFirst) {
+            nowFirst = findFirst();
+        } else if (last == nowFirst) {
+            nowFirst = k;
         }
     }
     void listPush(uint32_t list, uint32_t i) {
@@ -508,7 +530,7 @@ struct ManyGas::Impl {
         }
         const int64_t b = static_cast<int64_t>(block);
         if (b <= curBlock) {
-            heapPush(i, t);
+            nowAdd(i, t);
         } else {
             listPush(static_cast<uint32_t>(static_cast<uint64_t>(b) & ringMask), i);
             ++inRing;
@@ -517,8 +539,8 @@ struct ManyGas::Impl {
     void calendarRemove(uint32_t i) {
         const uint32_t loc = cal[i].loc;
         if (loc == NONE) return;
-        if (loc & HEAP) {
-            heapErase(loc & ~HEAP);
+        if (loc & NOW) {
+            nowRemove(loc & ~NOW);
         } else {
             if (loc == ringSize) {
                 --inOverflow;
@@ -544,7 +566,7 @@ struct ManyGas::Impl {
     }
     // The disk of the earliest event, NONE when no event will ever come.
     uint32_t calendarFirst() {
-        while (heap.empty()) {
+        while (nowCount == 0) {
             if (inRing == 0) {
                 // Only the overflow is left: go straight to the block of its earliest event.
                 if (inOverflow == 0) return NONE;
@@ -565,15 +587,17 @@ struct ManyGas::Impl {
             while (i != NONE) {
                 const uint32_t next = cal[i].next;
                 --inRing;
-                heap.push_back(HeapEntry{disks[i].tEvent, i, disks[i].partner});
+                nowAdd(i, disks[i].tEvent);
+                // A gas larger than the caches: the block's disks and lists are on their way
+                // while its first events are carried out.
+                if (deepFetch) {
+                    fetchAhead(i);
+                    if (disks[i].partner < n) fetchAhead(disks[i].partner);
+                }
                 i = next;
             }
-            // Heapify in place, recording where each entry ends up.
-            for (std::size_t k = 0; k < heap.size(); ++k)
-                cal[heap[k].disk].loc = HEAP | static_cast<uint32_t>(k);
-            for (std::size_t k = heap.size() / 2; k-- > 0;) siftDown(k);
         }
-        return heap.front().disk;
+        return nowDisk[nowFirst];
     }
     void buildCalendar() {
         // Block width from the predicted events: their mean distance ahead, shared by n disks.
@@ -595,7 +619,10 @@ struct ManyGas::Impl {
         ringMask = size - 1;
         listHead.assign(size + 1, NONE);
         cal.assign(n, CalendarLink{NONE, NONE, NONE});
-        heap.clear();
+        nowTime.assign(2 * ROW, NEVER);
+        nowDisk.assign(2 * ROW, NONE);
+        nowPartner.assign(2 * ROW, NONE);
+        nowCount = nowFirst = 0;
         inRing = inOverflow = 0;
         walker = NONE;
         walkerBlock = -1;
@@ -609,8 +636,8 @@ struct ManyGas::Impl {
     // (a neighbour lies within 2R + 4 delta of it along each axis, and has moved at most
     // 2 delta since it was last brought up).
     bool awayFromEdges(double x, double y) const {
-        return x >= wrapMargin && x <= width - wrapMargin && y >= wrapMargin &&
-               y <= height - wrapMargin;
+        return (x >= wrapMargin) & (x <= width - wrapMargin) & (y >= wrapMargin) &
+               (y <= height - wrapMargin);
     }
     // The earliest contact of disk i (brought up to t0) with a listed disk that comes before
     // best and before that disk's own next event (which predicts the pair again anyway).
@@ -620,7 +647,9 @@ struct ManyGas::Impl {
         const double g = gravity;
         const uint32_t* list = listOf(i);
         const uint32_t count = a.listCount;
-        for (uint32_t k = 0; k < count; ++k) __builtin_prefetch(&disks[list[k]]);
+        // A fixed number (lists have room for 8 at least), so that the loop's end is never
+        // guessed wrong: the slots past the count hold disks listed before, harmless to fetch.
+        for (uint32_t k = 0; k < MIN_LIST_ROOM; ++k) __builtin_prefetch(&disks[list[k]]);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t j = list[k];
             const Disk& b = disks[j];
@@ -712,7 +741,8 @@ struct ManyGas::Impl {
             earliestPair<false, true>(i, t0, best, event);
         }
         a.partner = best < NEVER ? event : EVENT_NONE;
-        a.partnerCounter = event < n ? disks[event].counter : 0;
+        const uint32_t counter = disks[event < n ? event : i].counter;  // read without a branch
+        a.partnerCounter = event < n ? counter : 0;
         a.tEvent = t0 + best;
     }
     void reschedule(uint32_t i) {
@@ -884,8 +914,9 @@ struct ManyGas::Impl {
             __builtin_prefetch(&disks[list[k]]);
     }
     // The next block's list is a chain through the disks: a step along it per event fetches
-    // its disks before the block is taken into the heap. Only fetches: a stale step (a disk
-    // moved to another block since) costs nothing but the fetch.
+    // its disks (and in a large gas their lists) before the block becomes the current one.
+    // Only fetches: a stale step (a disk moved to another block since) costs nothing but the
+    // fetch.
     void walkNextBlock() {
         const int64_t block = curBlock + 1;
         uint32_t at = walker;
@@ -898,7 +929,11 @@ struct ManyGas::Impl {
         walker = at < n ? at : NONE;
         if (walker != NONE) {
             __builtin_prefetch(&cal[walker]);
-            __builtin_prefetch(&disks[walker]);
+            if (deepFetch) {
+                fetchAhead(walker);
+            } else {
+                __builtin_prefetch(&disks[walker]);
+            }
         }
     }
     void advance(double span) {
@@ -906,22 +941,18 @@ struct ManyGas::Impl {
         for (;;) {
             const uint32_t i = calendarFirst();
             if (i == NONE || !(disks[i].tEvent <= end)) break;
-            heapErase(0);
-            // Fetched while this event is carried out, in two stages: the neighbours of the
-            // next event's disks (their lists were fetched one event ago), and the disks and
-            // lists of the event after it, which is one of the heap root's two children.
-            // A gas that fits the caches gains nothing by the second stage but its cost: it
-            // fetches only the next event's disks and lists.
-            if (!heap.empty()) {
-                const HeapEntry next = heap.front();
+            nowRemove(nowFirst);
+            // Fetched while this event is carried out: the next event's disks and lists, and
+            // in a gas larger than the caches (whose lists were fetched when their block
+            // became the current one) their neighbours.
+            if (nowCount > 0) {
+                const uint32_t disk = nowDisk[nowFirst], partner = nowPartner[nowFirst];
                 if (deepFetch) {
-                    fetchNeighbours(next.disk);
-                    if (next.partner < n) fetchNeighbours(next.partner);
-                    for (std::size_t c = 1; c <= 2 && c < heap.size(); ++c)
-                        fetchAhead(heap[c].disk);
+                    fetchNeighbours(disk);
+                    if (partner < n) fetchNeighbours(partner);
                 } else {
-                    fetchAhead(next.disk);
-                    if (next.partner < n) fetchAhead(next.partner);
+                    fetchAhead(disk);
+                    fetchAhead(partner < n ? partner : disk);
                 }
             }
             walkNextBlock();
@@ -1188,8 +1219,8 @@ std::size_t ManyGas::memoryBytes() const {
     const Impl& g = *impl_;
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return sizeof(Impl) + bytes(g.disks) + bytes(g.shell) + bytes(g.ids) + bytes(g.slotOf) +
-           bytes(g.lists) + bytes(g.cellCount) + bytes(g.cellSlots) + bytes(g.heap) + bytes(g.cal) +
-           bytes(g.listHead);
+           bytes(g.lists) + bytes(g.cellCount) + bytes(g.cellSlots) + bytes(g.nowTime) +
+           bytes(g.nowDisk) + bytes(g.nowPartner) + bytes(g.cal) + bytes(g.listHead);
 }
 
 }  // namespace gasbox::many
