@@ -54,15 +54,23 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     }
 }
 
-// The lanes: every partner's time without a branch, +inf where the pair does not meet (or the
-// time is no number), in a loop the compiler spreads over as many lanes as the processor
-// target allows; then the first strictly before best, as one pair at a time takes it. The
-// operations of each pair are those of contactScalar, in the same order.
-template <int LANES>
+// One bit per partner slot, read from a table so that the lanes can pick them up.
+constexpr auto SLOT_BITS = [] {
+    struct Bits {
+        uint64_t bit[MAX_PARTICLES];
+    } b{};
+    for (int m = 0; m < MAX_PARTICLES; ++m) b.bit[m] = uint64_t{1} << m;
+    return b;
+}();
+
+// The lanes: which partners approach and meet, every partner without a branch, in a loop the
+// compiler spreads over as many lanes as the processor target allows; then the roots (square
+// root and division, the slow operations) only for those, in the order of the partners, as
+// one pair at a time takes them. The operations of each pair are those of contactScalar, in
+// the same order; a meeting pair's terms are computed again for its root, to the same bits.
 [[gnu::always_inline]] inline void contactLanes(const ContactQuery& q, double& best,
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
-    const double deep = GUARD_DEEP_OVERLAP * contact;
     // Slots in the arrays: disk number less one.
     const int self = q.self - 1, first = q.first - 1;
     const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
@@ -70,11 +78,9 @@ template <int LANES>
     const double* const py = q.y + first;
     const double* const pvx = q.vx + first;
     const double* const pvy = q.vy + first;
-    const bool passThrough = q.passThrough;
     const int count = q.last - q.first + 1;
     if (count < 1) return;
-    // Room for whole rows of lanes; the slots past the last partner never meet.
-    alignas(64) double taus[(MAX_PARTICLES + LANES - 1) / LANES * LANES];
+    uint64_t meets = 0;
     for (int m = 0; m < count; ++m) {
         const double dx = xi - px[m];
         const double dy = yi - py[m];
@@ -84,27 +90,26 @@ template <int LANES>
         const double a = dvx * dvx + dvy * dvy;
         const double rest = contact - dx * dx - dy * dy;
         const double d = b * b + a * rest;
-        const double tau = -(b + std::sqrt(d)) / a;
-        const bool through = passThrough & (tau < 0) & (rest > deep);
-        const bool meet = (b < 0) & (a > EPS) & (d > 0) & !through & (tau < HUGE_VAL);
-        taus[m] = meet ? tau : HUGE_VAL;
+        const bool meet = (b < 0) & (a > EPS) & (d > 0);
+        meets |= SLOT_BITS.bit[m] & (uint64_t{0} - meet);
     }
-    const int slots = (count + LANES - 1) / LANES * LANES;
-    for (int m = count; m < slots; ++m) taus[m] = HUGE_VAL;
-    // The minimum by lanes (no time is a NaN here), then the first slot that holds it.
-    double lowest[LANES];
-    for (int l = 0; l < LANES; ++l) lowest[l] = taus[l];
-    for (int m = LANES; m < slots; m += LANES)
-        for (int l = 0; l < LANES; ++l)
-            lowest[l] = taus[m + l] < lowest[l] ? taus[m + l] : lowest[l];
-    double minimum = lowest[0];
-    for (int l = 1; l < LANES; ++l) minimum = lowest[l] < minimum ? lowest[l] : minimum;
-    if (!(best > minimum)) return;
-    for (int m = 0; m < count; ++m) {
-        if (taus[m] == minimum) {
-            best = taus[m];
+    const double deep = GUARD_DEEP_OVERLAP * contact;
+    while (meets != 0) {
+        const int m = __builtin_ctzll(meets);
+        meets &= meets - 1;
+        const double dx = xi - px[m];
+        const double dy = yi - py[m];
+        const double dvx = vxi - pvx[m];
+        const double dvy = vyi - pvy[m];
+        const double b = dx * dvx + dy * dvy;
+        const double a = dvx * dvx + dvy * dvy;
+        const double rest = contact - dx * dx - dy * dy;
+        const double d = b * b + a * rest;
+        const double tau = -(b + std::sqrt(d)) / a;
+        if (tau < 0 && q.passThrough && rest > deep) continue;
+        if (best > tau) {
+            best = tau;
             partner = static_cast<int16_t>(q.first + m);
-            return;
         }
     }
 }
@@ -113,16 +118,16 @@ template <int LANES>
 __attribute__((target("avx512f,prefer-vector-width=512"))) void contactAvx512(const ContactQuery& q,
                                                                               double& best,
                                                                               int16_t& partner) {
-    contactLanes<8>(q, best, partner);
+    contactLanes(q, best, partner);
 }
 __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& best,
                                                  int16_t& partner) {
-    contactLanes<4>(q, best, partner);
+    contactLanes(q, best, partner);
 }
 #endif
 // Two lanes: what every x86-64 has (and the same body without lanes elsewhere).
 void contactSse2(const ContactQuery& q, double& best, int16_t& partner) {
-    contactLanes<2>(q, best, partner);
+    contactLanes(q, best, partner);
 }
 
 // The widest lanes the processor has. Without lanes (WebAssembly) one pair at a time.
