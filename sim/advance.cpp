@@ -51,10 +51,23 @@ NextEvent earliestEvent(const DiskReals& times, int16_t n) {
     m0 = m1 < m0 ? m1 : m0;
     m2 = m3 < m2 ? m3 : m2;
     m0 = m2 < m0 ? m2 : m0;
-    for (int16_t disk = 1; disk <= n; ++disk)
-        if (times[disk] == m0) return {times[disk], disk};
+    // The disks that hold it, one bit each, then the lowest: no branch on where it lies, which
+    // no predictor can guess.
+    const double* const t = times.data();
+    uint32_t holding = 0;
+    int16_t disk = 1;
+#if defined(__SSE2__)
+    const __m128d lowest = _mm_set1_pd(m0);
+    for (; disk + 1 <= n; disk += 2) {
+        const __m128d pair = _mm_loadu_pd(t + disk - 1);
+        holding |= static_cast<uint32_t>(_mm_movemask_pd(_mm_cmpeq_pd(pair, lowest))) << (disk - 1);
+    }
+#endif
+    for (; disk <= n; ++disk) holding |= static_cast<uint32_t>(t[disk - 1] == m0) << (disk - 1);
     // A NaN in the first slot would win the single pass, and matches nothing above.
-    return {times[1], 1};
+    if (holding == 0) return {times[1], 1};
+    const int16_t first = static_cast<int16_t>(__builtin_ctz(holding) + 1);
+    return {times[first], first};
 }
 
 // Every disk in one pass: as wide as the processor goes (the same operations in each lane).
