@@ -67,7 +67,8 @@ constexpr auto SLOT_BITS = [] {
 // compiler spreads over as many lanes as the processor target allows; then the roots (square
 // root and division, the slow operations) only for those, in the order of the partners, as
 // one pair at a time takes them. The operations of each pair are those of contactScalar, in
-// the same order; a meeting pair's terms are computed again for its root, to the same bits.
+// the same order. Each discriminant is kept for the root, which waits on it; b and a, needed
+// only after the root, are computed again, to the same bits, rather than stored.
 [[gnu::always_inline]] inline void contactLanes(const ContactQuery& q, double& best,
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
@@ -80,7 +81,9 @@ constexpr auto SLOT_BITS = [] {
     const double* const pvy = q.vy + first;
     const int count = q.last - q.first + 1;
     if (count < 1) return;
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
     uint64_t meets = 0;
+    alignas(64) double ds[MAX_PARTICLES];
     for (int m = 0; m < count; ++m) {
         const double dx = xi - px[m];
         const double dy = yi - py[m];
@@ -90,6 +93,7 @@ constexpr auto SLOT_BITS = [] {
         const double a = dvx * dvx + dvy * dvy;
         const double rest = contact - dx * dx - dy * dy;
         const double d = b * b + a * rest;
+        ds[m] = d;
         const bool meet = (b < 0) & (a > EPS) & (d > 0);
         meets |= SLOT_BITS.bit[m] & (uint64_t{0} - meet);
     }
@@ -103,10 +107,8 @@ constexpr auto SLOT_BITS = [] {
         const double dvy = vyi - pvy[m];
         const double b = dx * dvx + dy * dvy;
         const double a = dvx * dvx + dvy * dvy;
-        const double rest = contact - dx * dx - dy * dy;
-        const double d = b * b + a * rest;
-        const double tau = -(b + std::sqrt(d)) / a;
-        if (tau < 0 && q.passThrough && rest > deep) continue;
+        const double tau = -(b + std::sqrt(ds[m])) / a;
+        if (tau < 0 && q.passThrough && contact - dx * dx - dy * dy > deep) continue;
         if (best > tau) {
             best = tau;
             partner = static_cast<int16_t>(q.first + m);
