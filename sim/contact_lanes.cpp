@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GASBOX_X86_LANES 1
+#include <immintrin.h>
 #endif
 
 #include "sim/dynamics_limits.h"
@@ -63,12 +64,42 @@ constexpr auto SLOT_BITS = [] {
     return b;
 }();
 
+// The roots, square root and division (the slow operations), for the candidate partners only
+// (bit m for the partner in slot first + m), in the order of the partners, as one pair at a
+// time takes them; `ds` holds their discriminants. Whether a pair approaches and meets is
+// tested here exactly, so the lanes may hand over a few candidates more. b and a, needed only
+// beside the root, are computed again, to the same bits, rather than stored.
+[[gnu::always_inline]] inline void earliestOfCandidates(const ContactQuery& q, uint64_t candidates,
+                                                        const double* ds, double& best,
+                                                        int16_t& partner) {
+    const double contact = q.contactDistSq;
+    const double deep = GUARD_DEEP_OVERLAP * contact;
+    const int self = q.self - 1, first = q.first - 1;
+    const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
+    while (candidates != 0) {
+        const int m = __builtin_ctzll(candidates);
+        candidates &= candidates - 1;
+        const int j = first + m;
+        const double dx = xi - q.x[j];
+        const double dy = yi - q.y[j];
+        const double dvx = vxi - q.vx[j];
+        const double dvy = vyi - q.vy[j];
+        const double b = dx * dvx + dy * dvy;
+        const double a = dvx * dvx + dvy * dvy;
+        const double d = ds[m];
+        if (!((b < 0) & (a > EPS) & (d > 0))) continue;
+        const double tau = -(b + std::sqrt(d)) / a;
+        if (tau < 0 && q.passThrough && contact - dx * dx - dy * dy > deep) continue;
+        if (best > tau) {
+            best = tau;
+            partner = static_cast<int16_t>(q.first + m);
+        }
+    }
+}
+
 // The lanes: which partners approach and meet, every partner without a branch, in a loop the
-// compiler spreads over as many lanes as the processor target allows; then the roots (square
-// root and division, the slow operations) only for those, in the order of the partners, as
-// one pair at a time takes them. The operations of each pair are those of contactScalar, in
-// the same order. Each discriminant is kept for the root, which waits on it; b and a, needed
-// only after the root, are computed again, to the same bits, rather than stored.
+// compiler spreads over as many lanes as the processor target allows; then the roots of those.
+// The operations of each pair are those of contactScalar, in the same order.
 [[gnu::always_inline]] inline void contactLanes(const ContactQuery& q, double& best,
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
@@ -97,23 +128,7 @@ constexpr auto SLOT_BITS = [] {
         const bool meet = (b < 0) & (a > EPS) & (d > 0);
         meets |= SLOT_BITS.bit[m] & (uint64_t{0} - meet);
     }
-    const double deep = GUARD_DEEP_OVERLAP * contact;
-    while (meets != 0) {
-        const int m = __builtin_ctzll(meets);
-        meets &= meets - 1;
-        const double dx = xi - px[m];
-        const double dy = yi - py[m];
-        const double dvx = vxi - pvx[m];
-        const double dvy = vyi - pvy[m];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
-        const double tau = -(b + std::sqrt(ds[m])) / a;
-        if (tau < 0 && q.passThrough && contact - dx * dx - dy * dy > deep) continue;
-        if (best > tau) {
-            best = tau;
-            partner = static_cast<int16_t>(q.first + m);
-        }
-    }
+    earliestOfCandidates(q, meets, ds, best, partner);
 }
 
 #ifdef GASBOX_X86_LANES
@@ -122,9 +137,41 @@ __attribute__((target("avx512f,prefer-vector-width=512"))) void contactAvx512(co
                                                                               int16_t& partner) {
     contactLanes(q, best, partner);
 }
+
+// Four lanes written out: the candidates are the lanes where b has its sign bit set and d has
+// not, two instructions for the three comparisons and a mask (a NaN or a zero that slips
+// through is turned away with the exact test). The last partial row is the last four partners,
+// some of them a second time, to the same bits.
 __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& best,
                                                  int16_t& partner) {
-    contactLanes(q, best, partner);
+    const int count = q.last - q.first + 1;
+    if (count < 4) return contactLanes(q, best, partner);
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
+    const int self = q.self - 1, first = q.first - 1;
+    const double* const px = q.x + first;
+    const double* const py = q.y + first;
+    const double* const pvx = q.vx + first;
+    const double* const pvy = q.vy + first;
+    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
+    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
+    const __m256d contact = _mm256_set1_pd(q.contactDistSq);
+    alignas(32) double ds[MAX_PARTICLES];
+    uint64_t candidates = 0;
+    for (int m = 0; m < count; m += 4) {
+        const int at = m + 4 <= count ? m : count - 4;
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(px + at));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(py + at));
+        const __m256d dvx = _mm256_sub_pd(vxi, _mm256_loadu_pd(pvx + at));
+        const __m256d dvy = _mm256_sub_pd(vyi, _mm256_loadu_pd(pvy + at));
+        const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+        const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+        const __m256d rest =
+            _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+        const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+        _mm256_storeu_pd(ds + at, d);
+        candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
+    }
+    earliestOfCandidates(q, candidates, ds, best, partner);
 }
 #endif
 // Two lanes: what every x86-64 has (and the same body without lanes elsewhere).
