@@ -212,12 +212,7 @@ void predictAll(Gas& gas, int16_t n) {
 // After the event of `disk` with `partner`: the disks whose stored prediction no longer holds.
 void predictStale(Gas& gas, int16_t n, int16_t disk, Partner partner) {
     const int16_t other = partner.isDisk() ? partner.diskNumber() : disk;
-    uint32_t due = staleDisks(gas.predictions.partner, n, disk, other);
-    while (due != 0) {
-        const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
-        due &= due - 1;
-        predictDisk(gas, i);
-    }
+    predictDisks(gas, staleDisks(gas.predictions.partner, n, disk, other));
 }
 
 // A negative time flies every disk back to the moment of the event. A real fly-back (longer

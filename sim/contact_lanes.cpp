@@ -173,6 +173,66 @@ __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& 
     }
     earliestOfCandidates(q, candidates, ds, best, partner);
 }
+
+// Two disks against the same partners: each row of partners read once, the terms of both.
+__attribute__((target("avx2"))) void contactAvx2OfTwo(const ContactQuery& q, int other,
+                                                      double& best, int16_t& partner,
+                                                      double& otherBest, int16_t& otherPartner) {
+    ContactQuery qOther = q;
+    qOther.self = other;
+    const int count = q.last - q.first + 1;
+    if (count < 4) {
+        contactLanes(q, best, partner);
+        return contactLanes(qOther, otherBest, otherPartner);
+    }
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
+    const int self = q.self - 1, first = q.first - 1;
+    const double* const px = q.x + first;
+    const double* const py = q.y + first;
+    const double* const pvx = q.vx + first;
+    const double* const pvy = q.vy + first;
+    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
+    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
+    const __m256d xo = _mm256_set1_pd(q.x[other - 1]), yo = _mm256_set1_pd(q.y[other - 1]);
+    const __m256d vxo = _mm256_set1_pd(q.vx[other - 1]), vyo = _mm256_set1_pd(q.vy[other - 1]);
+    const __m256d contact = _mm256_set1_pd(q.contactDistSq);
+    alignas(32) double ds[MAX_PARTICLES], dsOther[MAX_PARTICLES];
+    uint64_t candidates = 0, otherCandidates = 0;
+    for (int m = 0; m < count; m += 4) {
+        const int at = m + 4 <= count ? m : count - 4;
+        const __m256d x = _mm256_loadu_pd(px + at), y = _mm256_loadu_pd(py + at);
+        const __m256d vx = _mm256_loadu_pd(pvx + at), vy = _mm256_loadu_pd(pvy + at);
+        {
+            const __m256d dx = _mm256_sub_pd(xi, x);
+            const __m256d dy = _mm256_sub_pd(yi, y);
+            const __m256d dvx = _mm256_sub_pd(vxi, vx);
+            const __m256d dvy = _mm256_sub_pd(vyi, vy);
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+            const __m256d rest =
+                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+            _mm256_storeu_pd(ds + at, d);
+            candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
+        }
+        {
+            const __m256d dx = _mm256_sub_pd(xo, x);
+            const __m256d dy = _mm256_sub_pd(yo, y);
+            const __m256d dvx = _mm256_sub_pd(vxo, vx);
+            const __m256d dvy = _mm256_sub_pd(vyo, vy);
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+            const __m256d rest =
+                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+            _mm256_storeu_pd(dsOther + at, d);
+            otherCandidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b)))
+                               << at;
+        }
+    }
+    earliestOfCandidates(q, candidates, ds, best, partner);
+    earliestOfCandidates(qOther, otherCandidates, dsOther, otherBest, otherPartner);
+}
 #endif
 // Two lanes: what every x86-64 has (and the same body without lanes elsewhere).
 void contactSse2(const ContactQuery& q, double& best, int16_t& partner) {
@@ -219,6 +279,19 @@ bool selectContactKernel(ContactKernel k) {
     if (!available(k)) return false;
     activeKernel = k;
     return true;
+}
+
+void earliestContactLanesOfTwo(const ContactQuery& q, int other, double& best, int16_t& partner,
+                               double& otherBest, int16_t& otherPartner) {
+    if (q.last < q.first) return;
+#ifdef GASBOX_X86_LANES
+    if (activeKernel == ContactKernel::Avx2)
+        return contactAvx2OfTwo(q, other, best, partner, otherBest, otherPartner);
+#endif
+    ContactQuery qOther = q;
+    qOther.self = other;
+    earliestContactLanes(q, best, partner);
+    earliestContactLanes(qOther, otherBest, otherPartner);
 }
 
 void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner) {

@@ -158,4 +158,50 @@ void predictDisk(Gas& gas, int16_t i) {
     gas.predictions.partner[i] = Partner::disk(partnerDisk);
 }
 
+namespace {
+
+// Disks i and k, different and valid: their wall events, then both against all disks at once.
+void predictTwo(Gas& gas, int16_t i, int16_t k) {
+    const int16_t n = activeDiskCount(gas.n);
+    predictWallEvent(gas, i);
+    predictWallEvent(gas, k);
+    const double contact = gas.contactDistSq;
+    if (!(contact > 0) || n < 1) return;
+    double best = gas.predictions.time[i], otherBest = gas.predictions.time[k];
+    int16_t partnerDisk = 0, otherPartnerDisk = 0;
+    const ContactQuery query{gas.disks.posX.data(),
+                             gas.disks.posY.data(),
+                             gas.disks.velX.data(),
+                             gas.disks.velY.data(),
+                             i,
+                             1,
+                             n,
+                             contact,
+                             gas.guards.overlapsPassThrough};
+    earliestContactLanesOfTwo(query, k, best, partnerDisk, otherBest, otherPartnerDisk);
+    if (partnerDisk != 0) {
+        gas.predictions.time[i] = best;
+        gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    }
+    if (otherPartnerDisk != 0) {
+        gas.predictions.time[k] = otherBest;
+        gas.predictions.partner[k] = Partner::disk(otherPartnerDisk);
+    }
+}
+
+}  // namespace
+
+void predictDisks(Gas& gas, uint32_t disks) {
+    // Only disks the arrays hold.
+    disks &= (uint32_t{1} << MAX_PARTICLES) - 1;
+    while (disks != 0) {
+        const int16_t i = static_cast<int16_t>(__builtin_ctz(disks) + 1);
+        disks &= disks - 1;
+        if (disks == 0) return predictDisk(gas, i);
+        const int16_t k = static_cast<int16_t>(__builtin_ctz(disks) + 1);
+        disks &= disks - 1;
+        predictTwo(gas, i, k);
+    }
+}
+
 }  // namespace gasbox
