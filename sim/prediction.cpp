@@ -18,8 +18,8 @@ constexpr double WEAK_GRAVITY = 1e-250;
 
 // Vertical event under a pull toward `floorLine` (g > 0, y measured away from the floor).
 // Returns the time; sets hitsCeiling when the disk reaches `ceilLine` first.
-double verticalTime(double y, double vy, double g, double floorLine, double ceilLine,
-                    bool& hitsCeiling) {
+[[gnu::always_inline]] inline double verticalTime(double y, double vy, double g, double floorLine,
+                                                  double ceilLine, bool& hitsCeiling) {
     if (vy * vy <= CANCELLATION_LIMIT * g && g >= WEAK_GRAVITY) {
         const double u = vy / g;  // time to the top of the parabola
         const double dTop = u * u + (2 / g) * (y - ceilLine);
