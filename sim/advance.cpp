@@ -39,21 +39,38 @@ struct NextEvent {
 // choice as one pass keeping the first strictly smaller time, found with four independent
 // minima instead of one long chain of comparisons.
 NextEvent earliestEvent(const DiskReals& times, int16_t n) {
-    double m0 = times[1], m1 = times[1], m2 = times[1], m3 = times[1];
-    int16_t i = 2;
-    for (; i + 3 <= n; i += 4) {
-        m0 = times[i] < m0 ? times[i] : m0;
-        m1 = times[i + 1] < m1 ? times[i + 1] : m1;
-        m2 = times[i + 2] < m2 ? times[i + 2] : m2;
-        m3 = times[i + 3] < m3 ? times[i + 3] : m3;
+    const double* const t = times.data();
+    double m0;
+#if defined(__SSE2__)
+    // Two pairs of minima; minpd keeps its second operand unless the first is smaller, as
+    // below, so a NaN never replaces a number (and one in the first slot stays).
+    __m128d lo = _mm_set1_pd(t[0]), hi = lo;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        lo = _mm_min_pd(_mm_loadu_pd(t + i), lo);
+        hi = _mm_min_pd(_mm_loadu_pd(t + i + 2), hi);
     }
-    for (; i <= n; ++i) m0 = times[i] < m0 ? times[i] : m0;
+    for (; i + 2 <= n; i += 2) lo = _mm_min_pd(_mm_loadu_pd(t + i), lo);
+    lo = _mm_min_pd(hi, lo);
+    m0 = _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(lo, lo), lo));
+    for (; i < n; ++i) m0 = t[i] < m0 ? t[i] : m0;
+#else
+    double m1 = t[0], m2 = t[0], m3 = t[0];
+    m0 = t[0];
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        m0 = t[i] < m0 ? t[i] : m0;
+        m1 = t[i + 1] < m1 ? t[i + 1] : m1;
+        m2 = t[i + 2] < m2 ? t[i + 2] : m2;
+        m3 = t[i + 3] < m3 ? t[i + 3] : m3;
+    }
+    for (; i < n; ++i) m0 = t[i] < m0 ? t[i] : m0;
     m0 = m1 < m0 ? m1 : m0;
     m2 = m3 < m2 ? m3 : m2;
     m0 = m2 < m0 ? m2 : m0;
+#endif
     // The disks that hold it, one bit each, then the lowest: no branch on where it lies, which
     // no predictor can guess.
-    const double* const t = times.data();
     uint32_t holding = 0;
     int16_t disk = 1;
 #if defined(__SSE2__)
