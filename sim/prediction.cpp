@@ -77,8 +77,10 @@ inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t la
 
 }  // namespace
 
-void predictWallEvent(Gas& gas, int16_t i) {
-    if (!validDisk(i)) return;
+namespace {
+
+// The wall prediction of a valid disk, inlined where a disk is predicted in full.
+[[gnu::always_inline]] inline void wallEvent(Gas& gas, int16_t i) {
     const double x = gas.disks.posX[i];
     const double y = gas.disks.posY[i];
     const double vx = gas.disks.velX[i];
@@ -138,6 +140,12 @@ void predictWallEvent(Gas& gas, int16_t i) {
     gas.predictions.partner[i] = Partner::wall(wall);
 }
 
+}  // namespace
+
+void predictWallEvent(Gas& gas, int16_t i) {
+    if (validDisk(i)) wallEvent(gas, i);
+}
+
 double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     if (!validDisk(i) || !validDisk(j)) return NO_EVENT;
     double time = NO_EVENT;
@@ -149,7 +157,7 @@ double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
 void predictDisk(Gas& gas, int16_t i) {
     const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
-    predictWallEvent(gas, i);
+    wallEvent(gas, i);
     double best = gas.predictions.time[i];
     int16_t partnerDisk = 0;
     earliestContact(gas, i, 1, n, best, partnerDisk);
@@ -163,8 +171,8 @@ namespace {
 // Disks i and k, different and valid: their wall events, then both against all disks at once.
 void predictTwo(Gas& gas, int16_t i, int16_t k) {
     const int16_t n = activeDiskCount(gas.n);
-    predictWallEvent(gas, i);
-    predictWallEvent(gas, k);
+    wallEvent(gas, i);
+    wallEvent(gas, k);
     const double contact = gas.contactDistSq;
     if (!(contact > 0) || n < 1) return;
     double best = gas.predictions.time[i], otherBest = gas.predictions.time[k];
