@@ -154,47 +154,56 @@ double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     return time;
 }
 
+namespace {
+
+// Disk i's wall event (stored) replaced by the earliest pair `pairTime` with `partnerDisk` (0
+// for none) if that is strictly earlier. The pairs are searched against no bound: the earliest
+// pair strictly before the wall is the earliest pair of all when that is strictly before the
+// wall, so the choice is the same, and the pair search does not wait for the wall's roots.
+[[gnu::always_inline]] inline void wallOrPair(Gas& gas, int16_t i, double pairTime,
+                                              int16_t partnerDisk) {
+    if (partnerDisk != 0 && gas.predictions.time[i] > pairTime) {
+        gas.predictions.time[i] = pairTime;
+        gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    }
+}
+
+}  // namespace
+
 void predictDisk(Gas& gas, int16_t i) {
     const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
     wallEvent(gas, i);
-    double best = gas.predictions.time[i];
+    double best = HUGE_VAL;
     int16_t partnerDisk = 0;
     earliestContact(gas, i, 1, n, best, partnerDisk);
-    if (partnerDisk == 0) return;  // the wall comes first
-    gas.predictions.time[i] = best;
-    gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    wallOrPair(gas, i, best, partnerDisk);
 }
 
 namespace {
 
-// Disks i and k, different and valid: their wall events, then both against all disks at once.
+// Disks i and k, different and valid: their wall events, and both against all disks at once.
 void predictTwo(Gas& gas, int16_t i, int16_t k) {
     const int16_t n = activeDiskCount(gas.n);
     wallEvent(gas, i);
     wallEvent(gas, k);
-    const double contact = gas.contactDistSq;
-    if (!(contact > 0) || n < 1) return;
-    double best = gas.predictions.time[i], otherBest = gas.predictions.time[k];
+    double best = HUGE_VAL, otherBest = HUGE_VAL;
     int16_t partnerDisk = 0, otherPartnerDisk = 0;
-    const ContactQuery query{gas.disks.posX.data(),
-                             gas.disks.posY.data(),
-                             gas.disks.velX.data(),
-                             gas.disks.velY.data(),
-                             i,
-                             1,
-                             n,
-                             contact,
-                             gas.guards.overlapsPassThrough};
-    earliestContactLanesOfTwo(query, k, best, partnerDisk, otherBest, otherPartnerDisk);
-    if (partnerDisk != 0) {
-        gas.predictions.time[i] = best;
-        gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    const double contact = gas.contactDistSq;
+    if (contact > 0 && n >= 1) {
+        const ContactQuery query{gas.disks.posX.data(),
+                                 gas.disks.posY.data(),
+                                 gas.disks.velX.data(),
+                                 gas.disks.velY.data(),
+                                 i,
+                                 1,
+                                 n,
+                                 contact,
+                                 gas.guards.overlapsPassThrough};
+        earliestContactLanesOfTwo(query, k, best, partnerDisk, otherBest, otherPartnerDisk);
     }
-    if (otherPartnerDisk != 0) {
-        gas.predictions.time[k] = otherBest;
-        gas.predictions.partner[k] = Partner::disk(otherPartnerDisk);
-    }
+    wallOrPair(gas, i, best, partnerDisk);
+    wallOrPair(gas, k, otherBest, otherPartnerDisk);
 }
 
 }  // namespace
