@@ -39,22 +39,52 @@ struct NextEvent {
 // choice as one pass keeping the first strictly smaller time, found with four independent
 // minima instead of one long chain of comparisons.
 NextEvent earliestEvent(const DiskReals& times, int16_t n) {
-    double m0 = times[1], m1 = times[1], m2 = times[1], m3 = times[1];
-    int16_t i = 2;
-    for (; i + 3 <= n; i += 4) {
-        m0 = times[i] < m0 ? times[i] : m0;
-        m1 = times[i + 1] < m1 ? times[i + 1] : m1;
-        m2 = times[i + 2] < m2 ? times[i + 2] : m2;
-        m3 = times[i + 3] < m3 ? times[i + 3] : m3;
+    const double* const t = times.data();
+    double m0;
+#if defined(__SSE2__)
+    // Two pairs of minima; minpd keeps its second operand unless the first is smaller, as
+    // below, so a NaN never replaces a number (and one in the first slot stays).
+    __m128d lo = _mm_set1_pd(t[0]), hi = lo;
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        lo = _mm_min_pd(_mm_loadu_pd(t + i), lo);
+        hi = _mm_min_pd(_mm_loadu_pd(t + i + 2), hi);
     }
-    for (; i <= n; ++i) m0 = times[i] < m0 ? times[i] : m0;
+    for (; i + 2 <= n; i += 2) lo = _mm_min_pd(_mm_loadu_pd(t + i), lo);
+    lo = _mm_min_pd(hi, lo);
+    m0 = _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(lo, lo), lo));
+    for (; i < n; ++i) m0 = t[i] < m0 ? t[i] : m0;
+#else
+    double m1 = t[0], m2 = t[0], m3 = t[0];
+    m0 = t[0];
+    int i = 1;
+    for (; i + 4 <= n; i += 4) {
+        m0 = t[i] < m0 ? t[i] : m0;
+        m1 = t[i + 1] < m1 ? t[i + 1] : m1;
+        m2 = t[i + 2] < m2 ? t[i + 2] : m2;
+        m3 = t[i + 3] < m3 ? t[i + 3] : m3;
+    }
+    for (; i < n; ++i) m0 = t[i] < m0 ? t[i] : m0;
     m0 = m1 < m0 ? m1 : m0;
     m2 = m3 < m2 ? m3 : m2;
     m0 = m2 < m0 ? m2 : m0;
-    for (int16_t disk = 1; disk <= n; ++disk)
-        if (times[disk] == m0) return {times[disk], disk};
+#endif
+    // The disks that hold it, one bit each, then the lowest: no branch on where it lies, which
+    // no predictor can guess.
+    uint32_t holding = 0;
+    int16_t disk = 1;
+#if defined(__SSE2__)
+    const __m128d lowest = _mm_set1_pd(m0);
+    for (; disk + 1 <= n; disk += 2) {
+        const __m128d pair = _mm_loadu_pd(t + disk - 1);
+        holding |= static_cast<uint32_t>(_mm_movemask_pd(_mm_cmpeq_pd(pair, lowest))) << (disk - 1);
+    }
+#endif
+    for (; disk <= n; ++disk) holding |= static_cast<uint32_t>(t[disk - 1] == m0) << (disk - 1);
     // A NaN in the first slot would win the single pass, and matches nothing above.
-    return {times[1], 1};
+    if (holding == 0) return {times[1], 1};
+    const int16_t first = static_cast<int16_t>(__builtin_ctz(holding) + 1);
+    return {times[first], first};
 }
 
 // Every disk in one pass: as wide as the processor goes (the same operations in each lane).
@@ -199,12 +229,7 @@ void predictAll(Gas& gas, int16_t n) {
 // After the event of `disk` with `partner`: the disks whose stored prediction no longer holds.
 void predictStale(Gas& gas, int16_t n, int16_t disk, Partner partner) {
     const int16_t other = partner.isDisk() ? partner.diskNumber() : disk;
-    uint32_t due = staleDisks(gas.predictions.partner, n, disk, other);
-    while (due != 0) {
-        const int16_t i = static_cast<int16_t>(__builtin_ctz(due) + 1);
-        due &= due - 1;
-        predictDisk(gas, i);
-    }
+    predictDisks(gas, staleDisks(gas.predictions.partner, n, disk, other));
 }
 
 // A negative time flies every disk back to the moment of the event. A real fly-back (longer

@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GASBOX_X86_LANES 1
+#include <immintrin.h>
 #endif
 
 #include "sim/dynamics_limits.h"
@@ -54,15 +55,54 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     }
 }
 
-// The lanes: every partner's time without a branch, +inf where the pair does not meet (or the
-// time is no number), in a loop the compiler spreads over as many lanes as the processor
-// target allows; then the first strictly before best, as one pair at a time takes it. The
-// operations of each pair are those of contactScalar, in the same order.
-template <int LANES>
+// One bit per partner slot, read from a table so that the lanes can pick them up.
+constexpr auto SLOT_BITS = [] {
+    struct Bits {
+        uint64_t bit[MAX_PARTICLES];
+    } b{};
+    for (int m = 0; m < MAX_PARTICLES; ++m) b.bit[m] = uint64_t{1} << m;
+    return b;
+}();
+
+// The roots, square root and division (the slow operations), for the candidate partners only
+// (bit m for the partner in slot first + m), in the order of the partners, as one pair at a
+// time takes them; `ds` holds their discriminants. Whether a pair approaches and meets is
+// tested here exactly, so the lanes may hand over a few candidates more. b and a, needed only
+// beside the root, are computed again, to the same bits, rather than stored.
+[[gnu::always_inline]] inline void earliestOfCandidates(const ContactQuery& q, uint64_t candidates,
+                                                        const double* ds, double& best,
+                                                        int16_t& partner) {
+    const double contact = q.contactDistSq;
+    const double deep = GUARD_DEEP_OVERLAP * contact;
+    const int self = q.self - 1, first = q.first - 1;
+    const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
+    while (candidates != 0) {
+        const int m = __builtin_ctzll(candidates);
+        candidates &= candidates - 1;
+        const int j = first + m;
+        const double dx = xi - q.x[j];
+        const double dy = yi - q.y[j];
+        const double dvx = vxi - q.vx[j];
+        const double dvy = vyi - q.vy[j];
+        const double b = dx * dvx + dy * dvy;
+        const double a = dvx * dvx + dvy * dvy;
+        const double d = ds[m];
+        if (!((b < 0) & (a > EPS) & (d > 0))) continue;
+        const double tau = -(b + std::sqrt(d)) / a;
+        if (tau < 0 && q.passThrough && contact - dx * dx - dy * dy > deep) continue;
+        if (best > tau) {
+            best = tau;
+            partner = static_cast<int16_t>(q.first + m);
+        }
+    }
+}
+
+// The lanes: which partners approach and meet, every partner without a branch, in a loop the
+// compiler spreads over as many lanes as the processor target allows; then the roots of those.
+// The operations of each pair are those of contactScalar, in the same order.
 [[gnu::always_inline]] inline void contactLanes(const ContactQuery& q, double& best,
                                                 int16_t& partner) {
     const double contact = q.contactDistSq;
-    const double deep = GUARD_DEEP_OVERLAP * contact;
     // Slots in the arrays: disk number less one.
     const int self = q.self - 1, first = q.first - 1;
     const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
@@ -70,11 +110,11 @@ template <int LANES>
     const double* const py = q.y + first;
     const double* const pvx = q.vx + first;
     const double* const pvy = q.vy + first;
-    const bool passThrough = q.passThrough;
     const int count = q.last - q.first + 1;
     if (count < 1) return;
-    // Room for whole rows of lanes; the slots past the last partner never meet.
-    alignas(64) double taus[(MAX_PARTICLES + LANES - 1) / LANES * LANES];
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
+    uint64_t meets = 0;
+    alignas(64) double ds[MAX_PARTICLES];
     for (int m = 0; m < count; ++m) {
         const double dx = xi - px[m];
         const double dy = yi - py[m];
@@ -84,45 +124,119 @@ template <int LANES>
         const double a = dvx * dvx + dvy * dvy;
         const double rest = contact - dx * dx - dy * dy;
         const double d = b * b + a * rest;
-        const double tau = -(b + std::sqrt(d)) / a;
-        const bool through = passThrough & (tau < 0) & (rest > deep);
-        const bool meet = (b < 0) & (a > EPS) & (d > 0) & !through & (tau < HUGE_VAL);
-        taus[m] = meet ? tau : HUGE_VAL;
+        ds[m] = d;
+        const bool meet = (b < 0) & (a > EPS) & (d > 0);
+        meets |= SLOT_BITS.bit[m] & (uint64_t{0} - meet);
     }
-    const int slots = (count + LANES - 1) / LANES * LANES;
-    for (int m = count; m < slots; ++m) taus[m] = HUGE_VAL;
-    // The minimum by lanes (no time is a NaN here), then the first slot that holds it.
-    double lowest[LANES];
-    for (int l = 0; l < LANES; ++l) lowest[l] = taus[l];
-    for (int m = LANES; m < slots; m += LANES)
-        for (int l = 0; l < LANES; ++l)
-            lowest[l] = taus[m + l] < lowest[l] ? taus[m + l] : lowest[l];
-    double minimum = lowest[0];
-    for (int l = 1; l < LANES; ++l) minimum = lowest[l] < minimum ? lowest[l] : minimum;
-    if (!(best > minimum)) return;
-    for (int m = 0; m < count; ++m) {
-        if (taus[m] == minimum) {
-            best = taus[m];
-            partner = static_cast<int16_t>(q.first + m);
-            return;
-        }
-    }
+    earliestOfCandidates(q, meets, ds, best, partner);
 }
 
 #ifdef GASBOX_X86_LANES
 __attribute__((target("avx512f,prefer-vector-width=512"))) void contactAvx512(const ContactQuery& q,
                                                                               double& best,
                                                                               int16_t& partner) {
-    contactLanes<8>(q, best, partner);
+    contactLanes(q, best, partner);
 }
+
+// Four lanes written out: the candidates are the lanes where b has its sign bit set and d has
+// not, two instructions for the three comparisons and a mask (a NaN or a zero that slips
+// through is turned away with the exact test). The last partial row is the last four partners,
+// some of them a second time, to the same bits.
 __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& best,
                                                  int16_t& partner) {
-    contactLanes<4>(q, best, partner);
+    const int count = q.last - q.first + 1;
+    if (count < 4) return contactLanes(q, best, partner);
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
+    const int self = q.self - 1, first = q.first - 1;
+    const double* const px = q.x + first;
+    const double* const py = q.y + first;
+    const double* const pvx = q.vx + first;
+    const double* const pvy = q.vy + first;
+    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
+    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
+    const __m256d contact = _mm256_set1_pd(q.contactDistSq);
+    alignas(32) double ds[MAX_PARTICLES];
+    uint64_t candidates = 0;
+    for (int m = 0; m < count; m += 4) {
+        const int at = m + 4 <= count ? m : count - 4;
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(px + at));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(py + at));
+        const __m256d dvx = _mm256_sub_pd(vxi, _mm256_loadu_pd(pvx + at));
+        const __m256d dvy = _mm256_sub_pd(vyi, _mm256_loadu_pd(pvy + at));
+        const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+        const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+        const __m256d rest =
+            _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+        const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+        _mm256_storeu_pd(ds + at, d);
+        candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
+    }
+    earliestOfCandidates(q, candidates, ds, best, partner);
+}
+
+// Two disks against the same partners: each row of partners read once, the terms of both.
+__attribute__((target("avx2"))) void contactAvx2OfTwo(const ContactQuery& q, int other,
+                                                      double& best, int16_t& partner,
+                                                      double& otherBest, int16_t& otherPartner) {
+    ContactQuery qOther = q;
+    qOther.self = other;
+    const int count = q.last - q.first + 1;
+    if (count < 4) {
+        contactLanes(q, best, partner);
+        return contactLanes(qOther, otherBest, otherPartner);
+    }
+    GASBOX_EXPECT(count <= MAX_PARTICLES);
+    const int self = q.self - 1, first = q.first - 1;
+    const double* const px = q.x + first;
+    const double* const py = q.y + first;
+    const double* const pvx = q.vx + first;
+    const double* const pvy = q.vy + first;
+    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
+    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
+    const __m256d xo = _mm256_set1_pd(q.x[other - 1]), yo = _mm256_set1_pd(q.y[other - 1]);
+    const __m256d vxo = _mm256_set1_pd(q.vx[other - 1]), vyo = _mm256_set1_pd(q.vy[other - 1]);
+    const __m256d contact = _mm256_set1_pd(q.contactDistSq);
+    alignas(32) double ds[MAX_PARTICLES], dsOther[MAX_PARTICLES];
+    uint64_t candidates = 0, otherCandidates = 0;
+    for (int m = 0; m < count; m += 4) {
+        const int at = m + 4 <= count ? m : count - 4;
+        const __m256d x = _mm256_loadu_pd(px + at), y = _mm256_loadu_pd(py + at);
+        const __m256d vx = _mm256_loadu_pd(pvx + at), vy = _mm256_loadu_pd(pvy + at);
+        {
+            const __m256d dx = _mm256_sub_pd(xi, x);
+            const __m256d dy = _mm256_sub_pd(yi, y);
+            const __m256d dvx = _mm256_sub_pd(vxi, vx);
+            const __m256d dvy = _mm256_sub_pd(vyi, vy);
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+            const __m256d rest =
+                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+            _mm256_storeu_pd(ds + at, d);
+            candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
+        }
+        {
+            const __m256d dx = _mm256_sub_pd(xo, x);
+            const __m256d dy = _mm256_sub_pd(yo, y);
+            const __m256d dvx = _mm256_sub_pd(vxo, vx);
+            const __m256d dvy = _mm256_sub_pd(vyo, vy);
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+            const __m256d rest =
+                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+            _mm256_storeu_pd(dsOther + at, d);
+            otherCandidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b)))
+                               << at;
+        }
+    }
+    earliestOfCandidates(q, candidates, ds, best, partner);
+    earliestOfCandidates(qOther, otherCandidates, dsOther, otherBest, otherPartner);
 }
 #endif
 // Two lanes: what every x86-64 has (and the same body without lanes elsewhere).
 void contactSse2(const ContactQuery& q, double& best, int16_t& partner) {
-    contactLanes<2>(q, best, partner);
+    contactLanes(q, best, partner);
 }
 
 // The widest lanes the processor has. Without lanes (WebAssembly) one pair at a time.
@@ -165,6 +279,19 @@ bool selectContactKernel(ContactKernel k) {
     if (!available(k)) return false;
     activeKernel = k;
     return true;
+}
+
+void earliestContactLanesOfTwo(const ContactQuery& q, int other, double& best, int16_t& partner,
+                               double& otherBest, int16_t& otherPartner) {
+    if (q.last < q.first) return;
+#ifdef GASBOX_X86_LANES
+    if (activeKernel == ContactKernel::Avx2)
+        return contactAvx2OfTwo(q, other, best, partner, otherBest, otherPartner);
+#endif
+    ContactQuery qOther = q;
+    qOther.self = other;
+    earliestContactLanes(q, best, partner);
+    earliestContactLanes(qOther, otherBest, otherPartner);
 }
 
 void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner) {

@@ -26,6 +26,12 @@ struct ContactQuery {
 // number); equal times go to the lowest partner.
 void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner);
 
+// The same for two disks at once: q.self with best and partner, and disk `other` (not q.self)
+// with otherBest and otherPartner, against the same partners. One pass over the partners
+// serves both, and the two roots' waits overlap; the same bits as two calls.
+void earliestContactLanesOfTwo(const ContactQuery& q, int other, double& best, int16_t& partner,
+                               double& otherBest, int16_t& otherPartner);
+
 // Which kernel runs: the widest the processor has, unless a test asks for another.
 // Sse2 is the lanes' body at two lanes (every x86-64 processor).
 enum class ContactKernel { Scalar, Avx2, Avx512, Sse2 };

@@ -61,14 +61,19 @@ struct GasDef {
 };
 
 // Where the disks are and how they move: what a frame changes and what is drawn and counted.
+// Each array on a cache line of its own: the passes over every disk move whole rows of lanes,
+// none split between two lines.
 struct DiskState {
-    DiskReals posX, posY, velX, velY;
-    DiskReals mass;
+    alignas(64) DiskReals posX;
+    alignas(64) DiskReals posY;
+    alignas(64) DiskReals velX;
+    alignas(64) DiskReals velY;
+    alignas(64) DiskReals mass;
 };
 
 // Each disk's next event: its time from now, and its partner.
 struct Predictions {
-    DiskReals time;
+    alignas(64) DiskReals time;
     DiskPartners partner;
     // Disks 1..count hold a prediction; 0 at a run start and after a change of gravity.
     int16_t count = 0;

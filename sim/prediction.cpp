@@ -18,8 +18,8 @@ constexpr double WEAK_GRAVITY = 1e-250;
 
 // Vertical event under a pull toward `floorLine` (g > 0, y measured away from the floor).
 // Returns the time; sets hitsCeiling when the disk reaches `ceilLine` first.
-double verticalTime(double y, double vy, double g, double floorLine, double ceilLine,
-                    bool& hitsCeiling) {
+[[gnu::always_inline]] inline double verticalTime(double y, double vy, double g, double floorLine,
+                                                  double ceilLine, bool& hitsCeiling) {
     if (vy * vy <= CANCELLATION_LIMIT * g && g >= WEAK_GRAVITY) {
         const double u = vy / g;  // time to the top of the parabola
         const double dTop = u * u + (2 / g) * (y - ceilLine);
@@ -77,8 +77,10 @@ inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t la
 
 }  // namespace
 
-void predictWallEvent(Gas& gas, int16_t i) {
-    if (!validDisk(i)) return;
+namespace {
+
+// The wall prediction of a valid disk, inlined where a disk is predicted in full.
+[[gnu::always_inline]] inline void wallEvent(Gas& gas, int16_t i) {
     const double x = gas.disks.posX[i];
     const double y = gas.disks.posY[i];
     const double vx = gas.disks.velX[i];
@@ -138,6 +140,12 @@ void predictWallEvent(Gas& gas, int16_t i) {
     gas.predictions.partner[i] = Partner::wall(wall);
 }
 
+}  // namespace
+
+void predictWallEvent(Gas& gas, int16_t i) {
+    if (validDisk(i)) wallEvent(gas, i);
+}
+
 double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     if (!validDisk(i) || !validDisk(j)) return NO_EVENT;
     double time = NO_EVENT;
@@ -146,16 +154,71 @@ double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     return time;
 }
 
+namespace {
+
+// Disk i's wall event (stored) replaced by the earliest pair `pairTime` with `partnerDisk` (0
+// for none) if that is strictly earlier. The pairs are searched against no bound: the earliest
+// pair strictly before the wall is the earliest pair of all when that is strictly before the
+// wall, so the choice is the same, and the pair search does not wait for the wall's roots.
+[[gnu::always_inline]] inline void wallOrPair(Gas& gas, int16_t i, double pairTime,
+                                              int16_t partnerDisk) {
+    if (partnerDisk != 0 && gas.predictions.time[i] > pairTime) {
+        gas.predictions.time[i] = pairTime;
+        gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    }
+}
+
+}  // namespace
+
 void predictDisk(Gas& gas, int16_t i) {
     const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
-    predictWallEvent(gas, i);
-    double best = gas.predictions.time[i];
+    wallEvent(gas, i);
+    double best = HUGE_VAL;
     int16_t partnerDisk = 0;
     earliestContact(gas, i, 1, n, best, partnerDisk);
-    if (partnerDisk == 0) return;  // the wall comes first
-    gas.predictions.time[i] = best;
-    gas.predictions.partner[i] = Partner::disk(partnerDisk);
+    wallOrPair(gas, i, best, partnerDisk);
+}
+
+namespace {
+
+// Disks i and k, different and valid: their wall events, and both against all disks at once.
+void predictTwo(Gas& gas, int16_t i, int16_t k) {
+    const int16_t n = activeDiskCount(gas.n);
+    wallEvent(gas, i);
+    wallEvent(gas, k);
+    double best = HUGE_VAL, otherBest = HUGE_VAL;
+    int16_t partnerDisk = 0, otherPartnerDisk = 0;
+    const double contact = gas.contactDistSq;
+    if (contact > 0 && n >= 1) {
+        const ContactQuery query{gas.disks.posX.data(),
+                                 gas.disks.posY.data(),
+                                 gas.disks.velX.data(),
+                                 gas.disks.velY.data(),
+                                 i,
+                                 1,
+                                 n,
+                                 contact,
+                                 gas.guards.overlapsPassThrough};
+        earliestContactLanesOfTwo(query, k, best, partnerDisk, otherBest, otherPartnerDisk);
+    }
+    wallOrPair(gas, i, best, partnerDisk);
+    wallOrPair(gas, k, otherBest, otherPartnerDisk);
+}
+
+}  // namespace
+
+void predictDisks(Gas& gas, uint32_t disks) {
+    // Only disks the arrays hold.
+    disks &= (uint32_t{1} << MAX_PARTICLES) - 1;
+    while (disks != 0) {
+        const int16_t i = static_cast<int16_t>(__builtin_ctz(disks) + 1);
+        disks &= disks - 1;
+        if (disks == 0) return predictDisk(gas, i);
+        const int16_t k = static_cast<int16_t>(__builtin_ctz(disks) + 1);
+        disks &= disks - 1;
+        predictTwo(gas, i, k);
+    }
 }
 
 }  // namespace gasbox

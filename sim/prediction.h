@@ -14,5 +14,8 @@ void predictWallEvent(Gas& gas, int16_t i);
 double pairContactTime(const Gas& gas, int16_t i, int16_t j);
 // The full prediction of disk i: its wall event, replaced by a strictly earlier pair event.
 void predictDisk(Gas& gas, int16_t i);
+// Disks 1..MAX_PARTICLES (bit disk - 1) each predicted as predictDisk predicts it, two at a time
+// where they can share one pass over the partners.
+void predictDisks(Gas& gas, uint32_t disks);
 
 }  // namespace gasbox

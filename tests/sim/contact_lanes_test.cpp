@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace gasbox {
@@ -49,6 +50,17 @@ Answer run(ContactKernel k, const Gas25& g, int self, int first, int last, doubl
     return a;
 }
 
+// Disks self and other (array slots) in one call of the two-disk pass.
+std::pair<Answer, Answer> runTwo(ContactKernel k, const Gas25& g, int self, int other, int first,
+                                 int last, double contact, bool through, double best) {
+    EXPECT_TRUE(selectContactKernel(k));
+    const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self + 1,
+                         first + 1,  last + 1,   contact,     through};
+    Answer a{best, -7}, b{best / 3, -7};
+    earliestContactLanesOfTwo(q, other + 1, a.best, a.partner, b.best, b.partner);
+    return {a, b};
+}
+
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -73,6 +85,23 @@ class ContactKernels : public ::testing::Test {
                 << what << " kernel " << static_cast<int>(k) << ": " << got.best << " vs "
                 << ref.best << " self " << self << " range " << first << ".." << last;
             EXPECT_EQ(got.partner, ref.partner) << what << " kernel " << static_cast<int>(k);
+        }
+        // Two disks in one pass, with every kernel: each as its own call one pair at a time.
+        const int other = (self + 7) % 25;
+        const Answer refOther =
+            run(ContactKernel::Scalar, g, other, first, last, contact, through, best / 3);
+        std::vector<ContactKernel> all = wide();
+        all.push_back(ContactKernel::Scalar);
+        for (ContactKernel k : all) {
+            const auto [got, gotOther] =
+                runTwo(k, g, self, other, first, last, contact, through, best);
+            EXPECT_TRUE(sameBits(got.best, ref.best) && got.partner == ref.partner)
+                << what << " two disks, kernel " << static_cast<int>(k) << ": " << got.best
+                << " vs " << ref.best;
+            EXPECT_TRUE(sameBits(gotOther.best, refOther.best) &&
+                        gotOther.partner == refOther.partner)
+                << what << " two disks, the other, kernel " << static_cast<int>(k) << ": "
+                << gotOther.best << " vs " << refOther.best;
         }
     }
     ContactKernel initial_ = activeContactKernel();
