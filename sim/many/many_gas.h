@@ -8,8 +8,9 @@
 //   neighbour lists with a shell rebuilt when a disk leaves it and a cell grid used only for
 //   those rebuilds: F. Smallenburg, Eur. Phys. J. E 45, 22 (2022); the shells after
 //   A. Donev, S. Torquato, F. H. Stillinger, J. Comput. Phys. 202, 737 (2005);
-// - the event calendar of time blocks (a small heap for the current block, unsorted lists for
-//   the later ones, an overflow list): G. Paul, J. Comput. Phys. 221, 615 (2007).
+// - the event calendar of time blocks (the current block's few events side by side, scanned
+//   for the earliest; unsorted lists for the later ones; an overflow list): after G. Paul,
+//   J. Comput. Phys. 221, 615 (2007).
 
 #include <cstddef>
 #include <cstdint>
