@@ -138,6 +138,52 @@ __attribute__((target("avx512f,prefer-vector-width=512"))) void contactAvx512(co
     contactLanes(q, best, partner);
 }
 
+// A disk's position and velocity, in four lanes: one disk broadcast, or a row of partners.
+struct Lanes4 {
+    __m256d x, y, vx, vy;
+};
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes4 broadcastDisk(const ContactQuery& q,
+                                                                        int disk) {
+    const int slot = disk - 1;
+    return {_mm256_set1_pd(q.x[slot]), _mm256_set1_pd(q.y[slot]), _mm256_set1_pd(q.vx[slot]),
+            _mm256_set1_pd(q.vy[slot])};
+}
+// The partners' arrays from partner `first` on, and a row of four of them from `at`.
+struct PartnerArrays {
+    const double *x, *y, *vx, *vy;
+};
+inline PartnerArrays partnerArrays(const ContactQuery& q) {
+    const int first = q.first - 1;
+    return {q.x + first, q.y + first, q.vx + first, q.vy + first};
+}
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes4 partnerRow(const PartnerArrays& p,
+                                                                     int at) {
+    return {_mm256_loadu_pd(p.x + at), _mm256_loadu_pd(p.y + at), _mm256_loadu_pd(p.vx + at),
+            _mm256_loadu_pd(p.vy + at)};
+}
+// The terms of disk i against a row of partners, in contactScalar's order: the discriminants
+// stored at ds, the candidates returned one bit per lane.
+[[gnu::always_inline, gnu::target("avx2")]] inline uint64_t rowCandidates(const Lanes4& i,
+                                                                          const Lanes4& p,
+                                                                          __m256d contact,
+                                                                          double* ds) {
+    const __m256d dx = _mm256_sub_pd(i.x, p.x);
+    const __m256d dy = _mm256_sub_pd(i.y, p.y);
+    const __m256d dvx = _mm256_sub_pd(i.vx, p.vx);
+    const __m256d dvy = _mm256_sub_pd(i.vy, p.vy);
+    const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
+    const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
+    const __m256d rest =
+        _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
+    _mm256_storeu_pd(ds, d);
+    return static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b)));
+}
+// The first slot of each row: whole rows, then the last four partners.
+[[gnu::always_inline]] inline int rowStart(int m, int count) {
+    return m + 4 <= count ? m : count - 4;
+}
+
 // Four lanes written out: the candidates are the lanes where b has its sign bit set and d has
 // not, two instructions for the three comparisons and a mask (a NaN or a zero that slips
 // through is turned away with the exact test). The last partial row is the last four partners,
@@ -147,29 +193,14 @@ __attribute__((target("avx2"))) void contactAvx2(const ContactQuery& q, double& 
     const int count = q.last - q.first + 1;
     if (count < 4) return contactLanes(q, best, partner);
     GASBOX_EXPECT(count <= MAX_PARTICLES);
-    const int self = q.self - 1, first = q.first - 1;
-    const double* const px = q.x + first;
-    const double* const py = q.y + first;
-    const double* const pvx = q.vx + first;
-    const double* const pvy = q.vy + first;
-    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
-    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
+    const Lanes4 disk = broadcastDisk(q, q.self);
+    const PartnerArrays partners = partnerArrays(q);
     const __m256d contact = _mm256_set1_pd(q.contactDistSq);
     alignas(32) double ds[MAX_PARTICLES];
     uint64_t candidates = 0;
     for (int m = 0; m < count; m += 4) {
-        const int at = m + 4 <= count ? m : count - 4;
-        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(px + at));
-        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(py + at));
-        const __m256d dvx = _mm256_sub_pd(vxi, _mm256_loadu_pd(pvx + at));
-        const __m256d dvy = _mm256_sub_pd(vyi, _mm256_loadu_pd(pvy + at));
-        const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
-        const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
-        const __m256d rest =
-            _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
-        const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
-        _mm256_storeu_pd(ds + at, d);
-        candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
+        const int at = rowStart(m, count);
+        candidates |= rowCandidates(disk, partnerRow(partners, at), contact, ds + at) << at;
     }
     earliestOfCandidates(q, candidates, ds, best, partner);
 }
@@ -186,49 +217,16 @@ __attribute__((target("avx2"))) void contactAvx2OfTwo(const ContactQuery& q, int
         return contactLanes(qOther, otherBest, otherPartner);
     }
     GASBOX_EXPECT(count <= MAX_PARTICLES);
-    const int self = q.self - 1, first = q.first - 1;
-    const double* const px = q.x + first;
-    const double* const py = q.y + first;
-    const double* const pvx = q.vx + first;
-    const double* const pvy = q.vy + first;
-    const __m256d xi = _mm256_set1_pd(q.x[self]), yi = _mm256_set1_pd(q.y[self]);
-    const __m256d vxi = _mm256_set1_pd(q.vx[self]), vyi = _mm256_set1_pd(q.vy[self]);
-    const __m256d xo = _mm256_set1_pd(q.x[other - 1]), yo = _mm256_set1_pd(q.y[other - 1]);
-    const __m256d vxo = _mm256_set1_pd(q.vx[other - 1]), vyo = _mm256_set1_pd(q.vy[other - 1]);
+    const Lanes4 disk = broadcastDisk(q, q.self), otherDisk = broadcastDisk(q, other);
+    const PartnerArrays partners = partnerArrays(q);
     const __m256d contact = _mm256_set1_pd(q.contactDistSq);
     alignas(32) double ds[MAX_PARTICLES], dsOther[MAX_PARTICLES];
     uint64_t candidates = 0, otherCandidates = 0;
     for (int m = 0; m < count; m += 4) {
-        const int at = m + 4 <= count ? m : count - 4;
-        const __m256d x = _mm256_loadu_pd(px + at), y = _mm256_loadu_pd(py + at);
-        const __m256d vx = _mm256_loadu_pd(pvx + at), vy = _mm256_loadu_pd(pvy + at);
-        {
-            const __m256d dx = _mm256_sub_pd(xi, x);
-            const __m256d dy = _mm256_sub_pd(yi, y);
-            const __m256d dvx = _mm256_sub_pd(vxi, vx);
-            const __m256d dvy = _mm256_sub_pd(vyi, vy);
-            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
-            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
-            const __m256d rest =
-                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
-            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
-            _mm256_storeu_pd(ds + at, d);
-            candidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b))) << at;
-        }
-        {
-            const __m256d dx = _mm256_sub_pd(xo, x);
-            const __m256d dy = _mm256_sub_pd(yo, y);
-            const __m256d dvx = _mm256_sub_pd(vxo, vx);
-            const __m256d dvy = _mm256_sub_pd(vyo, vy);
-            const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, dvx), _mm256_mul_pd(dy, dvy));
-            const __m256d a = _mm256_add_pd(_mm256_mul_pd(dvx, dvx), _mm256_mul_pd(dvy, dvy));
-            const __m256d rest =
-                _mm256_sub_pd(_mm256_sub_pd(contact, _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dy, dy));
-            const __m256d d = _mm256_add_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(a, rest));
-            _mm256_storeu_pd(dsOther + at, d);
-            otherCandidates |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_andnot_pd(d, b)))
-                               << at;
-        }
+        const int at = rowStart(m, count);
+        const Lanes4 row = partnerRow(partners, at);
+        candidates |= rowCandidates(disk, row, contact, ds + at) << at;
+        otherCandidates |= rowCandidates(otherDisk, row, contact, dsOther + at) << at;
     }
     earliestOfCandidates(q, candidates, ds, best, partner);
     earliestOfCandidates(qOther, otherCandidates, dsOther, otherBest, otherPartner);

@@ -59,20 +59,21 @@ constexpr double WEAK_GRAVITY = 1e-250;
 // A disk never meets itself: its b is 0. Point disks (R <= 0) never touch. Once the run has
 // jammed (a box too full for its disks, collisions of overlapping disks going round without
 // time passing) disks that overlap by more than round-off pass through each other.
+ContactQuery contactQuery(const Gas& gas, int16_t i, int16_t first, int16_t last) {
+    return ContactQuery{gas.disks.posX.data(),
+                        gas.disks.posY.data(),
+                        gas.disks.velX.data(),
+                        gas.disks.velY.data(),
+                        i,
+                        first,
+                        last,
+                        gas.contactDistSq,
+                        gas.guards.overlapsPassThrough};
+}
 inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last, double& best,
                             int16_t& partnerDisk) {
-    const double contact = gas.contactDistSq;
-    if (!(contact > 0)) return;
-    const ContactQuery query{gas.disks.posX.data(),
-                             gas.disks.posY.data(),
-                             gas.disks.velX.data(),
-                             gas.disks.velY.data(),
-                             i,
-                             first,
-                             last,
-                             contact,
-                             gas.guards.overlapsPassThrough};
-    earliestContactLanes(query, best, partnerDisk);
+    if (!(gas.contactDistSq > 0)) return;
+    earliestContactLanes(contactQuery(gas, i, first, last), best, partnerDisk);
 }
 
 }  // namespace
@@ -189,18 +190,10 @@ void predictTwo(Gas& gas, int16_t i, int16_t k) {
     wallEvent(gas, k);
     double best = HUGE_VAL, otherBest = HUGE_VAL;
     int16_t partnerDisk = 0, otherPartnerDisk = 0;
-    const double contact = gas.contactDistSq;
-    if (contact > 0 && n >= 1) {
-        const ContactQuery query{gas.disks.posX.data(),
-                                 gas.disks.posY.data(),
-                                 gas.disks.velX.data(),
-                                 gas.disks.velY.data(),
-                                 i,
-                                 1,
-                                 n,
-                                 contact,
-                                 gas.guards.overlapsPassThrough};
-        earliestContactLanesOfTwo(query, k, best, partnerDisk, otherBest, otherPartnerDisk);
+    // As earliestContact, for both.
+    if (gas.contactDistSq > 0) {
+        earliestContactLanesOfTwo(contactQuery(gas, i, 1, n), k, best, partnerDisk, otherBest,
+                                  otherPartnerDisk);
     }
     wallOrPair(gas, i, best, partnerDisk);
     wallOrPair(gas, k, otherBest, otherPartnerDisk);
