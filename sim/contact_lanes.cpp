@@ -14,6 +14,20 @@ namespace gasbox {
 
 namespace {
 
+// The terms of a pair, written once so that every kernel does them in the same order: the
+// difference of positions and of velocities, b = d.dv and a = |dv|^2.
+struct PairTerms {
+    double dx, dy, b, a;
+};
+[[gnu::always_inline]] inline PairTerms pairTerms(double xi, double yi, double vxi, double vyi,
+                                                  double x, double y, double vx, double vy) {
+    const double dx = xi - x;
+    const double dy = yi - y;
+    const double dvx = vxi - vx;
+    const double dvy = vyi - vy;
+    return {dx, dy, dx * dvx + dy * dvy, dvx * dvx + dvy * dvy};
+}
+
 // One partner at a time: the terms of every partner first, without branches, then the roots
 // only for the few pairs that approach and meet. A disk never meets itself: its b is 0.
 void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
@@ -23,12 +37,7 @@ void contactScalar(const ContactQuery& q, double& best, int16_t& partner) {
     const double xi = q.x[self], yi = q.y[self], vxi = q.vx[self], vyi = q.vy[self];
     double bs[MAX_PARTICLES], as[MAX_PARTICLES], ds[MAX_PARTICLES], rests[MAX_PARTICLES];
     for (int j = first; j <= last; ++j) {
-        const double dx = xi - q.x[j];
-        const double dy = yi - q.y[j];
-        const double dvx = vxi - q.vx[j];
-        const double dvy = vyi - q.vy[j];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
+        const auto [dx, dy, b, a] = pairTerms(xi, yi, vxi, vyi, q.x[j], q.y[j], q.vx[j], q.vy[j]);
         const double rest = contact - dx * dx - dy * dy;
         bs[j] = b;
         as[j] = a;
@@ -80,12 +89,7 @@ constexpr auto SLOT_BITS = [] {
         const int m = __builtin_ctzll(candidates);
         candidates &= candidates - 1;
         const int j = first + m;
-        const double dx = xi - q.x[j];
-        const double dy = yi - q.y[j];
-        const double dvx = vxi - q.vx[j];
-        const double dvy = vyi - q.vy[j];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
+        const auto [dx, dy, b, a] = pairTerms(xi, yi, vxi, vyi, q.x[j], q.y[j], q.vx[j], q.vy[j]);
         const double d = ds[m];
         if (!((b < 0) & (a > EPS) & (d > 0))) continue;
         const double tau = -(b + std::sqrt(d)) / a;
@@ -116,12 +120,7 @@ constexpr auto SLOT_BITS = [] {
     uint64_t meets = 0;
     alignas(64) double ds[MAX_PARTICLES];
     for (int m = 0; m < count; ++m) {
-        const double dx = xi - px[m];
-        const double dy = yi - py[m];
-        const double dvx = vxi - pvx[m];
-        const double dvy = vyi - pvy[m];
-        const double b = dx * dvx + dy * dvy;
-        const double a = dvx * dvx + dvy * dvy;
+        const auto [dx, dy, b, a] = pairTerms(xi, yi, vxi, vyi, px[m], py[m], pvx[m], pvy[m]);
         const double rest = contact - dx * dx - dy * dy;
         const double d = b * b + a * rest;
         ds[m] = d;
