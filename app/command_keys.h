@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/experiment.h"
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 #include "sim/start_limits.h"
 #include "ui/table/param_table.h"
 

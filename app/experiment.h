@@ -6,8 +6,8 @@
 
 #include "app/frame_work.h"
 #include "sim/gas.h"
-#include "sim/view/collision_click.h"
-#include "sim/view/particle_view.h"
+#include "view/collision_click.h"
+#include "view/particle_view.h"
 
 namespace gasbox {
 

@@ -4,7 +4,7 @@
 #include "platform/machine/keyboard.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
-#include "sim/view/particle_view.h"
+#include "view/particle_view.h"
 #include "ui/windows/checks.h"
 #include "ui/windows/mouse.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/one_based_array.h"
-#include "platform/pstring.h"
+#include "platform/base/one_based_array.h"
+#include "platform/base/pstring.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {

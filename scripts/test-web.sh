@@ -39,7 +39,7 @@ rm -rf "$out"
 mkdir -p "$out"
 export NODE_PATH="$PWD/$modules/node_modules"
 export GASBOX_SITE="$PWD/$web/site" GASBOX_NATIVE="$PWD/$native/app/gasbox" GASBOX_WEB_OUT="$PWD/$out"
-export GASBOX_SIM="$PWD/$native/sim/gasbox-sim"
+export GASBOX_SIM="$PWD/$native/cli/gasbox-sim"
 node tests/web/keys_test.js
 node tests/web/links_test.js
 node tests/web/weight_test.js

@@ -13,6 +13,6 @@ fi
 cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target gasbox-sim -j"$(nproc)"
 mkdir -p docs
-"$build/sim/gasbox-sim" --n 5 --radius 15 --gravity 0 --frames 400000 --skip 1000 --every 0 \
+"$build/cli/gasbox-sim" --n 5 --radius 15 --gravity 0 --frames 400000 --skip 1000 --every 0 \
   --plot docs/gasbox-sim-five-disks.png
 echo "wrote docs/gasbox-sim-five-disks.png"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/one_based_array.h"
+#include "platform/base/one_based_array.h"
 #include "sim/gas_observer.h"
 #include "sim/partner.h"
 

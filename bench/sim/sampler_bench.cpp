@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/advance.h"
-#include "sim/cli/distributions.h"
-#include "sim/cli/sampler.h"
+#include "laws/distributions.h"
+#include "laws/sampler.h"
 #include "sim/gas.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct Frames {
     static constexpr int COUNT = 1024;
     int n = 0;
     std::vector<double> y, vx, vy;  // frame after frame, disks 1..n of each
-    gasbox::cli::GasSetup setup;
+    gasbox::laws::GasSetup setup;
 };
 
 Frames record(int16_t n, double radius, double gravity) {
@@ -55,8 +55,8 @@ void BM_SamplerFrames(benchmark::State& state) {
     const Frames frames =
         record(static_cast<int16_t>(state.range(0)), static_cast<double>(state.range(1)),
                static_cast<double>(state.range(2)));
-    const gasbox::cli::GasLaws laws(frames.setup);
-    gasbox::cli::DistributionSampler sampler(laws, 40);
+    const gasbox::laws::GasLaws laws(frames.setup);
+    gasbox::laws::DistributionSampler sampler(laws, 40);
     const int n = frames.n;
     size_t f = 0;
     for (auto _ : state) {
@@ -64,7 +64,7 @@ void BM_SamplerFrames(benchmark::State& state) {
         sampler.add(frames.y.data() + at, frames.vx.data() + at, frames.vy.data() + at, n);
         f = f + 1 == Frames::COUNT ? 0 : f + 1;
     }
-    benchmark::DoNotOptimize(sampler.count(gasbox::cli::Quantity::Vx, 20));
+    benchmark::DoNotOptimize(sampler.count(gasbox::laws::Quantity::Vx, 20));
     const double samples = static_cast<double>(state.iterations()) * n;
     // Shown with its SI prefix: "10n" is 10 ns per disk and frame.
     state.counters["time/sample"] =

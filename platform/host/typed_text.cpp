@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 
 namespace platform {
 

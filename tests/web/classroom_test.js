@@ -16,7 +16,7 @@ const { spawnSync } = require('child_process');
 const { chromium } = require('playwright-core');
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
-const SIM = path.resolve(process.env.GASBOX_SIM || 'build/web-native/sim/gasbox-sim');
+const SIM = path.resolve(process.env.GASBOX_SIM || 'build/web-native/cli/gasbox-sim');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
 const AXE = require.resolve('axe-core/axe.min.js');

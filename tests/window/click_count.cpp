@@ -9,7 +9,7 @@
 #include "platform/machine/speaker.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
-#include "sim/view/collision_click.h"
+#include "view/collision_click.h"
 #include "tests/support/recording_speaker.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "platform/machine/files.h"
 #include "platform/machine/key_codes.h"
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 
 namespace gasbox {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/machine/key_codes.h"
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 #include "ui/input/key_source.h"
 #include "ui/text/font.h"
 #include "ui/windows/screen.h"

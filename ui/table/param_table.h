@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 #include "ui/table/param_table.h"
 #include "ui/text/font.h"
 #include "ui/windows/screen.h"

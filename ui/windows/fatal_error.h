@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 
 namespace gasbox {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 #include "ui/windows/frame_style.h"
 
 namespace gasbox {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/advance.h"
-#include "sim/cli/distributions.h"
+#include "laws/distributions.h"
 #include "sim/gas.h"
 #include "sim/start_limits.h"
 #ifdef GASBOX_WITH_MANY
@@ -77,7 +77,7 @@ struct Module {
     int startError = 0;
 #endif
     std::vector<double> x, y, vx, vy;
-    // The laws: energy above the ground state and the exponent base (see sim/cli's laws).
+    // The laws: energy above the ground state and the exponent base (see laws/).
     double freeEnergy = 0, alpha = 0, lower = 0, upper = 0;
     bool finiteN = false;
 };
@@ -341,7 +341,7 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
             case 0:
             case 1: {
                 const double a = m.alpha - 0.5;
-                return cli::incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
+                return laws::incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
             }
             case 2: {
                 const double u = clamp01(x / vmax);

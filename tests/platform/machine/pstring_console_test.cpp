@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/machine/console.h"
-#include "platform/pstring.h"
+#include "platform/base/pstring.h"
 
 namespace {
 

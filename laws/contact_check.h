@@ -1,0 +1,19 @@
+#pragma once
+// An independent look at the disks at the end of a run: how close the nearest two centres are,
+// from the positions alone (a grid of its own, not the engine's lists).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gasbox::laws {
+
+struct Closest {
+    double overContact = 0.0;  // the nearest centres' distance over 2R (inf for one disk)
+    uint64_t closer = 0;       // pairs nearer than 2R (1 - tolerance)
+};
+
+// Centres in [0, width] x [0, height]; a periodic box measures to the nearest image.
+Closest closestPair(const double* x, const double* y, size_t n, double radius, double width,
+                    double height, bool periodic, double tolerance);
+
+}  // namespace gasbox::laws
