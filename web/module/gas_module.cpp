@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "sim/advance.h"
 #include "laws/distributions.h"
+#include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/start_limits.h"
 #ifdef GASBOX_WITH_MANY
