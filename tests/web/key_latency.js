@@ -9,7 +9,7 @@
 const {
   serve, SITE, launch, openPage, waitState, waitFrames, recordsBytes, tableEdit, HEAVY, KEY,
 } = require('./page_driver.js');
-const { toBase64Url } = require('../../web/links.js');
+let toBase64Url;  // the page's own module, loaded as the page loads it
 
 const PRESSES = Number(process.env.PRESSES || 12);
 const link = (records) => '#demo=' + toBase64Url(recordsBytes(records));
@@ -32,6 +32,7 @@ function stats(values) {
 }
 
 (async () => {
+  ({ toBase64Url } = await import('../../web/links.js'));
   const site = await serve(SITE);
   const browser = await launch();
   console.log(`the page in ${SITE}`);
@@ -40,12 +41,12 @@ function stats(values) {
     const { page, context } = await openPage(browser, site.base, '?lang=en' + hash, { ready: 'page' });
     await waitState(page, ready, 60000);
     if (moving) await waitFrames(page, 2);
-    await page.evaluate(() => {
+    await page.evaluate(async () => {
       const probe = { keys: [], draws: [], states: [] };
       window.probe = probe;
       document.getElementById('screen').addEventListener('keydown',
         (e) => probe.keys.push({ key: e.key === ' ' ? 'Space' : e.key, at: e.timeStamp, handled: performance.now() }), true);
-      const screen = window.gasboxPage.screen;
+      const screen = (await import('./gasbox-page.js')).page.screen;
       const draw = screen.draw.bind(screen);
       screen.draw = (...a) => { probe.draws.push(performance.now()); draw(...a); };
       const status = document.getElementById('status');
