@@ -73,7 +73,10 @@ async function openView(address, options = DESKTOP) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + address);
   await page.waitForFunction((m) => m.view, await viewModule(page));
   return { page, context, problems };

@@ -62,7 +62,10 @@ async function openPage(browser, base, query, { options = DESKTOP, ready = 'fram
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + PAGE + query);
   if (ready === 'frames')
     await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));

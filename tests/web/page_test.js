@@ -78,7 +78,10 @@ async function openPage(query, options = DESKTOP) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + 'classic.html' + query);
   await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
   return { page, context, problems };
