@@ -4,12 +4,16 @@
 // does not. A file is kept once, under its path: the page's query only carries settings.
 'use strict';
 
-const CACHE = 'gasbox-2';
+const CACHE = 'gasbox-3';
+// The classic screen's files, then the classroom view's (the modules each page imports).
 const FILES = [
-  './', 'index.html', 'gasbox-page.js', 'keys.js', 'texts.js', 'links.js', 'gasbox.js',
+  'classic.html', 'gasbox-page.js', 'keys.js', 'texts.js', 'links.js', 'lang.js', 'gasbox.js',
   'gasbox.wasm', 'manifest.webmanifest', 'gasbox-64.png', 'gasbox-128.png', 'gasbox-256.png',
-  'classic.html', 'classroom.js', 'classroom-charts.js', 'classroom-texts.js', 'classroom.css',
-  'gasbox-gas.js', 'gasbox-gas.wasm', 'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
+  'demos/maxwell.dem', 'demos/barometric.dem', 'demos/click.dem',
+  './', 'index.html', 'classroom.js', 'classroom-numbers.js', 'classroom-gas.js',
+  'classroom-histograms.js', 'classroom-charts.js', 'classroom-readouts.js', 'classroom-box.js',
+  'classroom-controls.js', 'classroom-links.js', 'classroom-texts.js', 'classroom.css',
+  'gasbox-gas.js', 'gasbox-gas.wasm',
 ];
 
 // Every fetch of the worker asks the server: a copy the browser keeps may be of an older build.

@@ -1,53 +1,52 @@
 // The page's own words in English and Russian. The program's texts follow the same choice
 // through GASBOX_LANG.
-(function (root) {
-  'use strict';
 
-  const TEXTS = {
-    en: {
-      title: 'gasbox: a gas of hard disks',
-      restart: 'Restart',
-      record: 'Record from the start',
-      recordTip: 'Restart with a recording of every key from the first frame',
-      download: 'Download UNKNOWN.DEM',
-      play: 'Play a recording\u2026',
-      share: 'Share this recording',
-      keys: 'Keys',
-      keysTip: 'On-screen keys',
-      fullscreen: 'Full screen',
-      language: 'Language',
-      loading: 'Loading\u2026',
-      running: 'Running. Tab edits the table, Alt-F5 starts a recording of the keys.',
-      recording: 'Recording the keys into UNKNOWN.DEM: Alt-F8 ends it.',
-      replaying: 'Playing a recording; a key of yours ends it and goes to the program.',
-      replayingDemo: 'Playing the demo \u201c{name}\u201d; a key of yours ends it and goes to the ' +
-        'program.',
-      paused: 'Paused: any key goes on.',
-      ended: 'The program ended (exit code {code}). Restart runs it again.',
-      noRecording: 'No recording in this run yet: Alt-F5 starts one, Alt-F8 ends it.',
-      shareReady: 'A link that replays this recording from the start:',
-      shareCopied: 'Copied.',
-      shareNotFromStart: '(It was begun during a run, so it may lead elsewhere from the start; ' +
-        '\u201cRecord from the start\u201d makes one that replays exactly.)',
-      badLink: 'This link\u2019s recording cannot be played ({why}), so the program started plainly.',
-      badBase64: 'it is not base64url text',
-      badEmpty: 'it is empty',
-      badLength: 'its {bytes} bytes are not whole 6-byte key records',
-      badSize: 'it is longer than {max} keys',
-      shareRefused: 'This recording cannot go into a link ({why}). Download it instead: ' +
-        '\u201cPlay a recording\u2026\u201d plays the file.',
-      badQuery: 'Part of this address cannot be read ({parts}), so it was left out.',
-      endAsk: 'End?',
-      close: 'Close',
-      endTip: 'End ends the program: tap again to send it',
-      demoMaxwell: 'Maxwell distribution',
-      demoBarometric: 'Barometric distribution',
-      demoClick: 'Collisions you can hear',
-      demoMaxwellNote: '25 disks without gravity: the vx histogram fills up under the Maxwell curve',
-      demoBarometricNote: '25 smaller disks under strong gravity: the heights fall off with the ' +
-        'barometric curve',
-      demoClickNote: 'three disks with Sound = 1: a click at every collision of two of them',
-      about: `
+const TEXTS = {
+  en: {
+    title: 'gasbox: a gas of hard disks',
+    classroomView: 'Classroom view',
+    restart: 'Restart',
+    record: 'Record from the start',
+    recordTip: 'Restart with a recording of every key from the first frame',
+    download: 'Download UNKNOWN.DEM',
+    play: 'Play a recording\u2026',
+    share: 'Share this recording',
+    keys: 'Keys',
+    keysTip: 'On-screen keys',
+    fullscreen: 'Full screen',
+    language: 'Language',
+    loading: 'Loading\u2026',
+    running: 'Running. Tab edits the table, Alt-F5 starts a recording of the keys.',
+    recording: 'Recording the keys into UNKNOWN.DEM: Alt-F8 ends it.',
+    replaying: 'Playing a recording; a key of yours ends it and goes to the program.',
+    replayingDemo: 'Playing the demo \u201c{name}\u201d; a key of yours ends it and goes to the ' +
+      'program.',
+    paused: 'Paused: any key goes on.',
+    ended: 'The program ended (exit code {code}). Restart runs it again.',
+    noRecording: 'No recording in this run yet: Alt-F5 starts one, Alt-F8 ends it.',
+    shareReady: 'A link that replays this recording from the start:',
+    shareCopied: 'Copied.',
+    shareNotFromStart: '(It was begun during a run, so it may lead elsewhere from the start; ' +
+      '\u201cRecord from the start\u201d makes one that replays exactly.)',
+    badLink: 'This link\u2019s recording cannot be played ({why}), so the program started plainly.',
+    badBase64: 'it is not base64url text',
+    badEmpty: 'it is empty',
+    badLength: 'its {bytes} bytes are not whole 6-byte key records',
+    badSize: 'it is longer than {max} keys',
+    shareRefused: 'This recording cannot go into a link ({why}). Download it instead: ' +
+      '\u201cPlay a recording\u2026\u201d plays the file.',
+    badQuery: 'Part of this address cannot be read ({parts}), so it was left out.',
+    endAsk: 'End?',
+    close: 'Close',
+    endTip: 'End ends the program: tap again to send it',
+    demoMaxwell: 'Maxwell distribution',
+    demoBarometric: 'Barometric distribution',
+    demoClick: 'Collisions you can hear',
+    demoMaxwellNote: '25 disks without gravity: the vx histogram fills up under the Maxwell curve',
+    demoBarometricNote: '25 smaller disks under strong gravity: the heights fall off with the ' +
+      'barometric curve',
+    demoClickNote: 'three disks with Sound = 1: a click at every collision of two of them',
+    about: `
 <h2>What this is</h2>
 <p>A box holds 1 to 25 hard disks. They fly under gravity and collide elastically with each
 other and with the walls, computed exactly from one collision to the next. Beside the box the
@@ -83,50 +82,51 @@ recording\u201d turns it into a link</dd>
 <p>Each one types its settings into the table from the start of the program; then the keys
 are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
 `,
-    },
-    ru: {
-      title: 'gasbox: газ твёрдых дисков',
-      restart: 'Сначала',
-      record: 'Запись с начала',
-      recordTip: 'Начать заново и записывать все клавиши с первого кадра',
-      download: 'Скачать UNKNOWN.DEM',
-      play: 'Проиграть запись\u2026',
-      share: 'Ссылка на запись',
-      keys: 'Клавиши',
-      keysTip: 'Клавиши на экране',
-      fullscreen: 'Во весь экран',
-      language: 'Язык',
-      loading: 'Загрузка\u2026',
-      running: 'Работает. Tab \u2014 правка таблицы, Alt-F5 \u2014 запись клавиш.',
-      recording: 'Клавиши записываются в UNKNOWN.DEM; Alt-F8 \u2014 конец записи.',
-      replaying: 'Идёт запись; ваша клавиша прерывает её и идёт программе.',
-      replayingDemo: 'Идёт опыт \u00ab{name}\u00bb; ваша клавиша прерывает его и идёт программе.',
-      paused: 'Пауза: любая клавиша \u2014 дальше.',
-      ended: 'Программа завершилась (код {code}). \u00abСначала\u00bb запускает её снова.',
-      noRecording: 'Записи ещё нет: Alt-F5 начинает её, Alt-F8 заканчивает.',
-      shareReady: 'Ссылка, которая проигрывает эту запись с начала:',
-      shareCopied: 'Скопировано.',
-      shareNotFromStart: '(Она начата посреди опыта и с начала программы может пойти иначе; ' +
-        '\u00abЗапись с начала\u00bb даёт запись, которая повторяется точно.)',
-      badLink: 'Запись из этой ссылки проиграть нельзя ({why}), программа запущена как обычно.',
-      badBase64: 'это не текст base64url',
-      badEmpty: 'она пуста',
-      badLength: 'её {bytes} байт \u2014 не целое число 6-байтовых записей клавиш',
-      badSize: 'в ней больше {max} клавиш',
-      shareRefused: 'Эту запись нельзя передать ссылкой ({why}). Скачайте её: ' +
-        '\u00abПроиграть запись\u2026\u00bb проигрывает файл.',
-      badQuery: 'Часть адреса не читается ({parts}) и пропущена.',
-      endAsk: 'Конец?',
-      close: 'Закрыть',
-      endTip: 'End завершает программу: нажмите ещё раз, чтобы отправить',
-      demoMaxwell: 'Распределение Максвелла',
-      demoBarometric: 'Барометрическое распределение',
-      demoClick: 'Столкновения на слух',
-      demoMaxwellNote: '25 дисков без тяжести: гистограмма vx заполняется под кривой Максвелла',
-      demoBarometricNote: '25 дисков поменьше при сильной тяжести: высоты убывают вместе с ' +
-        'барометрической кривой',
-      demoClickNote: 'три диска и Sound = 1: щелчок при каждом столкновении двух из них',
-      about: `
+  },
+  ru: {
+    title: 'gasbox: газ твёрдых дисков',
+    classroomView: 'Вид для класса',
+    restart: 'Сначала',
+    record: 'Запись с начала',
+    recordTip: 'Начать заново и записывать все клавиши с первого кадра',
+    download: 'Скачать UNKNOWN.DEM',
+    play: 'Проиграть запись\u2026',
+    share: 'Ссылка на запись',
+    keys: 'Клавиши',
+    keysTip: 'Клавиши на экране',
+    fullscreen: 'Во весь экран',
+    language: 'Язык',
+    loading: 'Загрузка\u2026',
+    running: 'Работает. Tab \u2014 правка таблицы, Alt-F5 \u2014 запись клавиш.',
+    recording: 'Клавиши записываются в UNKNOWN.DEM; Alt-F8 \u2014 конец записи.',
+    replaying: 'Идёт запись; ваша клавиша прерывает её и идёт программе.',
+    replayingDemo: 'Идёт опыт \u00ab{name}\u00bb; ваша клавиша прерывает его и идёт программе.',
+    paused: 'Пауза: любая клавиша \u2014 дальше.',
+    ended: 'Программа завершилась (код {code}). \u00abСначала\u00bb запускает её снова.',
+    noRecording: 'Записи ещё нет: Alt-F5 начинает её, Alt-F8 заканчивает.',
+    shareReady: 'Ссылка, которая проигрывает эту запись с начала:',
+    shareCopied: 'Скопировано.',
+    shareNotFromStart: '(Она начата посреди опыта и с начала программы может пойти иначе; ' +
+      '\u00abЗапись с начала\u00bb даёт запись, которая повторяется точно.)',
+    badLink: 'Запись из этой ссылки проиграть нельзя ({why}), программа запущена как обычно.',
+    badBase64: 'это не текст base64url',
+    badEmpty: 'она пуста',
+    badLength: 'её {bytes} байт \u2014 не целое число 6-байтовых записей клавиш',
+    badSize: 'в ней больше {max} клавиш',
+    shareRefused: 'Эту запись нельзя передать ссылкой ({why}). Скачайте её: ' +
+      '\u00abПроиграть запись\u2026\u00bb проигрывает файл.',
+    badQuery: 'Часть адреса не читается ({parts}) и пропущена.',
+    endAsk: 'Конец?',
+    close: 'Закрыть',
+    endTip: 'End завершает программу: нажмите ещё раз, чтобы отправить',
+    demoMaxwell: 'Распределение Максвелла',
+    demoBarometric: 'Барометрическое распределение',
+    demoClick: 'Столкновения на слух',
+    demoMaxwellNote: '25 дисков без тяжести: гистограмма vx заполняется под кривой Максвелла',
+    demoBarometricNote: '25 дисков поменьше при сильной тяжести: высоты убывают вместе с ' +
+      'барометрической кривой',
+    demoClickNote: 'три диска и Sound = 1: щелчок при каждом столкновении двух из них',
+    about: `
 <h2>Что это</h2>
 <p>В ящике от 1 до 25 твёрдых дисков. Они летают под действием тяжести и упруго сталкиваются
 друг с другом и со стенками; движение рассчитывается точно, от столкновения к столкновению.
@@ -161,29 +161,7 @@ are yours. <code>?lang=ru</code> shows this page and the program in Russian.</p>
 <p>Каждый опыт сам вводит свои значения в таблицу с начала программы; затем клавиши снова
 ваши. <code>?lang=en</code> \u2014 страница и программа по-английски.</p>
 `,
-    },
-  };
+  },
+};
 
-  // Only the page's own languages: an object's inherited names (__proto__, constructor) are
-  // no language.
-  const known = (lang) => Object.prototype.hasOwnProperty.call(TEXTS, lang);
-
-  // ?lang=en|ru wins; otherwise the browser's first language that the page knows.
-  function chooseLanguage(search, languages) {
-    const asked = /(?:^|[?&])lang=([^&]*)/.exec(search || '');
-    if (asked && known(asked[1])) return asked[1];
-    for (const l of languages || []) {
-      const base = String(l).toLowerCase().split('-')[0];
-      if (known(base)) return base;
-    }
-    return 'en';
-  }
-
-  function say(texts, name, values = {}) {
-    return texts[name].replace(/\{(\w+)\}/g, (_, k) => String(values[k]));
-  }
-
-  const api = { TEXTS, chooseLanguage, say };
-  if (typeof module !== 'undefined' && module.exports) module.exports = api;
-  else root.gasboxTexts = api;
-})(typeof self !== 'undefined' ? self : this);
+export { TEXTS };

@@ -21,14 +21,15 @@ set_property(TARGET gasbox APPEND PROPERTY LINK_DEPENDS
 # The page as a folder of static files: site/ at the top of the build (made at every build, so
 # that an edited page file is there too).
 set(gasbox_site ${CMAKE_BINARY_DIR}/site)
-# The demonstration recordings go in demos/, where the intro's links are made from; the icons
-# are the program's own.
+# The classic screen's files (classic.html and its modules; the classroom view's module copies
+# its own). The demonstration recordings go in demos/, where the intro's links are made from;
+# the icons are the program's own.
 add_custom_target(gasbox_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${gasbox_site}/demos
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           $<TARGET_FILE_DIR:gasbox>/gasbox.js $<TARGET_FILE_DIR:gasbox>/gasbox.wasm
-          ${gasbox_web}/index.html ${gasbox_web}/gasbox-page.js ${gasbox_web}/keys.js
-          ${gasbox_web}/texts.js ${gasbox_web}/links.js ${gasbox_web}/sw.js
+          ${gasbox_web}/classic.html ${gasbox_web}/gasbox-page.js ${gasbox_web}/keys.js
+          ${gasbox_web}/texts.js ${gasbox_web}/links.js ${gasbox_web}/lang.js ${gasbox_web}/sw.js
           ${gasbox_web}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/packaging/icons/gasbox-64.png
           ${PROJECT_SOURCE_DIR}/packaging/icons/gasbox-128.png
           ${PROJECT_SOURCE_DIR}/packaging/icons/gasbox-256.png
@@ -38,4 +39,4 @@ add_custom_target(gasbox_site ALL
           ${PROJECT_SOURCE_DIR}/data/click.dem
           ${gasbox_site}/demos
   DEPENDS gasbox
-  COMMENT "The web page in ${gasbox_site}")
+  COMMENT "The classic screen's page in ${gasbox_site}")

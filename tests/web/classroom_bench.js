@@ -18,6 +18,12 @@ const COUNTS = process.argv.slice(2).map(Number).filter((n) => n > 0);
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 
+// The view's module in the page, classroom.js: its export `view` is the view's object (a
+// handle, live: it follows the module's binding).
+function viewModule(page) {
+  return page.evaluateHandle(() => import('./classroom.js'));
+}
+
 function quantile(sorted, q) {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 }
@@ -43,22 +49,22 @@ function quantile(sorted, q) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const page = await context.newPage();
     await page.goto(`${base}#n=${n}&R=${R}&g=0&t=${t}&steps=1&colour=1&acc=1`);
-    await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view);
-    const ran = await page.evaluate(() => window.gasboxClassroom.view.gas.n);
+    await page.waitForFunction((m) => m.view, await viewModule(page));
+    const ran = await page.evaluate(async () => (await import('./classroom.js')).view.gas.n);
     if (ran !== n) {
-      console.log(`${String(n).padEnd(7)} not run: this build's module runs at most ${await page.evaluate(() => window.gasboxClassroom.view.gas.maxDisks)} disks`);
+      console.log(`${String(n).padEnd(7)} not run: this build's module runs at most ${await page.evaluate(async () => (await import('./classroom.js')).view.gas.maxDisks)} disks`);
       await context.close();
       continue;
     }
     await page.waitForTimeout(1000);
-    const r = await page.evaluate((ms) => new Promise((resolve) => {
-      const v = window.gasboxClassroom.view;
+    const r = await page.evaluate(async (ms) => {
+      const v = (await import('./classroom.js')).view;
       const from = v.pictures.length, events0 = v.gas.counters().events, t0 = performance.now();
-      setTimeout(() => {
+      return new Promise((resolve) => setTimeout(() => {
         const p = v.pictures.slice(from);
         resolve({ p, events: v.gas.counters().events - events0, ms: performance.now() - t0 });
-      }, ms);
-    }), SECONDS * 1000);
+      }, ms));
+    }, SECONDS * 1000);
     const work = r.p.map((x) => x.work).sort((a, b) => a - b);
     const rate = (r.p.length - 1) / ((r.p[r.p.length - 1].at - r.p[0].at) / 1000);
     console.log(`${String(n).padEnd(7)} ${R.toFixed(3).padEnd(6)} ${String(t).padEnd(4)} ${rate.toFixed(1).padStart(10)}` +

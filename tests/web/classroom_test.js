@@ -56,29 +56,44 @@ after(async () => {
 
 const DESKTOP = { viewport: { width: 1366, height: 768 } };
 
+// The page's module in the page, gasbox-page.js: its export `page` is the page's object (a
+// handle, live: it follows the module's binding).
+function pageModule(page) {
+  return page.evaluateHandle(() => import('./gasbox-page.js'));
+}
+
+// The view's module in the page, classroom.js: its export `view` is the view's object (a
+// handle, live: it follows the module's binding).
+function viewModule(page) {
+  return page.evaluateHandle(() => import('./classroom.js'));
+}
+
 async function openView(address, options = DESKTOP) {
   const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + address);
-  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view);
+  await page.waitForFunction((m) => m.view, await viewModule(page));
   return { page, context, problems };
 }
 
 // Presses "Step one frame" `count` times as a user would (a click each).
 function step(page, count) {
-  return page.evaluate((k) => {
+  return page.evaluate(async (k) => {
     const b = document.getElementById('step');
     for (let i = 0; i < k; ++i) b.click();
-    return window.gasboxClassroom.view.frames;
+    return (await import('./classroom.js')).view.frames;
   }, count);
 }
 
 function disksNow(page) {
-  return page.evaluate(() => {
-    const s = window.gasboxClassroom.view.state;
+  return page.evaluate(async () => {
+    const s = (await import('./classroom.js')).view.state;
     return { x: Array.from(s.x), y: Array.from(s.y), vx: Array.from(s.vx), vy: Array.from(s.vy) };
   });
 }
@@ -125,11 +140,11 @@ test('the disks after 1,000 steps are gasbox-sim\'s bit for bit, and one more st
     assert.deepEqual(await disksNow(page), sim.states[1000], `n=${n} R=${R} g=${g} t=${t}: frame 1000`);
     assert.equal(await step(page, 1), 1001, 'one step is one frame');
     assert.deepEqual(await disksNow(page), sim.states[1001], `n=${n}: frame 1001`);
-    const shown = await page.evaluate(() => [window.gasboxClassroom.view.gas.counters().time,
+    const shown = await page.evaluate(async () => [(await import('./classroom.js')).view.gas.counters().time,
       document.getElementById('counters').textContent]);
     assert.equal(shown[0], sim.time, 'the simulated time');
     assert.match(shown[1], /frames 1001$/);
-    assert.equal(await page.evaluate(() => window.gasboxClassroom.view.playing), false, 'stepping leaves it paused');
+    assert.equal(await page.evaluate(async () => (await import('./classroom.js')).view.playing), false, 'stepping leaves it paused');
     assert.deepEqual(problems, []);
     await context.close();
   }
@@ -146,7 +161,7 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
     assert.equal(csv.name, 'gasbox-histograms.csv');
     const { head, rows } = parseCsv(csv.text);
     assert.deepEqual(head, ['quantity', 'lo', 'hi', 'count', 'density', 'maxwell', 'finite_n']);
-    const charts = await page.evaluate(() => window.gasboxClassroom.view.shown.map((d) =>
+    const charts = await page.evaluate(async () => (await import('./classroom.js')).view.shown.map((d) =>
       ({ key: d.key, lo: d.lo, hi: d.hi, counts: Array.from(d.counts), samples: d.samples })));
     assert.deepEqual(charts.map((c) => c.key), ['vx', 'speed', 'height']);
     for (const c of charts) {
@@ -174,8 +189,11 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
       assert.deepEqual(c.counts, counts, `${c.key}: gasbox-sim's disks in the chart's bins`);
     }
   }
-  const png = await page.evaluate(() => new Promise((resolve) => window.gasboxClassroom.view.picture().toBlob(
-    async (b) => resolve(Array.from(new Uint8Array(await b.arrayBuffer()).slice(0, 24))), 'image/png')));
+  const png = await page.evaluate(async () => {
+    const view = (await import('./classroom.js')).view;
+    return new Promise((resolve) => view.picture().toBlob(
+      async (b) => resolve(Array.from(new Uint8Array(await b.arrayBuffer()).slice(0, 24))), 'image/png'));
+  });
   const side = await page.evaluate(() => document.getElementById('box').height);
   assert.deepEqual(png.slice(1, 4), [80, 78, 71], 'a PNG');
   assert.equal(Buffer.from(png).readUInt32BE(20), side, 'the picture is the box\'s height');
@@ -192,8 +210,8 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
 
 test('a value past an accumulating histogram\'s range widens it and every count stays exact', async () => {
   const { page, context, problems } = await openView('#run=0');
-  const cases = await page.evaluate(() => {
-    const { Histogram, BINS } = window.gasboxClassroomParts;
+  const cases = await page.evaluate(async () => {
+    const { Histogram, BINS } = await import('./classroom-histograms.js');
     const out = [];
     // A centred range (vx) and a one-sided one (speed), each from a range far too narrow, the
     // values spreading slowly, so each widening merges bins already counted.
@@ -264,7 +282,7 @@ test('a link restores the settings; values a start cannot take are bounded and s
 
 test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is refused and said', async (t) => {
   const probe = await openView('#run=0');
-  const most = await probe.page.evaluate(() => window.gasboxClassroom.view.gas.maxDisks);
+  const most = await probe.page.evaluate(async () => (await import('./classroom.js')).view.gas.maxDisks);
   await probe.context.close();
   if (most <= 25) {
     t.skip('this build\'s module has no many-disk gas');
@@ -272,8 +290,8 @@ test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is 
   }
   const { page, context, problems } = await openView('#n=2000&eta=0.3&g=1&t=0.2&run=0');
   await step(page, 20);
-  const seen = await page.evaluate(() => {
-    const v = window.gasboxClassroom.view, s = v.state, R = v.p.R;
+  const seen = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view, s = v.state, R = v.p.R;
     let outside = 0;
     for (let i = 0; i < s.n; ++i)
       if (!(s.x[i] >= R - 1e-9 && s.x[i] <= 256 - R + 1e-9 && s.y[i] >= R - 1e-9 && s.y[i] <= 256 - R + 1e-9)) outside += 1;
@@ -289,7 +307,7 @@ test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is 
   assert.deepEqual(seen.samples, [40000, 40000, 40000]);
   await page.evaluate(() => { window.location.hash = '#n=2000&R=5&run=0'; });
   await page.waitForFunction(() => /do not fit/.test(document.getElementById('note').textContent));
-  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 2000, 'the last gas goes on');
+  assert.equal(await page.evaluate(async () => (await import('./classroom.js')).view.gas.n), 2000, 'the last gas goes on');
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -297,8 +315,8 @@ test('beyond 25 disks the many-disk gas runs in the box; what it cannot hold is 
 test('heating scales every speed by 1.1, the kinetic energy by 1.21, and the gas goes on exactly', async () => {
   const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5&run=0');
   await step(page, 20);
-  const kinetic = () => page.evaluate(() => {
-    const s = window.gasboxClassroom.view.state;
+  const kinetic = () => page.evaluate(async () => {
+    const s = (await import('./classroom.js')).view.state;
     let e = 0;
     for (let i = 0; i < s.n; ++i) e += (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i]) / 2;
     return e;
@@ -310,7 +328,7 @@ test('heating scales every speed by 1.1, the kinetic energy by 1.21, and the gas
   await page.click('#cool');
   assert.ok(Math.abs(await kinetic() / e0 - 1 / 1.21) < 1e-12, 'cooled');
   await step(page, 200);
-  const drift = await page.evaluate(() => window.gasboxClassroom.view.readouts().drift);
+  const drift = await page.evaluate(async () => (await import('./classroom.js')).view.readouts().drift);
   assert.ok(Math.abs(drift) < 1e-9, `the energy holds after cooling: drift ${drift}`);
   assert.deepEqual(problems, []);
   await context.close();
@@ -338,15 +356,15 @@ test('old recording links reach the classic screen; each page links to the other
   const { page, context, problems } = await openView('?lang=en');
   assert.equal(await page.getAttribute('#classic', 'href'), 'classic.html?lang=en');
   await page.click('#classic');
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
   assert.equal(await page.getAttribute('#classroom', 'href'), './?lang=en');
   assert.equal(await page.textContent('#classroom'), 'Classroom view');
   await page.click('#classroom');
-  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view);
+  await page.waitForFunction((m) => m.view, await viewModule(page));
   // A demo link made for the old address: the classic screen with the recording kept.
   const hash = '#demo=' + fs.readFileSync(path.join(SITE, 'demos', 'click.dem')).toString('base64url');
   await page.goto(base + '?lang=ru' + hash);
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
   const at = new URL(page.url());
   assert.equal(at.pathname, '/classic.html');
   assert.equal(at.search, '?lang=ru');
@@ -364,7 +382,7 @@ test('axe finds no serious or critical violation on either page', async () => {
         const context = await browser.newContext(DESKTOP);
         const page = await context.newPage();
         await page.goto(base + address);
-        await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+        await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
         return { page, context, problems: [] };
       })()
       : openView(address));
@@ -402,17 +420,17 @@ test('every control is reached by Tab, shows its focus, and works from the keybo
   assert.deepEqual(outlineMissing, [], 'a visible focus on each');
   await page.focus('#play');
   await page.keyboard.press('Space');
-  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.playing), false, 'Space pauses');
+  assert.equal(await page.evaluate(async () => (await import('./classroom.js')).view.playing), false, 'Space pauses');
   await page.focus('#step');
   await page.keyboard.press('Enter');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'step');
   await page.focus('#n');
   await page.fill('#n', '10');
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => window.gasboxClassroom.view.gas.n), 10, 'n typed and left');
+  assert.equal(await page.evaluate(async () => (await import('./classroom.js')).view.gas.n), 10, 'n typed and left');
   await page.fill('#n', '');
   await page.keyboard.press('Tab');
-  assert.deepEqual(await page.evaluate(() => [window.gasboxClassroom.view.gas.n, document.getElementById('n').value]),
+  assert.deepEqual(await page.evaluate(async () => [(await import('./classroom.js')).view.gas.n, document.getElementById('n').value]),
     [10, '10'], 'an empty field: n stays');
   assert.deepEqual(problems, []);
   await context.close();
@@ -481,9 +499,9 @@ test('after one visit both pages load and run without the network', async () => 
   });
   await context.setOffline(true);
   await page.reload();
-  await page.waitForFunction(() => window.gasboxClassroom && window.gasboxClassroom.view && window.gasboxClassroom.view.frames > 10);
+  await page.waitForFunction((m) => m.view && m.view.frames > 10, await viewModule(page));
   await page.goto(base + 'classic.html?lang=en');
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 10);
+  await page.waitForFunction((m) => m.page && m.page.frames.length > 10, await pageModule(page));
   await context.setOffline(false);
   assert.deepEqual(problems, []);
   await context.close();

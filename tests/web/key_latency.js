@@ -9,20 +9,21 @@
 const {
   serve, SITE, launch, openPage, waitState, waitFrames, recordsBytes, tableEdit, HEAVY, KEY,
 } = require('./page_driver.js');
-const { toBase64Url } = require('../../web/links.js');
 
 const PRESSES = Number(process.env.PRESSES || 12);
-const link = (records) => '#demo=' + toBase64Url(recordsBytes(records));
+// The page's own module of links, loaded in Node as the ES module it is.
+const linksModule = import('../../web/links.js');
+const link = async (records) => '#demo=' + (await linksModule).toBase64Url(recordsBytes(records));
 
 // [state, address, the status to wait for, frames run, the key that acts, what it does, the
 // key that leads into the state]
-const STATES = [
+const states = async () => [
   ['running', '', 'running', true, 'End', 'ended'],
-  ['the editor waits', link([[0, KEY.TAB]]), 'running', false, 'Escape', 'frame'],
+  ['the editor waits', await link([[0, KEY.TAB]]), 'running', false, 'Escape', 'frame'],
   ['paused', '', 'running', true, 'Space', 'unpaused', 'Pause'],
   ['replaying (years to go)', '#demo=_____wkA', 'replaying', true, 'End', 'ended'],
-  ['heaviest values', link(tableEdit(HEAVY)), 'running', true, 'End', 'ended'],
-  ['heaviest values, Sound 1', link(tableEdit(HEAVY.concat([['Sound', '1']]))), 'running', true,
+  ['heaviest values', await link(tableEdit(HEAVY)), 'running', true, 'End', 'ended'],
+  ['heaviest values, Sound 1', await link(tableEdit(HEAVY.concat([['Sound', '1']]))), 'running', true,
     'End', 'ended'],
 ];
 
@@ -36,16 +37,16 @@ function stats(values) {
   const browser = await launch();
   console.log(`the page in ${SITE}`);
   console.log('state                      | frame ms | key to page: median  max ms | key acts in ms');
-  for (const [name, hash, ready, moving, key, effect, first] of STATES) {
+  for (const [name, hash, ready, moving, key, effect, first] of await states()) {
     const { page, context } = await openPage(browser, site.base, '?lang=en' + hash, { ready: 'page' });
     await waitState(page, ready, 60000);
     if (moving) await waitFrames(page, 2);
-    await page.evaluate(() => {
+    await page.evaluate(async () => {
       const probe = { keys: [], draws: [], states: [] };
       window.probe = probe;
       document.getElementById('screen').addEventListener('keydown',
         (e) => probe.keys.push({ key: e.key === ' ' ? 'Space' : e.key, at: e.timeStamp, handled: performance.now() }), true);
-      const screen = window.gasboxPage.screen;
+      const screen = (await import('./gasbox-page.js')).page.screen;
       const draw = screen.draw.bind(screen);
       screen.draw = (...a) => { probe.draws.push(performance.now()); draw(...a); };
       const status = document.getElementById('status');

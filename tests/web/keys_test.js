@@ -1,10 +1,12 @@
 // The page's key mapping: the same codes as the window host gives for the same keys.
 'use strict';
-const { test } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE } = require('../../web/keys.js');
+// The page's module (an ES module, as the page loads it).
+let keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE;
+before(async () => ({ keyFromEvent, browserMustNotAct, hostValue, TOUCH_KEYS, TYPED, PAUSE } = await import('../../web/keys.js')));
 
 // The program's own key codes, read from its header: KEY_NAME = a number, or scanKey(code)
 // for a scan code in the high byte: the machine's one table of key codes.

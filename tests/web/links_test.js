@@ -1,9 +1,17 @@
-// Recordings in links and the page's choice of language, in Node.
+// Recordings in links and both pages' choice of language and their texts, in Node.
 'use strict';
-const { test } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { toBase64Url, fromBase64Url, demoFromHash, demoHash, MAX_KEYS } = require('../../web/links.js');
-const { TEXTS, chooseLanguage, say } = require('../../web/texts.js');
+
+// The pages' modules (ES modules, as the pages load them).
+let toBase64Url, fromBase64Url, demoFromHash, demoHash, MAX_KEYS;
+let TEXTS, CLASSROOM, chooseLanguage, say;
+before(async () => {
+  ({ toBase64Url, fromBase64Url, demoFromHash, demoHash, MAX_KEYS } = await import('../../web/links.js'));
+  ({ TEXTS } = await import('../../web/texts.js'));
+  ({ TEXTS: CLASSROOM } = await import('../../web/classroom-texts.js'));
+  ({ chooseLanguage, say } = await import('../../web/lang.js'));
+});
 
 test('a recording goes into a link and comes back byte for byte', () => {
   for (const length of [6, 12, 18, 6 * 1000]) {
@@ -28,23 +36,59 @@ test('a link whose recording cannot be played says why', () => {
   assert.equal(fromBase64Url(sixes(MAX_KEYS)).bytes.length, 6 * MAX_KEYS, 'the longest one allowed');
 });
 
-test('the language: ?lang first, then the first of the browser\'s languages the page knows', () => {
+test('the language: ?lang first, then the remembered choice, then the browser\'s languages', () => {
+  // [query, remembered choice, navigator.languages, the language of both pages]
   const cases = [
-    ['?lang=ru', ['en-US'], 'ru'], ['?x=1&lang=en', ['ru'], 'en'], ['?lang=de', ['ru-RU'], 'ru'],
-    ['', ['ru-RU', 'en'], 'ru'], ['', ['de-DE', 'ru'], 'ru'], ['', ['de', 'fr'], 'en'], ['', [], 'en'],
+    ['?lang=ru', null, ['en-US'], 'ru'], ['?x=1&lang=en', null, ['ru'], 'en'],
+    // The query's value as any query part is read: escapes decoded, any case, a region.
+    ['?lang=%72%75', null, ['en'], 'ru'], ['?lang=RU', null, ['en'], 'ru'],
+    ['?lang=ru-RU', null, ['en'], 'ru'], ['?lang=En', null, ['ru'], 'en'],
+    // A language the pages do not speak, garbage or an empty one: the next rule decides.
+    ['?lang=de', null, ['ru-RU'], 'ru'], ['?lang=', null, ['ru'], 'ru'],
+    ['?lang=%E0%A4%A', null, ['ru'], 'ru'], ['?lang=ru%', null, ['ru'], 'ru'],
+    ['?lang=r%75x', null, [], 'en'],
     // An object's inherited names are no language.
-    ['?lang=__proto__', ['ru'], 'ru'], ['?lang=constructor', [], 'en'], ['?lang=toString', [], 'en'],
-    ['', ['__proto__', 'hasOwnProperty-x', 'ru'], 'ru'],
+    ['?lang=__proto__', null, ['ru'], 'ru'], ['?lang=constructor', null, [], 'en'],
+    ['?lang=toString', null, [], 'en'], ['', null, ['__proto__', 'hasOwnProperty-x', 'ru'], 'ru'],
+    // The remembered choice, over the browser's but under the query's.
+    ['', 'ru', ['en-US'], 'ru'], ['?lang=en', 'ru', ['ru'], 'en'], ['', 'en', ['ru'], 'en'],
+    ['', 'xx', ['ru'], 'ru'], ['', '__proto__', [], 'en'],
+    // The browser's languages: the first the pages speak, by its base.
+    ['', null, ['ru-RU', 'en'], 'ru'], ['', null, ['RU'], 'ru'], ['', null, ['de-DE', 'ru'], 'ru'],
+    ['', null, ['de', 'fr'], 'en'], ['', null, [], 'en'], ['', null, undefined, 'en'],
+    [undefined, undefined, undefined, 'en'],
   ];
-  for (const [search, languages, lang] of cases)
-    assert.equal(chooseLanguage(search, languages), lang, `${search} ${languages}`);
+  for (const [search, stored, languages, lang] of cases)
+    assert.equal(chooseLanguage(search, stored, languages), lang, `${search} ${stored} ${languages}`);
+});
+
+test('a text is looked up one way on both pages: a missing one shows its name, said once', () => {
+  const warnings = [];
+  const warn = console.warn;
+  console.warn = (...a) => warnings.push(a.join(' '));
+  try {
+    assert.equal(say(CLASSROOM.en, 'tooMany', { max: 7 }), CLASSROOM.en.tooMany.replace('{max}', '7'));
+    assert.equal(say({ a: 'x {k} {m}' }, 'a', { k: 0 }), 'x 0 {m}', 'a field not given stays as it is');
+    assert.equal(say({ a: '{constructor}' }, 'a'), '{constructor}', 'an inherited name is no field');
+    assert.deepEqual(warnings, []);
+    for (const texts of [TEXTS.ru, CLASSROOM.ru, TEXTS.ru])
+      assert.equal(say(texts, 'noSuchText'), 'noSuchText');
+    assert.equal(say(TEXTS.en, 'toString'), 'toString', 'an inherited name is no text');
+    assert.equal(warnings.length, 2, warnings.join('; '));
+    assert.match(warnings[0], /noSuchText/);
+    assert.match(warnings[1], /toString/);
+  } finally {
+    console.warn = warn;
+  }
 });
 
 test('both languages have every text, with the same blanks to fill', () => {
   const blanks = (s) => (s.match(/\{\w+\}/g) || []).sort();
-  assert.deepEqual(Object.keys(TEXTS.ru).sort(), Object.keys(TEXTS.en).sort());
-  for (const name of Object.keys(TEXTS.en))
-    assert.deepEqual(blanks(TEXTS.ru[name]), blanks(TEXTS.en[name]), name);
+  for (const texts of [TEXTS, CLASSROOM]) {
+    assert.deepEqual(Object.keys(texts.ru).sort(), Object.keys(texts.en).sort());
+    for (const name of Object.keys(texts.en))
+      assert.deepEqual(blanks(String(texts.ru[name])), blanks(String(texts.en[name])), name);
+  }
   assert.equal(say(TEXTS.en, 'ended', { code: 10 }), 'The program ended (exit code 10). Restart runs it again.');
   for (const lang of ['en', 'ru'])
     assert.match(TEXTS[lang].about, /<ul id="demos"><\/ul>/, `${lang}: the intro has room for the demos`);

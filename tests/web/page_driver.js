@@ -49,6 +49,12 @@ function launch() {
 
 const DESKTOP = { viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 };
 
+// The page's module in the page, gasbox-page.js: its export `page` is the page's object (a
+// handle, live: it follows the module's binding).
+function pageModule(page) {
+  return page.evaluateHandle(() => import('./gasbox-page.js'));
+}
+
 // A page on the address base + query; problems collects its errors. ready: what to wait for
 // ('frames': the program draws; 'page': the page's object exists).
 async function openPage(browser, base, query, { options = DESKTOP, ready = 'frames' } = {}) {
@@ -56,12 +62,15 @@ async function openPage(browser, base, query, { options = DESKTOP, ready = 'fram
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + PAGE + query);
   if (ready === 'frames')
-    await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+    await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
   else
-    await page.waitForFunction(() => !!window.gasboxPage);
+    await page.waitForFunction((m) => m.page, await pageModule(page));
   return { page, context, problems };
 }
 
@@ -72,18 +81,18 @@ function waitState(page, state, timeout = 30000) {
 
 // The program's own count of frames run, as of its last picture.
 function programFrames(page) {
-  return page.evaluate(() => {
-    const f = window.gasboxPage.frames;
+  return page.evaluate(async () => {
+    const f = (await import('./gasbox-page.js')).page.frames;
     return f.length ? f[f.length - 1].frames : 0;
   });
 }
 
 async function waitFrames(page, count) {
   const from = await programFrames(page);
-  await page.waitForFunction((until) => {
-    const f = window.gasboxPage.frames;
+  await page.waitForFunction(([m, until]) => {
+    const f = m.page.frames;
     return f.length && f[f.length - 1].frames >= until;
-  }, from + count, { timeout: 120000 });
+  }, [await pageModule(page), from + count], { timeout: 120000 });
 }
 
 // The program's screen as the canvas holds it, one canvas pixel per screen pixel.
@@ -140,6 +149,6 @@ function tableEdit(edits) {
 const HEAVY = [['R', '20.83333'], ['t', '1000'], ['g', '1000'], ['n', '25']];
 
 module.exports = {
-  SITE, PAGE, DESKTOP, serve, launch, openPage, waitState, programFrames, waitFrames,
+  SITE, PAGE, DESKTOP, serve, launch, openPage, pageModule, waitState, programFrames, waitFrames,
   programScreen, differingPixels, recordsBytes, tableEdit, HEAVY, KEY,
 };

@@ -14,10 +14,12 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 const { readPng } = require('./png.js');
 const {
-  SITE, PAGE, serve, launch, openPage, waitState, programFrames, waitFrames, programScreen,
+  SITE, PAGE, serve, launch, openPage, pageModule, waitState, programFrames, waitFrames, programScreen,
   differingPixels, recordsBytes, tableEdit, HEAVY, KEY,
 } = require('./page_driver.js');
-const { toBase64Url, MAX_KEYS } = require('../../web/links.js');
+// The page's own modules, ES modules, as the page loads them.
+let toBase64Url, MAX_KEYS;
+before(async () => ({ toBase64Url, MAX_KEYS } = await import('../../web/links.js')));
 
 const NATIVE = path.resolve(process.env.GASBOX_NATIVE || 'build/web-native/app/gasbox');
 const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
@@ -36,16 +38,19 @@ after(async () => {
   if (site) await site.close();
 });
 
-const state = (page) => page.evaluate(() => ({
-  state: document.getElementById('status').dataset.state,
-  status: document.getElementById('status').textContent,
-  notice: document.getElementById('notice').hidden ? null :
-    document.getElementById('notice').textContent,
-  log: document.getElementById('log').textContent,
-  ended: window.gasboxPage.run.ended,
-  lang: document.documentElement.lang,
-  canvas: [document.getElementById('screen').width, document.getElementById('screen').height],
-}));
+const state = (page) => page.evaluate(async () => {
+  const { page: gasboxPage } = await import('./gasbox-page.js');
+  return {
+    state: document.getElementById('status').dataset.state,
+    status: document.getElementById('status').textContent,
+    notice: document.getElementById('notice').hidden ? null :
+      document.getElementById('notice').textContent,
+    log: document.getElementById('log').textContent,
+    ended: gasboxPage.run.ended,
+    lang: document.documentElement.lang,
+    canvas: [document.getElementById('screen').width, document.getElementById('screen').height],
+  };
+});
 
 test('a crafted query is no language, one that cannot be read is left out with a message', async () => {
   // [query, the page's language, the notice (null: none), the canvas]
@@ -103,14 +108,14 @@ test('a recording too long for a link is refused when shared, and its file is of
     const { page, context, problems } = await openPage(browser, site.base, '?lang=en');
     const recording = recordsBytes(Array.from({ length: count }, (_, i) => [i % 7, 0x20]));
     // The program's recording file as the page finds it.
-    await page.evaluate((bytes) => window.gasboxPage.run.module.FS.writeFile('/UNKNOWN.DEM',
+    await page.evaluate(async (bytes) => (await import('./gasbox-page.js')).page.run.module.FS.writeFile('/UNKNOWN.DEM',
       new Uint8Array(bytes)), Array.from(recording));
     await page.click('#share');
     const notice = await page.textContent('#notice');
     if (linked) {
       const link = await page.inputValue('#share-link');
-      const played = await page.evaluate((l) => {
-        const demo = window.gasboxLinks.demoFromHash(new URL(l).hash);
+      const played = await page.evaluate(async (l) => {
+        const demo = (await import('./links.js')).demoFromHash(new URL(l).hash);
         return demo.bytes ? demo.bytes.length : demo.error;
       }, link);
       assert.equal(played, recording.length, `${count} keys: the page plays its own link`);
@@ -216,11 +221,11 @@ test('in frames of half a second of work the page answers keys at once and draws
 
     // The same frames running on: keys reach the page within a tenth of a second.
     await page.evaluate((l) => { window.location.hash = l; }, '#demo=' + toBase64Url(recordsBytes(run)));
-    await page.waitForFunction(() => window.gasboxPage.runs === 2);
+    await page.waitForFunction((m) => m.page.runs === 2, await pageModule(page));
     await waitState(page, 'running', 60000);
     await waitFrames(page, 2);
-    const work = await page.evaluate(() => {
-      const f = window.gasboxPage.frames;
+    const work = await page.evaluate(async () => {
+      const f = (await import('./gasbox-page.js')).page.frames;
       return f[f.length - 1].at - f[f.length - 2].at;
     });
     const delays = await keyDelays(page, 12);
@@ -274,13 +279,13 @@ test('the kept page follows a new build at once, and keeps each file once', asyn
   // Away and back to the same address: a visit, not a reload.
   await page.goto('about:blank');
   await page.goto(keeping.base + PAGE + '?lang=en');
-  await page.waitForFunction(() => !!window.gasboxPage);
+  await page.waitForFunction((m) => m.page, await pageModule(page));
   assert.deepEqual(await builds(), [2, 2], 'the new build, both the page and its scripts');
 
   for (let q = 0; q < 40; ++q) {
     await page.goto(`${keeping.base}${PAGE}?q=${q}`, { waitUntil: 'domcontentloaded' });
   }
-  await page.waitForFunction(() => !!window.gasboxPage);
+  await page.waitForFunction((m) => m.page, await pageModule(page));
   await page.waitForTimeout(300);
   const after = await kept();
   assert.deepEqual(after, first, 'forty visits with their own queries keep no more files');

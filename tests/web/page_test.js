@@ -67,36 +67,45 @@ const PHONE = {
   viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
 };
 
+// The page's module in the page, gasbox-page.js: its export `page` is the page's object (a
+// handle, live: it follows the module's binding).
+function pageModule(page) {
+  return page.evaluateHandle(() => import('./gasbox-page.js'));
+}
+
 async function openPage(query, options = DESKTOP) {
   const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // Errors, and a text the page lacks (lang.js shows its name and warns once).
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
   await page.goto(base + 'classic.html' + query);
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 5);
+  await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
   return { page, context, problems };
 }
 
 // The program's own count of frames run, as of its last picture.
 function programFrames(page) {
-  return page.evaluate(() => {
-    const f = window.gasboxPage.frames;
+  return page.evaluate(async () => {
+    const f = (await import('./gasbox-page.js')).page.frames;
     return f.length ? f[f.length - 1].frames : 0;
   });
 }
 
 async function waitFrames(page, count) {
   const from = await programFrames(page);
-  await page.waitForFunction((until) => {
-    const f = window.gasboxPage.frames;
+  await page.waitForFunction(([m, until]) => {
+    const f = m.page.frames;
     return f.length && f[f.length - 1].frames >= until;
-  }, from + count);
+  }, [await pageModule(page), from + count]);
 }
 
 // The page has handed every typed key to the program.
 async function keysTaken(page) {
-  await page.waitForFunction(() => window.gasboxPage.keys.length === 0);
+  await page.waitForFunction((m) => m.page.keys.length === 0, await pageModule(page));
   await page.waitForTimeout(150);
 }
 
@@ -165,7 +174,7 @@ async function downloadRecording(page, file) {
 
 // The language the page gave the program: its replays must speak the same.
 function pageLanguage(page) {
-  return page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_LANG);
+  return page.evaluate(async () => (await import('./gasbox-page.js')).page.run.module.gasboxEnv.GASBOX_LANG);
 }
 
 // The native program replaying a recording headless, to the screen where the replay ends.
@@ -216,10 +225,10 @@ test('the page runs the experiment: frames come, the screen moves, nothing fails
 test('End ends the program quietly, and Restart runs it again', async () => {
   const { page, context, problems } = await openPage(`?scale=${SCALE}`);
   await page.keyboard.press('End');
-  await page.waitForFunction(() => window.gasboxPage.run.ended !== null);
-  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), 0, 'exit code');
+  await page.waitForFunction((m) => m.page.run.ended !== null, await pageModule(page));
+  assert.equal(await page.evaluate(async () => (await import('./gasbox-page.js')).page.run.ended), 0, 'exit code');
   await page.click('#restart');
-  await page.waitForFunction(() => window.gasboxPage.runs === 2 && window.gasboxPage.frames.length > 10);
+  await page.waitForFunction((m) => m.page.runs === 2 && m.page.frames.length > 10, await pageModule(page));
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -249,9 +258,9 @@ test('a recording from the page replays natively to the screen the page shows', 
   await keysTaken(page);
 
   // Frame pacing at 25 disks, paced by the display.
-  const mark = await page.evaluate(() => window.gasboxPage.frames.length);
+  const mark = await page.evaluate(async () => (await import('./gasbox-page.js')).page.frames.length);
   await page.waitForTimeout(5000);
-  const stats = frameStats(await page.evaluate((m) => window.gasboxPage.frames.slice(m + 2), mark));
+  const stats = frameStats(await page.evaluate(async (m) => (await import('./gasbox-page.js')).page.frames.slice(m + 2), mark));
   console.log('frame pacing at n = 25:', JSON.stringify(stats));
   // One program frame per display frame of a 60 Hz display, none missed.
   assert.ok(stats.programFps > 54, `the program ran ${stats.programFps} frames a second`);
@@ -296,7 +305,7 @@ test('a loaded recording is played from the start and reaches the same screen', 
   const { page, context, problems } = await openPage(`?scale=${SCALE}`);
   await page.setInputFiles('#replay', path.join(OUT, 'page.dem'));
   // The replay ends with the editor open; the screen then stays as the native replay's.
-  await page.waitForFunction(() => window.gasboxPage.runs === 2);
+  await page.waitForFunction((m) => m.page.runs === 2, await pageModule(page));
   const replayed = readPng(fs.readFileSync(path.join(OUT, 'replayed.png')));
   let differ = -1;
   for (let tries = 0; tries < 60 && differ !== 0; ++tries) {
@@ -314,8 +323,8 @@ test('a loaded recording is played from the start and reaches the same screen', 
 
 test('a collision sounds the 860 Hz square wave for 30 ms', async () => {
   const { page, context, problems } = await openPage(`?scale=${SCALE}`);
-  await page.evaluate(() => {
-    const speaker = window.gasboxPage.speaker;
+  await page.evaluate(async () => {
+    const speaker = (await import('./gasbox-page.js')).page.speaker;
     const tone = speaker.tone.bind(speaker);
     window.toneLog = [];
     speaker.tone = (hz) => { window.toneLog.push([performance.now(), hz]); tone(hz); };
@@ -330,8 +339,8 @@ test('a collision sounds the 860 Hz square wave for 30 ms', async () => {
   await page.keyboard.press('Escape');
   await keysTaken(page);
   await page.waitForFunction(() => window.toneLog.filter((t) => t[1] === 0).length >= 3);
-  const { log, audio } = await page.evaluate(() => {
-    const s = window.gasboxPage.speaker;
+  const { log, audio } = await page.evaluate(async () => {
+    const s = (await import('./gasbox-page.js')).page.speaker;
     return {
       log: window.toneLog,
       audio: s.context && [s.context.state, s.oscillator.type, s.oscillator.frequency.value],
@@ -349,7 +358,8 @@ test('a collision sounds the 860 Hz square wave for 30 ms', async () => {
 // ---- the page for a classroom -----------------------------------------------------------
 
 const DATA = path.resolve(__dirname, '..', '..', 'data');
-const { toBase64Url } = require('../../web/links.js');
+let toBase64Url;
+before(async () => ({ toBase64Url } = await import('../../web/links.js')));
 
 // The program's screen as the canvas holds it, one canvas pixel per screen pixel.
 async function programScreen(page) {
@@ -469,13 +479,13 @@ test('the canvas follows the window as it is resized and turned, and goes full s
 
 test('at a whole factor of its own choosing the canvas is the native replay\'s screen', async () => {
   const { page, context, problems } = await openPage('?record', Object.assign({}, DESKTOP, { viewport: { width: 1920, height: 1080 } }));
-  assert.equal(await page.evaluate(() => window.gasboxPage.screen.scale), SCALE);
+  assert.equal(await page.evaluate(async () => (await import('./gasbox-page.js')).page.screen.scale), SCALE);
   await waitFrames(page, 20);
   await page.keyboard.press('Tab');
   await keysTaken(page);
   const shown = await canvasScreen(page);
   const saved = path.join(OUT, 'fitted.dem');
-  fs.writeFileSync(saved, await page.evaluate(() => Array.from(window.gasboxPage.recording())).then(Buffer.from));
+  fs.writeFileSync(saved, await page.evaluate(async () => Array.from((await import('./gasbox-page.js')).page.recording())).then(Buffer.from));
   const differ = differingPixels(shown, replayNatively(saved, path.join(OUT, 'fitted.png'), { GASBOX_LANG: await pageLanguage(page) }));
   assert.equal(differ.length, 0, `pixels that differ from the replay, first at ${differ[0]}`);
   assert.deepEqual(problems, []);
@@ -494,7 +504,7 @@ test('on-screen keys tapped on a phone set n = 25, the screen is the native repl
   await waitFrames(page, 10);
   await tap('Tab');
   await keysTaken(page);
-  const recording = Buffer.from(await page.evaluate(() => Array.from(window.gasboxPage.recording())));
+  const recording = Buffer.from(await page.evaluate(async () => Array.from((await import('./gasbox-page.js')).page.recording())));
   assert.deepEqual(records(recording).map((r) => r.key),
     [KEY_NEUTRAL, TAB, DOWN, DOWN, DOWN, 0x32, 0x35, ENTER, ESC, TAB], 'the tapped keys');
   const saved = path.join(OUT, 'tapped.dem');
@@ -514,10 +524,10 @@ test('the on-screen End asks first: one tap does nothing, a second ends the prog
   await page.tap('#keypad button[data-key="End"]');
   assert.equal(await page.textContent('#keypad button[data-key="End"]'), 'End?');
   await waitFrames(page, 10);
-  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), null, 'still running');
+  assert.equal(await page.evaluate(async () => (await import('./gasbox-page.js')).page.run.ended), null, 'still running');
   await page.tap('#keypad button[data-key="End"]');
   await waitState(page, 'ended');
-  assert.equal(await page.evaluate(() => window.gasboxPage.run.ended), 0, 'exit code');
+  assert.equal(await page.evaluate(async () => (await import('./gasbox-page.js')).page.run.ended), 0, 'exit code');
   assert.match(await page.textContent('#status'), /exit code 0/);
   assert.deepEqual(problems, []);
   await context.close();
@@ -548,7 +558,7 @@ test('the intro offers the three demos as links that carry their recordings', as
     assert.equal(hash, '#demo=' + toBase64Url(fs.readFileSync(path.join(DATA, file))), file);
   }
   await page.click('#demos a[data-demo="barometric.dem"]');
-  await page.waitForFunction(() => window.gasboxPage.runs === 2);
+  await page.waitForFunction((m) => m.page.runs === 2, await pageModule(page));
   await waitState(page, 'replaying');
   assert.match(await page.textContent('#status'), /Barometric distribution/);
   assert.ok((await page.evaluate(() => window.location.hash)).startsWith('#demo='), 'the address is the demo\'s link');
@@ -561,7 +571,7 @@ test('a link with a malformed recording is refused with the reason; the program 
   await waitFrames(page, 10);
   assert.equal(await page.isVisible('#notice'), true, 'the message is shown');
   assert.match(await page.textContent('#notice'), /cannot be played \(its 5 bytes are not whole 6-byte key records\)/);
-  assert.equal(await page.evaluate(() => window.gasboxPage.run.module.gasboxEnv.GASBOX_PLAYBACK), undefined,
+  assert.equal(await page.evaluate(async () => (await import('./gasbox-page.js')).page.run.module.gasboxEnv.GASBOX_PLAYBACK), undefined,
     'no replay');
   await waitState(page, 'running');
   await page.click('#notice .close');
@@ -586,7 +596,7 @@ test('the status line says recording, paused and ended; Pause holds everything a
   await page.keyboard.press('Tab');
   await keysTaken(page);
   const shown = await programScreen(page);
-  const recording = Buffer.from(await page.evaluate(() => Array.from(window.gasboxPage.recording())));
+  const recording = Buffer.from(await page.evaluate(async () => Array.from((await import('./gasbox-page.js')).page.recording())));
   assert.deepEqual(records(recording).map((r) => r.key), [KEY_NEUTRAL, TAB], 'neither Pause nor its key recorded');
   const saved = path.join(OUT, 'paused.dem');
   fs.writeFileSync(saved, recording);
@@ -611,11 +621,14 @@ test('the page speaks the browser\'s language or the one asked for, and tells th
   ];
   for (const [query, locale, lang, restart, heading] of cases) {
     const { page, context, problems } = await openPage(query, Object.assign({}, DESKTOP, { locale }));
-    const seen = await page.evaluate(() => [
-      document.documentElement.lang, document.getElementById('restart').textContent,
-      document.querySelector('#about h2').textContent,
-      window.gasboxPage.run.module.gasboxEnv.GASBOX_LANG,
-    ]);
+    const seen = await page.evaluate(async () => {
+      const { page: gasboxPage } = await import('./gasbox-page.js');
+      return [
+        document.documentElement.lang, document.getElementById('restart').textContent,
+        document.querySelector('#about h2').textContent,
+        gasboxPage.run.module.gasboxEnv.GASBOX_LANG,
+      ];
+    });
     assert.deepEqual(seen, [lang, restart, heading, lang], `${query} in ${locale}`);
     assert.deepEqual(problems, []);
     await context.close();
@@ -632,7 +645,7 @@ test('"Share this recording" gives a link that replays it', async () => {
   const link = await page.inputValue('#share-link');
   assert.ok(!/[?&]record\b/.test(link), 'the link does not record anew');
   await page.goto(link);
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.runs === 1);
+  await page.waitForFunction((m) => m.page && m.page.runs === 1, await pageModule(page));
   await reachesScreen(page, shown, 'the shared link');
   assert.deepEqual(problems, []);
   await context.close();
@@ -653,7 +666,7 @@ test('after one visit the page loads and runs without the network', async () => 
   if (failed >= 0) problems.splice(failed, 1);
   assert.equal(await probe('keys.js?any'), 'answered', 'the worker answers from what it kept');
   await page.reload();
-  await page.waitForFunction(() => window.gasboxPage && window.gasboxPage.frames.length > 30);
+  await page.waitForFunction((m) => m.page && m.page.frames.length > 30, await pageModule(page));
   await page.waitForFunction(() => document.querySelectorAll('#demos a[href]').length === 3);
   // What installing it needs is kept too: the manifest and its icons, PNGs of their sizes.
   const icons = await page.evaluate(async () => {

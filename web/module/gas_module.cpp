@@ -331,6 +331,11 @@ GB_EXPORT int gb_has_finite_n() {
     return m.finiteN ? 1 : 0;
 }
 
+// The hard-disk compressibility P A / (N kT) at packing eta, gasbox-sim's own.
+GB_EXPORT double gb_henderson(double eta) {
+    return laws::hardDiskCompressibility(eta);
+}
+
 // The laws' distribution functions of one disk's quantity (0 vx or vy, 2 speed, 3 height):
 // Maxwell and barometric at kT, or (finiteN) the exact law of n disks sharing their energy.
 GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {

@@ -1,0 +1,96 @@
+// The box: the disks, coloured by speed when asked, and disk 1's trace.
+
+import { BOX, fmt } from './classroom-numbers.js';
+import { frameKT } from './classroom-histograms.js';
+
+export class Box {
+  constructor(view, canvas) {
+    this.view = view;
+    this.canvas = canvas;
+  }
+
+  draw() {
+    const v = this.view, canvas = this.canvas;
+    const ratio = window.devicePixelRatio || 1;
+    const size = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    if (canvas.width !== size || canvas.height !== size) canvas.width = canvas.height = size;
+    const ctx = canvas.getContext('2d');
+    const k = size / BOX;
+    const s = v.state;
+    const r = Math.max(v.p.R * k, 0.8 * ratio);
+    const X = (x) => x * k, Y = (y) => size - y * k;
+    const palette = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
+    const group = new Uint8Array(s.n).fill(1);
+    if (v.p.colour) {
+      // The speed's 2D Maxwell quantile, so each colour holds an eighth of the disks.
+      const kT = frameKT(s), last = palette.length - 1;
+      for (let i = 0; i < s.n; ++i) {
+        const v2 = s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
+        const u = kT > 0 ? 1 - Math.exp(-v2 / (2 * kT)) : 0;
+        group[i] = Math.min(last, Math.floor(u * palette.length));
+      }
+    }
+    if (r <= 4 * ratio) {
+      this.stamp(ctx, size, group, palette, r);
+    } else {
+      ctx.fillStyle = '#fff';
+      ctx.fillRect(0, 0, size, size);
+      palette.forEach((colour, g) => {
+        ctx.fillStyle = colour;
+        ctx.beginPath();
+        for (let i = 0; i < s.n; ++i) {
+          if (group[i] !== g) continue;
+          ctx.moveTo(X(s.x[i]) + r, Y(s.y[i]));
+          ctx.arc(X(s.x[i]), Y(s.y[i]), r, 0, 2 * Math.PI);
+        }
+        ctx.fill();
+      });
+    }
+    if (v.p.trace && v.trail.length > 2) {
+      ctx.strokeStyle = '#e67e22';
+      ctx.lineWidth = Math.max(1, ratio);
+      ctx.beginPath();
+      ctx.moveTo(X(v.trail[0]), Y(v.trail[1]));
+      for (let i = 2; i < v.trail.length; i += 2) ctx.lineTo(X(v.trail[i]), Y(v.trail[i + 1]));
+      ctx.stroke();
+    }
+    if (v.p.trace && s.n) {
+      ctx.strokeStyle = '#000';
+      ctx.lineWidth = 2 * ratio;
+      ctx.beginPath();
+      ctx.arc(X(s.x[0]), Y(s.y[0]), r + ratio, 0, 2 * Math.PI);
+      ctx.stroke();
+    }
+    canvas.setAttribute('aria-label', v.t('boxAlt', { n: s.n, R: fmt(v.p.R) }));
+  }
+
+  // Disks of a few pixels, many of them: stamped into the picture's pixels, which a path of
+  // thousands of arcs takes many times longer to fill.
+  stamp(ctx, size, group, palette, r) {
+    if (!this.image || this.image.width !== size) this.image = ctx.createImageData(size, size);
+    const image = this.image;
+    const pixels = new Uint32Array(image.data.buffer);
+    pixels.fill(0xffffffff);
+    const colours = palette.map((c) => {
+      const v = parseInt(c.slice(1), 16);
+      return (0xff << 24 | (v & 0xff) << 16 | (v >> 8 & 0xff) << 8 | v >> 16) >>> 0;
+    });
+    // One mask of pixel offsets for every disk, centred on the pixel the centre falls in.
+    const reach = Math.ceil(r);
+    const offsets = [];
+    for (let dy = -reach; dy <= reach; ++dy)
+      for (let dx = -reach; dx <= reach; ++dx) if (dx * dx + dy * dy <= r * r) offsets.push(dx, dy);
+    if (!offsets.length) offsets.push(0, 0);
+    const s = this.view.state, k = size / BOX, n = s.n, count = offsets.length;
+    for (let i = 0; i < n; ++i) {
+      const colour = colours[group[i]];
+      const cx = Math.floor(s.x[i] * k), cy = Math.floor(size - s.y[i] * k);
+      const inside = cx >= reach && cy >= reach && cx < size - reach && cy < size - reach;
+      for (let o = 0; o < count; o += 2) {
+        const x = cx + offsets[o], y = cy + offsets[o + 1];
+        if (inside || (x >= 0 && y >= 0 && x < size && y < size)) pixels[y * size + x] = colour;
+      }
+    }
+    ctx.putImageData(image, 0, 0);
+  }
+}

@@ -1,0 +1,138 @@
+// The view's controls: the page's words in its language, the fields and buttons wired to the
+// view, the fields showing a run's settings and read back for a restart, and the "Try this"
+// list.
+
+import { fmt, packingOf, radiusOf } from './classroom-numbers.js';
+import { readLink } from './classroom-links.js';
+
+const HEAT = 1.1;
+
+export class Controls {
+  constructor(view) {
+    this.view = view;
+  }
+
+  translate() {
+    const v = this.view;
+    document.documentElement.lang = v.lang;
+    document.title = v.t('title');
+    for (const e of document.querySelectorAll('[data-t]')) e.textContent = v.t(e.dataset.t);
+    for (const e of document.querySelectorAll('[data-t-title]')) e.title = v.t(e.dataset.tTitle);
+    for (const a of document.querySelectorAll('#lang a')) {
+      const lang = a.getAttribute('hreflang');
+      const q = new URLSearchParams(window.location.search);
+      q.set('lang', lang);
+      a.href = '?' + q.toString();
+      a.setAttribute('aria-current', String(lang === v.lang));
+    }
+    const classic = v.el('classic');
+    classic.href = 'classic.html' + window.location.search;
+    const list = v.el('tries');
+    list.textContent = '';
+    v.texts.tries.forEach(([name, note, p], i) => {
+      const li = document.createElement('li');
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = name;
+      b.id = 'try-' + (i + 1);
+      b.addEventListener('click', () => v.tryThis(p));
+      const para = document.createElement('p');
+      para.textContent = note;
+      li.append(b, para);
+      list.appendChild(li);
+    });
+  }
+
+  listen() {
+    const v = this.view, el = v.el;
+    el('n').addEventListener('change', () => {
+      el('eta').value = fmt(packingOf(Number(el('n').value), Number(el('R').value)), 4);
+      v.restartFromInputs();
+    });
+    el('R').addEventListener('change', () => v.restartFromInputs());
+    el('eta').addEventListener('change', () => {
+      const n = Number(el('n').value), eta = Number(el('eta').value);
+      if (n >= 1 && eta >= 0 && eta < 1) el('R').value = fmt(radiusOf(n, eta), 6);
+      v.restartFromInputs();
+    });
+    el('g').addEventListener('change', () => {
+      const g = Number(el('g').value);
+      if (el('g').value.trim() === '' || !isFinite(g)) { el('g').value = v.p.g; return; }
+      v.p.g = g;
+      v.gas.setGravity(g);
+      v.newEquilibrium();
+    });
+    el('t').addEventListener('change', () => {
+      const t = Number(el('t').value);
+      if (el('t').value.trim() === '' || !(t >= 0)) { el('t').value = v.p.t; return; }
+      v.p.t = t;
+      v.gas.setFrameTime(t);
+      v.exporter.updateLink();
+    });
+    el('steps').addEventListener('change', () => {
+      v.p.steps = Number(el('steps').value) || 1;
+      v.exporter.updateLink();
+    });
+    el('play').addEventListener('click', () => v.setPlaying(!v.playing));
+    el('step').addEventListener('click', () => { v.setPlaying(false); v.advance(1); v.draw(true); });
+    el('restart').addEventListener('click', () => v.restartFromInputs());
+    el('heat').addEventListener('click', () => v.scale(HEAT));
+    el('cool').addEventListener('click', () => v.scale(1 / HEAT));
+    el('reset').addEventListener('click', () => { v.resetHistograms(); v.draw(true); });
+    for (const id of ['colour', 'trace', 'acc']) {
+      el(id).addEventListener('change', () => {
+        v.p[id] = el(id).checked ? 1 : 0;
+        if (id === 'trace') v.trail = [];
+        v.exporter.updateLink();
+        v.draw(true);
+      });
+    }
+    const ex = v.exporter;
+    el('csv-hist').addEventListener('click', () => ex.download('gasbox-histograms.csv', new Blob([ex.histogramCsv()], { type: 'text/csv' })));
+    el('csv-read').addEventListener('click', () => ex.download('gasbox-readouts.csv', new Blob([ex.readoutCsv()], { type: 'text/csv' })));
+    el('png').addEventListener('click', () => ex.picture().toBlob((b) => ex.download('gasbox-classroom.png', b), 'image/png'));
+    el('share').addEventListener('click', () => ex.share());
+    window.addEventListener('hashchange', () => {
+      if (window.location.hash !== v.ownHash) v.apply(readLink(window.location.hash), true);
+    });
+    for (const d of document.querySelectorAll('#charts details'))
+      d.addEventListener('toggle', () => v.charts.tables());
+  }
+
+  // The fields as the run p has them.
+  show(p) {
+    const v = this.view, el = v.el;
+    el('n').value = p.n;
+    el('R').value = fmt(p.R, 6);
+    el('eta').value = fmt(packingOf(p.n, p.R), 4);
+    el('g').value = p.g;
+    el('t').value = p.t;
+    if (![...el('steps').options].some((o) => o.value === String(p.steps)))
+      el('steps').add(new Option(String(p.steps)));
+    el('steps').value = String(p.steps);
+    el('colour').checked = !!p.colour;
+    el('trace').checked = !!p.trace;
+    el('acc').checked = !!p.acc;
+    el('engine').textContent = v.t(v.gas.many ? 'engineMany' : 'engineExact');
+    el('n').max = String(v.gas.maxDisks);
+  }
+
+  // The run's settings with the fields' numbers: a field left empty or holding no number
+  // keeps the value the run has.
+  read(now) {
+    const el = this.view.el;
+    const read = (id, was) => {
+      const text = el(id).value.trim(), x = Number(text);
+      return text !== '' && isFinite(x) ? x : was;
+    };
+    return { n: Math.round(read('n', now.n)), R: read('R', now.R), g: read('g', now.g), t: read('t', now.t) };
+  }
+
+  showPlaying(on) {
+    const v = this.view;
+    const b = v.el('play');
+    b.textContent = v.t(on ? 'pause' : 'play');
+    b.setAttribute('aria-pressed', String(on));
+    v.el('state').textContent = v.t(on ? 'running' : 'paused');
+  }
+}

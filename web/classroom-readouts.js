@@ -1,0 +1,106 @@
+// The readouts: kT, each wall's pressure with its error from blocks of frames, the ideal gas
+// and the hard disks' law beside it, the energy's drift and the Kolmogorov distances of vx.
+
+import { BOX, fmt, packingOf } from './classroom-numbers.js';
+import { frameKT } from './classroom-histograms.js';
+
+const BLOCK_FRAMES = 25;  // frames in one block of the pressure's error
+const WALLS = ['wallLeft', 'wallRight', 'wallBottom', 'wallTop'];
+
+export class Readouts {
+  constructor(view) {
+    this.view = view;
+  }
+
+  // The pressure measured from now on: counters c of the gas at a new equilibrium.
+  reset(c) {
+    this.blocks = [];
+    this.mark = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
+    this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
+  }
+
+  // After each frame, with the gas's counters then: a block of frames ends every BLOCK_FRAMES.
+  afterFrame(c) {
+    this.block.frames += 1;
+    if (this.block.frames >= BLOCK_FRAMES) {
+      this.blocks.push({ time: c.time - this.block.time, impulse: c.impulse.map((v, w) => v - this.block.impulse[w]) });
+      this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
+    }
+  }
+
+  wallLength() { return BOX - 2 * Math.max(this.view.p.R, 0); }
+
+  measure() {
+    const v = this.view;
+    const c = v.gas.counters();
+    const n = v.gas.n, L = this.wallLength();
+    const s = v.sampler();
+    const kTnow = frameKT(v.state);
+    const kT = v.acc.kT();
+    const dt = c.time - this.mark.time;
+    const pressure = c.impulse.map((imp, w) => (dt > 0 ? (imp - this.mark.impulse[w]) / (dt * L) : NaN));
+    const error = [0, 1, 2, 3].map((w) => {
+      const k = this.blocks.length;
+      if (k < 2) return NaN;
+      const ps = this.blocks.map((b) => (b.time > 0 ? b.impulse[w] / (b.time * L) : 0));
+      const mean = ps.reduce((a, b) => a + b, 0) / k;
+      const sd = Math.sqrt(ps.reduce((a, b) => a + (b - mean) * (b - mean), 0) / (k - 1));
+      return sd / Math.sqrt(k);
+    });
+    const eta = packingOf(n, Math.max(v.p.R, 0));
+    const ideal = n * kT / (L * L);
+    const ks = this.ks(s, c.finiteN);
+    return {
+      kTnow, kT, pressure, error, ideal, hardDisks: ideal * v.gas.henderson(eta), eta,
+      energy: c.energy, drift: v.energy0 !== 0 ? (c.energy - v.energy0) / Math.abs(v.energy0) : c.energy - v.energy0,
+      ksMaxwell: ks[0], ksFinite: ks[1], samples: s.samples, counters: c,
+    };
+  }
+
+  // Why the run follows no exact law of n disks (the module's own test, in words).
+  noExactLaw() {
+    const gas = this.view.gas;
+    const c = gas.counters();
+    if (gas.n < 2) return 'noLawOne';
+    if (!(c.free > 0)) return 'noLawEnergy';
+    return 'noLawCeiling';
+  }
+
+  // Kolmogorov distances of vx to Maxwell (at the samples' kT) and to the exact law, at the
+  // fine bins' edges.
+  ks(s, finiteN) {
+    const gas = this.view.gas;
+    const h = s.vx;
+    if (!h.samples) return [NaN, NaN];
+    const kT = s.kT();
+    const out = [];
+    for (const finite of [false, true]) {
+      if (finite && !finiteN) { out.push(NaN); continue; }
+      let below = 0;
+      let worst = Math.abs(gas.cdf(0, finite, h.lo, kT));
+      const size = h.fine.length;
+      for (let j = 0; j < size; ++j) {
+        below += h.fine[j];
+        const edge = h.lo + (h.hi - h.lo) * (j + 1) / size;
+        const gap = Math.abs(below / h.samples - gas.cdf(0, finite, edge, kT));
+        if (gap > worst) worst = gap;
+      }
+      out.push(worst);
+    }
+    return out;
+  }
+
+  show() {
+    const v = this.view, el = v.el;
+    const r = this.measure();
+    v.lastReadout = r;
+    const pm = (x, e) => (isFinite(e) ? `${fmt(x)} \u00b1 ${fmt(e, 2)}` : fmt(x));
+    el('r-kT').textContent = fmt(r.kT);
+    el('r-pressure').textContent = WALLS.map((w, i) => `${v.t(w)} ${pm(r.pressure[i], r.error[i])}`).join('; ');
+    el('r-ideal').textContent = fmt(r.ideal);
+    el('r-henderson').textContent = `${fmt(r.hardDisks)} (\u03b7 = ${fmt(r.eta, 3)})`;
+    el('r-energy').textContent = `${fmt(r.energy, 8)} (${fmt(r.drift, 2)})`;
+    el('r-ks-maxwell').textContent = fmt(r.ksMaxwell, 3);
+    el('r-ks-finite').textContent = isFinite(r.ksFinite) ? fmt(r.ksFinite, 3) : `\u2014 (${v.t(this.noExactLaw())})`;
+  }
+}
