@@ -7,18 +7,18 @@ namespace gasbox {
 namespace contact_kernels {
 
 // The processor every build runs on: one pair at a time, and SSE2's two lanes on x86-64.
-Found scalar(const ContactQuery& q, double before) {
-    return contactOfOne<Lanes1>(q, before);
+Found scalar(const ContactQuery& q) {
+    return contactOfOne<Lanes1>(q);
 }
-FoundOfTwo scalarOfTwo(const ContactQuery& q, int other, double before) {
-    return contactOfTwo<Lanes1>(q, other, before);
+FoundOfTwo scalarOfTwo(const ContactQuery& q, int other) {
+    return contactOfTwo<Lanes1>(q, other);
 }
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
-Found sse2(const ContactQuery& q, double before) {
-    return contactOfOne<Lanes2>(q, before);
+Found sse2(const ContactQuery& q) {
+    return contactOfOne<Lanes2>(q);
 }
-FoundOfTwo sse2OfTwo(const ContactQuery& q, int other, double before) {
-    return contactOfTwo<Lanes2>(q, other, before);
+FoundOfTwo sse2OfTwo(const ContactQuery& q, int other) {
+    return contactOfTwo<Lanes2>(q, other);
 }
 #endif
 
@@ -56,9 +56,11 @@ bool available(ContactKernel k) {
 // Chosen once when the program loads; the same for every run.
 ContactKernel activeKernel = widestKernel();
 
-Contact contactOf(const contact_kernels::Found& found) {
-    return {found.time,
-            found.partner == 0 ? Partner() : Partner::disk(static_cast<int16_t>(found.partner))};
+// A kernel's earliest contact kept if it comes strictly before `before`: the same as taking
+// the partners one by one against `before`, as the first of the earliest times wins either way.
+Contact contactOf(const contact_kernels::Found& found, double before) {
+    if (!(before > found.time)) return {before, Partner()};
+    return {found.time, Partner::disk(static_cast<int16_t>(found.partner))};
 }
 
 }  // namespace
@@ -80,14 +82,14 @@ Contact earliestContactLanes(const ContactQuery& q, double before) {
     switch (activeKernel) {
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
         case ContactKernel::Avx512:
-            return contactOf(avx512(q, before));
+            return contactOf(avx512(q), before);
         case ContactKernel::Avx2:
-            return contactOf(avx2(q, before));
+            return contactOf(avx2(q), before);
         case ContactKernel::Sse2:
-            return contactOf(sse2(q, before));
+            return contactOf(sse2(q), before);
 #endif
         default:
-            return contactOf(scalar(q, before));
+            return contactOf(scalar(q), before);
     }
 }
 
@@ -99,19 +101,19 @@ ContactsOfTwo earliestContactLanesOfTwo(const ContactQuery& q, int other, double
     switch (activeKernel) {
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
         case ContactKernel::Avx512:
-            found = avx512OfTwo(q, other, before);
+            found = avx512OfTwo(q, other);
             break;
         case ContactKernel::Avx2:
-            found = avx2OfTwo(q, other, before);
+            found = avx2OfTwo(q, other);
             break;
         case ContactKernel::Sse2:
-            found = sse2OfTwo(q, other, before);
+            found = sse2OfTwo(q, other);
             break;
 #endif
         default:
-            found = scalarOfTwo(q, other, before);
+            found = scalarOfTwo(q, other);
     }
-    return {contactOf(found.self), contactOf(found.other)};
+    return {contactOf(found.self, before), contactOf(found.other, before)};
 }
 
 }  // namespace gasbox

@@ -6,11 +6,11 @@
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
 namespace gasbox::contact_kernels {
 
-Found avx2(const ContactQuery& q, double before) {
-    return contactOfOne<Lanes4>(q, before);
+Found avx2(const ContactQuery& q) {
+    return contactOfOne<Lanes4>(q);
 }
-FoundOfTwo avx2OfTwo(const ContactQuery& q, int other, double before) {
-    return contactOfTwo<Lanes4>(q, other, before);
+FoundOfTwo avx2OfTwo(const ContactQuery& q, int other) {
+    return contactOfTwo<Lanes4>(q, other);
 }
 
 }  // namespace gasbox::contact_kernels

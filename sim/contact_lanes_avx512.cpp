@@ -6,11 +6,11 @@
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
 namespace gasbox::contact_kernels {
 
-Found avx512(const ContactQuery& q, double before) {
-    return contactOfOne<Lanes8>(q, before);
+Found avx512(const ContactQuery& q) {
+    return contactOfOne<Lanes8>(q);
 }
-FoundOfTwo avx512OfTwo(const ContactQuery& q, int other, double before) {
-    return contactOfTwo<Lanes8>(q, other, before);
+FoundOfTwo avx512OfTwo(const ContactQuery& q, int other) {
+    return contactOfTwo<Lanes8>(q, other);
 }
 
 }  // namespace gasbox::contact_kernels

@@ -6,9 +6,9 @@
 //
 // Everything here has internal linkage, so that no function compiled for a wider set can stand
 // in at link time for the same function of another file; for the same reason the kernels hand
-// back a disk number, not a Partner, whose inline functions every file shares.
+// back a disk number, not a Partner, whose inline functions every file shares, and use builtins
+// rather than library templates.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -32,17 +32,19 @@ struct FoundOfTwo {
     Found self, other;
 };
 
-// The kernels (contact_lanes.h): the contact of q.self, and of q.self and `other` in one pass
-// over the partners, strictly before `before`. The partners are 1 to MAX_PARTICLES of them.
-Found scalar(const ContactQuery& q, double before);
-FoundOfTwo scalarOfTwo(const ContactQuery& q, int other, double before);
+// The kernels: the earliest contact of q.self (partner 0 and an infinite time for none), and of
+// q.self and `other` in one pass over the partners. The partners are 1 to MAX_PARTICLES of them.
+// The bound of contact_lanes.h is applied by the caller: the first of the earliest times wins
+// either way, and the bound takes no register while the lanes run.
+Found scalar(const ContactQuery& q);
+FoundOfTwo scalarOfTwo(const ContactQuery& q, int other);
 #ifdef GASBOX_WIDE_CONTACT_KERNELS
-Found sse2(const ContactQuery& q, double before);
-FoundOfTwo sse2OfTwo(const ContactQuery& q, int other, double before);
-Found avx2(const ContactQuery& q, double before);
-FoundOfTwo avx2OfTwo(const ContactQuery& q, int other, double before);
-Found avx512(const ContactQuery& q, double before);
-FoundOfTwo avx512OfTwo(const ContactQuery& q, int other, double before);
+Found sse2(const ContactQuery& q);
+FoundOfTwo sse2OfTwo(const ContactQuery& q, int other);
+Found avx2(const ContactQuery& q);
+FoundOfTwo avx2OfTwo(const ContactQuery& q, int other);
+Found avx512(const ContactQuery& q);
+FoundOfTwo avx512OfTwo(const ContactQuery& q, int other);
 #endif
 
 }  // namespace contact_kernels
@@ -64,7 +66,7 @@ struct Lanes1 {
     [[gnu::always_inline]] friend Lanes1 operator-(Lanes1 a, Lanes1 b) { return {a.v - b.v}; }
     [[gnu::always_inline]] friend Lanes1 operator*(Lanes1 a, Lanes1 b) { return {a.v * b.v}; }
     [[gnu::always_inline]] friend uint64_t signOfBNotD(Lanes1 b, Lanes1 d) {
-        return (std::bit_cast<uint64_t>(b.v) & ~std::bit_cast<uint64_t>(d.v)) >> 63;
+        return (__builtin_bit_cast(uint64_t, b.v) & ~__builtin_bit_cast(uint64_t, d.v)) >> 63;
     }
 };
 
@@ -216,9 +218,8 @@ template <class W, int N>
 // bits, rather than stored. A disk never meets itself: its b is 0.
 [[gnu::always_inline]] inline contact_kernels::Found earliestOfCandidates(const ContactQuery& q,
                                                                           int disk, uint64_t bits,
-                                                                          const double* ds,
-                                                                          double before) {
-    contact_kernels::Found best{before, 0};
+                                                                          const double* ds) {
+    contact_kernels::Found best{HUGE_VAL, 0};
     const double contact = q.contactDistSq;
     const double deep = GUARD_DEEP_OVERLAP * contact;
     const int self = disk - 1, first = q.first - 1;
@@ -239,25 +240,24 @@ template <class W, int N>
 
 // A kernel: the candidates in lanes of W, then their roots.
 template <class W>
-[[gnu::always_inline]] inline contact_kernels::Found contactOfOne(const ContactQuery& q,
-                                                                  double before) {
+[[gnu::always_inline]] inline contact_kernels::Found contactOfOne(const ContactQuery& q) {
     const int disks[1] = {q.self};
     uint64_t bits[1];
     alignas(64) double ds[1][MAX_PARTICLES];
     candidates<W, 1>(q, disks, bits, ds);
-    return earliestOfCandidates(q, q.self, bits[0], ds[0], before);
+    return earliestOfCandidates(q, q.self, bits[0], ds[0]);
 }
 // Two disks against the same partners: each row of partners read once, the terms of both; the
 // two roots' waits overlap.
 template <class W>
 [[gnu::always_inline]] inline contact_kernels::FoundOfTwo contactOfTwo(const ContactQuery& q,
-                                                                       int other, double before) {
+                                                                       int other) {
     const int disks[2] = {q.self, other};
     uint64_t bits[2];
     alignas(64) double ds[2][MAX_PARTICLES];
     candidates<W, 2>(q, disks, bits, ds);
-    return {earliestOfCandidates(q, q.self, bits[0], ds[0], before),
-            earliestOfCandidates(q, other, bits[1], ds[1], before)};
+    return {earliestOfCandidates(q, q.self, bits[0], ds[0]),
+            earliestOfCandidates(q, other, bits[1], ds[1])};
 }
 
 }  // namespace
