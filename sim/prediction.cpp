@@ -154,10 +154,10 @@ double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
 
 namespace {
 
-// Disk i's wall event (stored) replaced by its earliest pair contact, if there is one and it
-// is strictly earlier. The pairs are searched against no bound: the earliest
-// pair strictly before the wall is the earliest pair of all when that is strictly before the
-// wall, so the choice is the same, and the pair search does not wait for the wall's roots.
+// Disk i's wall event (stored) replaced by its earliest pair contact, if it has one strictly
+// earlier. The pairs are searched against no bound: the earliest pair strictly before the wall
+// is the earliest pair of all when that is strictly before the wall, so the choice is the same,
+// and the pair search does not wait for the wall's roots.
 [[gnu::always_inline]] inline void wallOrPair(Gas& gas, int16_t i, const Contact& pair) {
     if (pair.partner.isDisk() && gas.predictions.time[i] > pair.time) {
         gas.predictions.time[i] = pair.time;
