@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sim/partner.h"
+
 namespace gasbox {
 
 struct ContactQuery {
@@ -22,15 +24,23 @@ struct ContactQuery {
     bool passThrough;      // the run has jammed: deep overlaps pass through
 };
 
-// The earliest contact strictly before `best` replaces best and partner (a one-based disk
-// number); equal times go to the lowest partner.
-void earliestContactLanes(const ContactQuery& q, double& best, int16_t& partner);
+// A disk's earliest contact: its time and its partner, none when no contact came first.
+struct Contact {
+    double time;
+    Partner partner;
+};
+struct ContactsOfTwo {
+    Contact self, other;
+};
 
-// The same for two disks at once: q.self with best and partner, and disk `other` (not q.self)
-// with otherBest and otherPartner, against the same partners. One pass over the partners
-// serves both, and the two roots' waits overlap; the same bits as two calls.
-void earliestContactLanesOfTwo(const ContactQuery& q, int other, double& best, int16_t& partner,
-                               double& otherBest, int16_t& otherPartner);
+// The earliest contact of q.self strictly before `before` (its time is then `before`, no
+// partner); equal times go to the lowest partner.
+Contact earliestContactLanes(const ContactQuery& q, double before);
+
+// The same for two disks at once, q.self and disk `other` (not q.self), against the same
+// partners. One pass over the partners serves both, and the two roots' waits overlap; the same
+// bits as two calls.
+ContactsOfTwo earliestContactLanesOfTwo(const ContactQuery& q, int other, double before);
 
 // Which kernel runs: the widest the processor has, unless a test asks for another.
 // Sse2 is the lanes' body at two lanes (every x86-64 processor).

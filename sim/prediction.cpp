@@ -54,7 +54,7 @@ constexpr double WEAK_GRAVITY = 1e-250;
 }
 
 // The earliest contact of disk i with one of the disks first..last that comes strictly before
-// `best`: best and partnerDisk are replaced by it. Every pair time of the program is found here.
+// `before` (else `before` and no partner). Every pair time of the program is found here.
 // Several partners at a time where the processor can (contact_lanes.h), with the same bits.
 // A disk never meets itself: its b is 0. Point disks (R <= 0) never touch. Once the run has
 // jammed (a box too full for its disks, collisions of overlapping disks going round without
@@ -70,10 +70,10 @@ ContactQuery contactQuery(const Gas& gas, int16_t i, int16_t first, int16_t last
                         gas.contactDistSq,
                         gas.guards.overlapsPassThrough};
 }
-inline void earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last, double& best,
-                            int16_t& partnerDisk) {
-    if (!(gas.contactDistSq > 0)) return;
-    earliestContactLanes(contactQuery(gas, i, first, last), best, partnerDisk);
+inline Contact earliestContact(const Gas& gas, int16_t i, int16_t first, int16_t last,
+                               double before) {
+    if (!(gas.contactDistSq > 0)) return {before, Partner()};
+    return earliestContactLanes(contactQuery(gas, i, first, last), before);
 }
 
 }  // namespace
@@ -149,23 +149,19 @@ void predictWallEvent(Gas& gas, int16_t i) {
 
 double pairContactTime(const Gas& gas, int16_t i, int16_t j) {
     if (!validDisk(i) || !validDisk(j)) return NO_EVENT;
-    double time = NO_EVENT;
-    int16_t partnerDisk = 0;
-    earliestContact(gas, i, j, j, time, partnerDisk);
-    return time;
+    return earliestContact(gas, i, j, j, NO_EVENT).time;
 }
 
 namespace {
 
-// Disk i's wall event (stored) replaced by the earliest pair `pairTime` with `partnerDisk` (0
-// for none) if that is strictly earlier. The pairs are searched against no bound: the earliest
-// pair strictly before the wall is the earliest pair of all when that is strictly before the
-// wall, so the choice is the same, and the pair search does not wait for the wall's roots.
-[[gnu::always_inline]] inline void wallOrPair(Gas& gas, int16_t i, double pairTime,
-                                              int16_t partnerDisk) {
-    if (partnerDisk != 0 && gas.predictions.time[i] > pairTime) {
-        gas.predictions.time[i] = pairTime;
-        gas.predictions.partner[i] = Partner::disk(partnerDisk);
+// Disk i's wall event (stored) replaced by its earliest pair contact, if it has one strictly
+// earlier. The pairs are searched against no bound: the earliest pair strictly before the wall
+// is the earliest pair of all when that is strictly before the wall, so the choice is the same,
+// and the pair search does not wait for the wall's roots.
+[[gnu::always_inline]] inline void wallOrPair(Gas& gas, int16_t i, const Contact& pair) {
+    if (pair.partner.isDisk() && gas.predictions.time[i] > pair.time) {
+        gas.predictions.time[i] = pair.time;
+        gas.predictions.partner[i] = pair.partner;
     }
 }
 
@@ -175,10 +171,7 @@ void predictDisk(Gas& gas, int16_t i) {
     const int16_t n = activeDiskCount(gas.n);
     if (!validDisk(i)) return;
     wallEvent(gas, i);
-    double best = HUGE_VAL;
-    int16_t partnerDisk = 0;
-    earliestContact(gas, i, 1, n, best, partnerDisk);
-    wallOrPair(gas, i, best, partnerDisk);
+    wallOrPair(gas, i, earliestContact(gas, i, 1, n, HUGE_VAL));
 }
 
 namespace {
@@ -188,15 +181,11 @@ void predictTwo(Gas& gas, int16_t i, int16_t k) {
     const int16_t n = activeDiskCount(gas.n);
     wallEvent(gas, i);
     wallEvent(gas, k);
-    double best = HUGE_VAL, otherBest = HUGE_VAL;
-    int16_t partnerDisk = 0, otherPartnerDisk = 0;
     // As earliestContact, for both.
-    if (gas.contactDistSq > 0) {
-        earliestContactLanesOfTwo(contactQuery(gas, i, 1, n), k, best, partnerDisk, otherBest,
-                                  otherPartnerDisk);
-    }
-    wallOrPair(gas, i, best, partnerDisk);
-    wallOrPair(gas, k, otherBest, otherPartnerDisk);
+    if (!(gas.contactDistSq > 0)) return;
+    const ContactsOfTwo pairs = earliestContactLanesOfTwo(contactQuery(gas, i, 1, n), k, HUGE_VAL);
+    wallOrPair(gas, i, pairs.self);
+    wallOrPair(gas, k, pairs.other);
 }
 
 }  // namespace

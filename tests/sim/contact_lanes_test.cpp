@@ -1,6 +1,6 @@
-// The pair-contact kernels of every width give the same bits as one pair at a time: on random
-// gases, on contacts that give -0 and exact ties, on jammed runs, on absurd numbers, and on
-// every sub-range of partners.
+// The pair-contact kernels of every width give the same bits as one pair at a time, and that
+// the same bits as the plain formula: on random gases, on contacts that give -0 and exact ties,
+// on jammed runs, on absurd numbers, and on every sub-range of partners.
 
 #include "sim/contact_lanes.h"
 
@@ -12,6 +12,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "sim/dynamics_limits.h"
 
 namespace gasbox {
 namespace {
@@ -34,31 +36,43 @@ Gas25 randomGas(std::mt19937_64& rng) {
     return g;
 }
 
-struct Answer {
-    double best;
-    int16_t partner;
-};
-
-Answer run(ContactKernel k, const Gas25& g, int self, int first, int last, double contact,
-           bool through, double best) {
+Contact run(ContactKernel k, const Gas25& g, int self, int first, int last, double contact,
+            bool through, double best) {
     EXPECT_TRUE(selectContactKernel(k));
     // The arrays' slots here, disk numbers in the query.
     const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self + 1,
                          first + 1,  last + 1,   contact,     through};
-    Answer a{best, -7};
-    earliestContactLanes(q, a.best, a.partner);
-    return a;
+    return earliestContactLanes(q, best);
 }
 
 // Disks self and other (array slots) in one call of the two-disk pass.
-std::pair<Answer, Answer> runTwo(ContactKernel k, const Gas25& g, int self, int other, int first,
-                                 int last, double contact, bool through, double best) {
+ContactsOfTwo runTwo(ContactKernel k, const Gas25& g, int self, int other, int first, int last,
+                     double contact, bool through, double best) {
     EXPECT_TRUE(selectContactKernel(k));
     const ContactQuery q{g.x.data(), g.y.data(), g.vx.data(), g.vy.data(), self + 1,
                          first + 1,  last + 1,   contact,     through};
-    Answer a{best, -7}, b{best / 3, -7};
-    earliestContactLanesOfTwo(q, other + 1, a.best, a.partner, b.best, b.partner);
-    return {a, b};
+    return earliestContactLanesOfTwo(q, other + 1, best);
+}
+
+// The contact one pair at a time written plainly, apart from the kernels' shared body: the
+// partners in order, each root only for a pair that approaches, moves and meets.
+Contact plainContact(const Gas25& g, int self, int first, int last, double contact, bool through,
+                     double best) {
+    Contact c{best, Partner()};
+    const size_t i = static_cast<size_t>(self);
+    for (int j = first; j <= last; ++j) {
+        const size_t p = static_cast<size_t>(j);
+        const double dx = g.x[i] - g.x[p], dy = g.y[i] - g.y[p];
+        const double dvx = g.vx[i] - g.vx[p], dvy = g.vy[i] - g.vy[p];
+        const double b = dx * dvx + dy * dvy, a = dvx * dvx + dvy * dvy;
+        const double rest = contact - dx * dx - dy * dy;
+        const double d = b * b + a * rest;
+        if (!(b < 0 && a > EPS && d > 0)) continue;
+        const double tau = -(b + std::sqrt(d)) / a;
+        if (tau < 0 && through && rest > GUARD_DEEP_OVERLAP * contact) continue;
+        if (c.time > tau) c = {tau, Partner::disk(static_cast<int16_t>(j + 1))};
+    }
+    return c;
 }
 
 bool sameBits(double a, double b) {
@@ -78,30 +92,35 @@ class ContactKernels : public ::testing::Test {
     }
     void expectSame(const Gas25& g, int self, int first, int last, double contact, bool through,
                     double best, const char* what) {
-        const Answer ref = run(ContactKernel::Scalar, g, self, first, last, contact, through, best);
+        const Contact ref =
+            run(ContactKernel::Scalar, g, self, first, last, contact, through, best);
+        const Contact plain = plainContact(g, self, first, last, contact, through, best);
+        EXPECT_TRUE(sameBits(ref.time, plain.time) && ref.partner == plain.partner)
+            << what << " one pair at a time: " << ref.time << " vs plainly " << plain.time;
         for (ContactKernel k : wide()) {
-            const Answer got = run(k, g, self, first, last, contact, through, best);
-            EXPECT_TRUE(sameBits(got.best, ref.best))
-                << what << " kernel " << static_cast<int>(k) << ": " << got.best << " vs "
-                << ref.best << " self " << self << " range " << first << ".." << last;
-            EXPECT_EQ(got.partner, ref.partner) << what << " kernel " << static_cast<int>(k);
+            const Contact got = run(k, g, self, first, last, contact, through, best);
+            EXPECT_TRUE(sameBits(got.time, ref.time))
+                << what << " kernel " << static_cast<int>(k) << ": " << got.time << " vs "
+                << ref.time << " self " << self << " range " << first << ".." << last;
+            EXPECT_EQ(got.partner.code(), ref.partner.code())
+                << what << " kernel " << static_cast<int>(k);
         }
         // Two disks in one pass, with every kernel: each as its own call one pair at a time.
         const int other = (self + 7) % 25;
-        const Answer refOther =
-            run(ContactKernel::Scalar, g, other, first, last, contact, through, best / 3);
+        const Contact refOther =
+            run(ContactKernel::Scalar, g, other, first, last, contact, through, best);
         std::vector<ContactKernel> all = wide();
         all.push_back(ContactKernel::Scalar);
         for (ContactKernel k : all) {
             const auto [got, gotOther] =
                 runTwo(k, g, self, other, first, last, contact, through, best);
-            EXPECT_TRUE(sameBits(got.best, ref.best) && got.partner == ref.partner)
-                << what << " two disks, kernel " << static_cast<int>(k) << ": " << got.best
-                << " vs " << ref.best;
-            EXPECT_TRUE(sameBits(gotOther.best, refOther.best) &&
+            EXPECT_TRUE(sameBits(got.time, ref.time) && got.partner == ref.partner)
+                << what << " two disks, kernel " << static_cast<int>(k) << ": " << got.time
+                << " vs " << ref.time;
+            EXPECT_TRUE(sameBits(gotOther.time, refOther.time) &&
                         gotOther.partner == refOther.partner)
                 << what << " two disks, the other, kernel " << static_cast<int>(k) << ": "
-                << gotOther.best << " vs " << refOther.best;
+                << gotOther.time << " vs " << refOther.time;
         }
     }
     ContactKernel initial_ = activeContactKernel();
@@ -145,8 +164,8 @@ TEST_F(ContactKernels, ZeroTimesTiesAndOverlaps) {
         expectSame(g, 0, 4, 4, 4.0, through, 1e13, "one pair");
     }
     // The time at contact is -0, and it must stay -0 in every lane.
-    const Answer a = run(ContactKernel::Scalar, g, 0, 5, 5, 4.0, false, 1e13);
-    EXPECT_TRUE(std::signbit(a.best));
+    const Contact a = run(ContactKernel::Scalar, g, 0, 5, 5, 4.0, false, 1e13);
+    EXPECT_TRUE(std::signbit(a.time));
 }
 
 TEST_F(ContactKernels, AbsurdNumbersPickNothingDifferent) {
