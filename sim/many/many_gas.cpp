@@ -75,7 +75,8 @@ struct ManyGas::Impl {
         const Impl& g;
         double time(uint32_t i) const { return g.disks[i].tEvent; }
         uint32_t companion(uint32_t i) const { return companionOf(i, g.disks[i].event); }
-        void arrived(uint32_t i) const {
+        // Always inlined, as the fetches are (see fetchAhead).
+        [[gnu::always_inline]] void arrived(uint32_t i) const {
             // A gas larger than the caches: the block's disks and lists are on their way
             // while its first events are carried out.
             if (g.deepFetch) {
@@ -376,11 +377,13 @@ struct ManyGas::Impl {
         }
     }
 
-    void fetchAhead(uint32_t i) const {
+    // The fetches are always inlined: to the compiler a function of nothing but prefetches
+    // changes nothing, and a call to it is dropped (a large gas ran slower for it).
+    [[gnu::always_inline]] void fetchAhead(uint32_t i) const {
         __builtin_prefetch(&disks[i]);
         shells.fetch(i);
     }
-    void fetchNeighbours(uint32_t i) const {
+    [[gnu::always_inline]] void fetchNeighbours(uint32_t i) const {
         const uint32_t* list = shells.listOf(i);
         for (uint32_t k = 0, count = disks[i].listCount; k < count; ++k)
             __builtin_prefetch(&disks[list[k]]);

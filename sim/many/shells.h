@@ -48,8 +48,9 @@ class NeighbourShells {
         return (x >= wrapMargin_) & (x <= box_.width - wrapMargin_) & (y >= wrapMargin_) &
                (y <= box_.height - wrapMargin_);
     }
-    // Disk i's list and shell on their way into the cache.
-    void fetch(uint32_t i) const {
+    // Disk i's list and shell on their way into the cache. Always inlined: a call to a
+    // function of nothing but prefetches is dropped by the compiler as doing nothing.
+    [[gnu::always_inline]] void fetch(uint32_t i) const {
         const uint32_t* list = listOf(i);
         __builtin_prefetch(list);
         __builtin_prefetch(list + 15);
