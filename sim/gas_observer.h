@@ -6,7 +6,7 @@
 
 namespace gasbox {
 
-// The walls of the box. A disk's predicted partner for a wall is the code n + wall.
+// The walls of the box, numbered as a disk's predicted partner names them (sim/partner.h).
 inline constexpr int16_t WALL_LEFT = 1;
 inline constexpr int16_t WALL_RIGHT = 2;
 inline constexpr int16_t WALL_BOTTOM = 3;
