@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/advance.h"
-#include "laws/contact_check.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/run_analysis.h"
 #include "cli/run_io.h"
+#include "laws/contact_check.h"
+#include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/many/many_gas.h"
 #include "sim/start_limits.h"
@@ -101,8 +101,9 @@ void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
         out.csvPath = out.histograms.writePath();
     }
     if (o.plot.empty()) return;
-    std::string error;
-    if (!gasbox::cli::findPlotter(programPath, out.plotter, error)) quit(2, "--plot: " + error);
+    platform::Result<gasbox::cli::Plotter> plotter = gasbox::cli::findPlotter(programPath);
+    if (!plotter) quit(2, "--plot: " + plotter.message());
+    out.plotter = *plotter;
     // The picture's place must take a file: its temporary is made there now.
     if (!out.picture.open(o.plot, suffixOf(o.plot)))
         quit(1, "cannot write --plot '" + o.plot + "': " + why());
@@ -110,8 +111,11 @@ void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
         quit(2, "--plot needs Python 3 with matplotlib (" + out.plotter.python +
                     " could not load it; on Debian: apt-get install python3-matplotlib)");
     if (out.csv == nullptr) {
-        if (!gasbox::cli::makeScratchFile(".csv", out.scratch, out.csv))
-            quit(1, "cannot make a temporary file for the plot's data: " + why());
+        platform::Result<gasbox::cli::ScratchFile> scratch = gasbox::cli::makeScratchFile(".csv");
+        if (!scratch)
+            quit(1, "cannot make a temporary file for the plot's data: " + scratch.message());
+        out.scratch = scratch->path;
+        out.csv = scratch->stream;
         out.csvPath = out.scratch;
     }
 }
@@ -212,8 +216,8 @@ class ManyListener : public gasbox::many::ManyObserver {
 // go (1).
 void prepareRun(const gasbox::cli::MotionStart& motion, const SimOptions& o,
                 const char* programPath, bool stdoutClosed, Outputs& out) {
-    const std::string overflow = gasbox::cli::motionOverflow(motion);
-    if (!overflow.empty()) quit(2, overflow);
+    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
+        quit(2, finite.message());
     sameFileRefused(o);
     if (stdoutClosed && o.every > 0)
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
@@ -342,9 +346,8 @@ int main(int argc, char** argv) {
     defaults.frameTime = programDefaults.frameTime;
     defaults.radiusLimit = gasbox::radiusLimit;
 
-    std::string error;
-    const auto parsed = gasbox::cli::parseOptions(argc, argv, defaults, error);
-    if (!parsed) quit(2, error);
+    const platform::Result<SimOptions> parsed = gasbox::cli::parseOptions(argc, argv, defaults);
+    if (!parsed) quit(2, parsed.message());
     const SimOptions& o = *parsed;
     if (o.help) {
         const std::string text = gasbox::cli::usageText(defaults);

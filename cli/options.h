@@ -2,8 +2,9 @@
 // The command line of gasbox-sim: what it accepts, its defaults, and the one-line refusals.
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "platform/base/result.h"
 
 namespace gasbox::cli {
 
@@ -26,6 +27,7 @@ struct SimOptions {
     double boxWidth = 0.0, boxHeight = 0.0;  // 0: the side from --packing, or 256
     double packing = 0.0;                    // 0: not given
     bool periodic = false;
+    std::string engine;  // as given: exact, many, or empty
     long seed = 1;
     double kT = 1.0;
     double energy = 0.0;  // total kinetic energy; 0: from kT
@@ -45,10 +47,10 @@ struct OptionDefaults {
 
 inline constexpr long MAX_BINS = 10000;
 
-// Parses the arguments; on a refusal returns nullopt and sets `error` to one line (without the
-// program's name). Files are not touched here.
-std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
-                                       const OptionDefaults& defaults, std::string& error);
+// Parses the arguments; a refusal is one line (without the program's name). Files are not
+// touched here.
+platform::Result<SimOptions> parseOptions(int argc, const char* const* argv,
+                                          const OptionDefaults& defaults);
 
 // A decimal number as people write it: optional sign, digits with at most one point, an
 // optional exponent. No hexadecimal, no inf or nan, no spaces. Values too small for a double
@@ -66,9 +68,9 @@ struct MotionStart {
     double contact = 0.0;                                   // (2R)^2
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;  // of the centres
 };
-// Empty when every speed, energy and collision test the run can reach stays a finite double;
-// else the refusal, in one line.
-std::string motionOverflow(const MotionStart& start);
+// Refused, in one line, unless every speed, energy and collision test the run can reach stays
+// a finite double.
+platform::Result<void> motionOverflow(const MotionStart& start);
 
 // The text of --help.
 std::string usageText(const OptionDefaults& defaults);

@@ -186,21 +186,21 @@ void ReplacingFile::discard() {
     writePath_.clear();
 }
 
-bool makeScratchFile(const std::string& suffix, std::string& path, std::FILE*& stream) {
+platform::Result<ScratchFile> makeScratchFile(const std::string& suffix) {
     const char* dir = std::getenv("TMPDIR");
     const std::string pattern =
         std::string(dir && *dir ? dir : "/tmp") + "/gasbox-sim-XXXXXX" + suffix;
-    const int fd = makeTemporary(pattern, suffix.size(), path);
-    if (fd < 0) return false;
-    stream = fdopen(fd, "w");
-    if (stream == nullptr) {
+    ScratchFile made;
+    const int fd = makeTemporary(pattern, suffix.size(), made.path);
+    if (fd < 0) return platform::refuse(std::strerror(errno));
+    made.stream = fdopen(fd, "w");
+    if (made.stream == nullptr) {
         const int saved = errno;
         close(fd);
-        removeScratchFile(path);
-        errno = saved;
-        return false;
+        removeScratchFile(made.path);
+        return platform::refuse(std::strerror(saved));
     }
-    return true;
+    return made;
 }
 
 void removeScratchFile(const std::string& path) {

@@ -9,24 +9,24 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+struct MeanError {
+    double mean = NaN, error = NaN;
+};
+
 // Mean and standard error of the mean of block values; neighbouring frames are correlated,
 // blocks of many frames nearly are not.
-void meanAndError(const std::vector<double>& values, double& mean, double& error) {
+MeanError meanAndError(const std::vector<double>& values) {
+    MeanError out;
     const size_t k = values.size();
-    if (k == 0) {
-        mean = error = NaN;
-        return;
-    }
+    if (k == 0) return out;
     double sum = 0.0;
     for (double v : values) sum += v;
-    mean = sum / static_cast<double>(k);
-    if (k < 2) {
-        error = NaN;
-        return;
-    }
+    out.mean = sum / static_cast<double>(k);
+    if (k < 2) return out;
     double sq = 0.0;
-    for (double v : values) sq += (v - mean) * (v - mean);
-    error = std::sqrt(sq / static_cast<double>(k - 1) / static_cast<double>(k));
+    for (double v : values) sq += (v - out.mean) * (v - out.mean);
+    out.error = std::sqrt(sq / static_cast<double>(k - 1) / static_cast<double>(k));
+    return out;
 }
 
 }  // namespace
@@ -82,16 +82,16 @@ PressureResult WallPressure::result(double across, double upright, double nG) co
         vertical.push_back((p[BOTTOM] - p[TOP]) * length - nG);
     }
     r.blocks = static_cast<int>(side.size());
-    double unused = 0.0;
     for (size_t w = 0; w < 4; ++w) {
         // The value over the whole run; its error from the spread of the blocks.
         r.pressure[w] = time > 0 ? impulse[w] / (time * lengths[w]) : NaN;
-        meanAndError(perWall[w], unused, r.error[w]);
+        r.error[w] = meanAndError(perWall[w]).error;
     }
-    meanAndError(means, unused, r.meanError);
+    r.meanError = meanAndError(means).error;
     r.mean = (r.pressure[0] + r.pressure[1] + r.pressure[2] + r.pressure[3]) / 4;
-    meanAndError(side, r.sideBalance, r.sideBalanceError);
-    meanAndError(vertical, r.verticalBalance, r.verticalBalanceError);
+    const MeanError sides = meanAndError(side), heights = meanAndError(vertical);
+    r.sideBalance = sides.mean, r.sideBalanceError = sides.error;
+    r.verticalBalance = heights.mean, r.verticalBalanceError = heights.error;
     return r;
 }
 
@@ -123,8 +123,7 @@ VirialPressure::Result VirialPressure::result() const {
     }
     Result r;
     r.blocks = static_cast<int>(z.size());
-    double unused = 0.0;
-    meanAndError(z, unused, r.zError);
+    r.zError = meanAndError(z).error;
     r.z = kineticTime > 0 ? 1 + virial / (2 * kineticTime) : NaN;
     return r;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,21 @@ TEST(ParseDecimal, AcceptsWhatPeopleWriteOnly) {
         EXPECT_FALSE(parseInteger(bad, k)) << "'" << bad << "'";
 }
 
+// The options, or nothing with the refusal in `error`.
 std::optional<SimOptions> parse(std::vector<std::string> args, std::string& error) {
     args.insert(args.begin(), "gasbox-sim");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     OptionDefaults d;
     d.radiusLimit = radiusLimit;  // the table's own
-    return parseOptions(static_cast<int>(argv.size()), argv.data(), d, error);
+    platform::Result<SimOptions> parsed =
+        parseOptions(static_cast<int>(argv.size()), argv.data(), d);
+    if (!parsed) {
+        error = parsed.message();
+        return std::nullopt;
+    }
+    error.clear();
+    return *parsed;
 }
 
 TEST(ParseOptions, RefusalsNameTheFault) {
@@ -146,7 +155,8 @@ TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
         m.contact = 1600;
         m.xMin = m.yMin = 20;
         m.xMax = m.yMax = 236;
-        const std::string error = motionOverflow(m);
+        const platform::Result<void> checked = motionOverflow(m);
+        const std::string error = checked ? "" : checked.message();
         if (*c.says == '\0') {
             EXPECT_EQ(error, "") << c.gravity;
         } else {
