@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/many_start.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/run_analysis.h"
@@ -30,6 +31,12 @@ using gasbox::cli::SimOptions;
     // The temporaries this run made go at exit (output_file.h).
     std::fprintf(stderr, "gasbox-sim: %s\n", message.c_str());
     std::exit(code);
+}
+
+std::string format(const char* fmt, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, v);
+    return text;
 }
 
 std::string why() {
@@ -211,17 +218,44 @@ class ManyListener : public gasbox::many::ManyObserver {
     gasbox::cli::RunAnalysis& analysis_;
 };
 
-// What either engine checks before its run, in this order, and the files it then opens: a
-// motion the numbers cannot hold (2), an output that is an input (2), states with no place to
-// go (1).
-void prepareRun(const gasbox::cli::MotionStart& motion, const SimOptions& o,
-                const char* programPath, bool stdoutClosed, Outputs& out) {
-    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
-        quit(2, finite.message());
+// What either engine checks before its run once its own start is checked (a motion the numbers
+// cannot hold, 2), in this order, and the files it then opens: an output that is an input (2),
+// states with no place to go (1).
+void prepareRun(const SimOptions& o, const char* programPath, bool stdoutClosed, Outputs& out) {
     sameFileRefused(o);
     if (stdoutClosed && o.every > 0)
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     openOutputs(o, programPath, out);
+}
+
+// Why the many-disk gas did not start, with what would: the lattice start's own limit where the
+// disks do not fit, and the radius the command line did not give.
+std::string startRefusal(const SimOptions& o, const gasbox::many::ManyGasDef& def,
+                         gasbox::many::StartError started) {
+    namespace many = gasbox::many;
+    char box[96];
+    std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
+                  def.height > 0 ? def.height : 0.0);
+    std::string text =
+        std::string("the many-disk gas cannot start: ") + many::startErrorText(started) + " (" +
+        std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
+        (o.packing > 0 ? ", packing " + std::to_string(o.packing) : ", box " + std::string(box)) +
+        ")";
+    if (started != many::StartError::TooDense) return text;
+    char limit[160];
+    if (o.packing > 0) {
+        std::snprintf(limit, sizeof limit, ": the lattice start holds %ld disks up to packing %.4f",
+                      o.n, gasbox::cli::latticePackingLimit(def.n, def.periodic));
+    } else {
+        std::snprintf(limit, sizeof limit,
+                      ": the lattice start holds %ld disks in it up to R = %.4g", o.n,
+                      gasbox::cli::latticeRadiusLimit(def.n, def.width, def.height, def.periodic));
+    }
+    text += limit;
+    // A packing fits whatever the radius.
+    if (o.packing == 0 && !o.wasGiven("--radius"))
+        text += ", and R = " + format("%g", o.radius) + " is the exact gas's own: --radius sets it";
+    return text;
 }
 
 int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
@@ -244,18 +278,20 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     def.kineticEnergy = o.energy;
     many::ManyGas gas;
     const many::StartError started = gas.start(def);
-    if (started != many::StartError::None) {
-        char box[96];
-        std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
-                      def.height > 0 ? def.height : 0.0);
-        quit(2, std::string("the many-disk gas cannot start: ") + many::startErrorText(started) +
-                    " (" + std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
-                    (o.packing > 0 ? ", packing " + std::to_string(o.packing)
-                                   : ", box " + std::string(box)) +
-                    ")");
-    }
+    if (started != many::StartError::None) quit(2, startRefusal(o, def, started));
     const uint32_t n = gas.size();
     const double r = gas.radius(), w = gas.width(), h = gas.height();
+    gasbox::cli::ManyStart checked;
+    checked.n = n;
+    checked.radius = r;
+    checked.width = w;
+    checked.height = h;
+    checked.periodic = o.periodic;
+    checked.gravity = gas.gravity();
+    checked.frameTime = gas.frameTime();
+    checked.kinetic = gas.kineticEnergy();
+    checked.potential = gas.potentialEnergy();
+    if (const auto room = gasbox::cli::roomToMove(o, checked); !room) quit(2, room.message());
     gasbox::cli::MotionStart motion;
     motion.n = n;
     motion.kinetic = gas.kineticEnergy();
@@ -265,8 +301,12 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.xMax = o.periodic ? w : w - r;
     motion.yMin = o.periodic ? 0 : r;
     motion.yMax = o.periodic ? h : h - r;
+    motion.box = gasbox::cli::boxPhrase(o, w, h);
+    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
+        quit(2, finite.message());
+    if (const auto work = gasbox::cli::frameWorkload(o, checked); !work) quit(2, work.message());
     Outputs out;
-    prepareRun(motion, o, programPath, stdoutClosed, out);
+    prepareRun(o, programPath, stdoutClosed, out);
 
     const auto totalEnergy = [&gas] { return gas.kineticEnergy() + gas.potentialEnergy(); };
     gasbox::cli::GasSetup setup;
@@ -379,8 +419,10 @@ int main(int argc, char** argv) {
     motion.xMax = gas.centreXMax;
     motion.yMin = gas.centreYMin;
     motion.yMax = gas.centreYMax;
+    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
+        quit(2, finite.message());
     Outputs out;
-    prepareRun(motion, o, argv[0], stdoutClosed, out);
+    prepareRun(o, argv[0], stdoutClosed, out);
 
     gasbox::cli::GasSetup setup;
     setup.n = gas.n;

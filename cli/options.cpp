@@ -400,8 +400,7 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
     o.radius = defaults.radius;
     o.gravity = defaults.gravity;
     o.frameTime = defaults.frameTime;
-    bool given[OPTION_COUNT] = {};
-    const auto wasGiven = [&given](const char* name) { return given[rowOf(name)]; };
+    const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
     std::string manyOnly;  // the first option only the many-disk gas takes
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
@@ -435,7 +434,7 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
         }
         Result<void> taken = take(row, o, value, a, argc, argv, haveValue);
         if (!taken) return platform::refuse(taken.message());
-        given[k] = true;
+        if (!o.wasGiven(row.name)) o.given.push_back(row.name);
     }
     // The engine: exact for what the program runs, the many-disk gas for the rest.
     const std::string& engine = o.engine;
@@ -448,10 +447,10 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
                                        : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
                                              (engine == "exact" ? " with --engine exact" : ""));
     if (o.many) {
-        if (o.packing != 0 && o.boxWidth != 0)
+        if (wasGiven("--packing") && o.boxWidth != 0)
             return platform::refuse(
                 "--packing sets the box's side: give it or --box-side/--box, not both");
-        if (o.packing != 0 && !(o.packing > 0 && o.packing < 0.9069))
+        if (wasGiven("--packing") && !(o.packing > 0 && o.packing < 0.9069))
             return platform::refuse(
                 "--packing must be above 0 and below 0.9069 (the closest packing)");
         if (!(o.radius > 0))
@@ -468,7 +467,6 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
         // States of thousands of disks only when asked for.
         if (!wasGiven("--every")) o.every = 0;
     }
-    o.everyGiven = wasGiven("--every");
     if (!o.many && defaults.radiusLimit != nullptr) {
         const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
         if (o.radius > limit)
@@ -507,12 +505,19 @@ platform::Result<void> motionOverflow(const MotionStart& s) {
     const double test = 2 * (reach * (4 * most));
     if (std::isfinite(2 * most) && std::isfinite(kept) && std::isfinite(test)) return {};
     const double limit = DBL_MAX / (8 * reach);
+    // A box in which even a kinetic energy of 1 a disk overflows is what is too large.
+    if (!(limit > n)) {
+        const double side = std::sqrt(DBL_MAX / (16 * std::max(s.kinetic, n)));
+        return platform::refuse(s.box + " is too large: collision tests across it would " +
+                                "overflow (sides up to about " + format("%.3g", side) +
+                                " at this kinetic energy)");
+    }
     if (!(s.kinetic < limit) || !(n * span > 0))
         return platform::refuse("the start's kinetic energy " + format("%g", s.kinetic) +
                                 " is too large: speeds and collision tests would overflow past " +
                                 format("%g", limit));
     return platform::refuse(
-        "--gravity " + format("%g", s.gravity) + " is too strong: falling across the box, " +
+        "--gravity " + format("%g", s.gravity) + " is too strong: falling across " + s.box + ", " +
         std::to_string(s.n) + " disks would give one a speed whose collision tests overflow" +
         " (|g| up to about " + format("%.3g", (limit - s.kinetic) / (n * span)) + ")");
 }

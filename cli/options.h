@@ -1,8 +1,10 @@
 #pragma once
 // The command line of gasbox-sim: what it accepts, its defaults, and the one-line refusals.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/result.h"
 
@@ -23,7 +25,6 @@ struct SimOptions {
     bool version = false;
     // The engine: the program's exact gas of 1..25 disks in its 256 box, or the many-disk gas.
     bool many = false;
-    bool everyGiven = false;
     double boxWidth = 0.0, boxHeight = 0.0;  // 0: the side from --packing, or 256
     double packing = 0.0;                    // 0: not given
     bool periodic = false;
@@ -31,6 +32,11 @@ struct SimOptions {
     long seed = 1;
     double kT = 1.0;
     double energy = 0.0;  // total kinetic energy; 0: from kT
+    // The options the command line named, by their long names.
+    std::vector<std::string> given;
+    bool wasGiven(const std::string& name) const {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    }
 };
 
 inline constexpr long MAX_MANY_DISKS = 1000000;
@@ -67,6 +73,8 @@ struct MotionStart {
     double gravity = 0.0;
     double contact = 0.0;                                   // (2R)^2
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;  // of the centres
+    // What made the box, named when the box itself is too large ("--box 1e+154 x 1e+154").
+    std::string box = "the box";
 };
 // Refused, in one line, unless every speed, energy and collision test the run can reach stays
 // a finite double.
