@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,26 @@ void sameFileRefused(const SimOptions& o) {
                     "': the picture would replace the CSV");
 }
 
+// A signal asked the run to end: the states written so far end on a whole line, and the report
+// says so before the signal ends the program.
+void endIfInterrupted(long frame, const SimOptions& o, gasbox::cli::Progress& progress) {
+    const int sig = gasbox::cli::interruption();
+    if (sig == 0) return;
+    progress.finish();
+    std::fflush(stdout);
+    const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
+    std::string states = "no states written";
+    if (o.every > 0)
+        states = "the states end on a whole line, with frame " +
+                 std::to_string(frame / o.every * o.every);
+    std::fprintf(stderr,
+                 "gasbox-sim: interrupted by %s after frame %ld of %ld: %s; no histograms, "
+                 "no report\n",
+                 name, frame, o.frames, states.c_str());
+    std::fflush(stderr);
+    gasbox::cli::endByInterruption();
+}
+
 void statesFailed() {
     quit(1, "cannot write the states to standard output: " + why());
 }
@@ -226,6 +247,7 @@ void prepareRun(const SimOptions& o, const char* programPath, bool stdoutClosed,
     if (stdoutClosed && o.every > 0)
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     openOutputs(o, programPath, out);
+    gasbox::cli::deferInterrupts();
 }
 
 // Why the many-disk gas did not start, with what would: the lattice start's own limit where the
@@ -304,7 +326,9 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.box = gasbox::cli::boxPhrase(o, w, h);
     if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
         quit(2, finite.message());
-    if (const auto work = gasbox::cli::frameWorkload(o, checked); !work) quit(2, work.message());
+    if (o.frames > 0)
+        if (const auto work = gasbox::cli::frameWorkload(o, checked); !work)
+            quit(2, work.message());
     Outputs out;
     prepareRun(o, programPath, stdoutClosed, out);
 
@@ -351,6 +375,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         }
         if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats().events);
+        endIfInterrupted(f, o, progress);
     }
     progress.finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
@@ -456,6 +481,7 @@ int main(int argc, char** argv) {
             if (std::ferror(stdout)) statesFailed();
         }
         progress.update(f, gas.stats.eventCount);
+        endIfInterrupted(f, o, progress);
     }
     progress.finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();

@@ -599,7 +599,9 @@ std::string usageText(const OptionDefaults& d) {
            "  The many-disk gas: one line pressure: ... Z= Z_err= ... (from the collisions'\n"
            "  virial when periodic, else each wall's with its error) beside the ideal gas and\n"
            "  Henderson's and Luding's hard-disk equations of state, and the closest two centres\n"
-           "  over 2R measured from the positions at the end (contacts:).\n"
+           "  over 2R measured from the positions at the end (contacts:). Its histograms\n"
+           "  cover the spread of the laws at the equilibrium kT, the values beyond counted\n"
+           "  apart (outside= on each quantity's line).\n"
            "Exit codes: 0 done, 1 output could not be written or drawn, 2 a bad argument.\n";
 }
 

@@ -49,6 +49,14 @@ struct ScratchFile {
 platform::Result<ScratchFile> makeScratchFile(const std::string& suffix);
 void removeScratchFile(const std::string& path);
 
+// From now on SIGINT and SIGTERM only mark the run as interrupted, so that it ends between
+// frames with whole lines written; a second one ends it at once, as before.
+void deferInterrupts();
+// The signal that came since, or 0.
+int interruption();
+// Removes the temporaries and ends the program by that signal.
+[[noreturn]] void endByInterruption();
+
 // Whether two names reach one file (the same inode, or, for files not there yet, the same name
 // in the same folder).
 bool sameFile(const std::string& a, const std::string& b);

@@ -44,7 +44,16 @@ class GasLaws {
 
     // The values a disk can take: a component up to all the energy above the ground in it, heights
     // between the floor line and as high as that energy lifts it (and not past the ceiling).
+    // Of the many-disk gas, whose one disk could take nearly all of it, only the spread the
+    // Maxwell and barometric laws give at the equilibrium temperature (tails of e^-18: six
+    // standard deviations of a component), within those bounds.
     Range range(Quantity q) const;
+    // Whether values outside range() are counted apart rather than in the edge bins: the
+    // many-disk gas's tails.
+    bool countsTails() const { return s_.many; }
+    // kT in equilibrium: the energy above the ground shared by the velocities and, under a pull,
+    // the heights between floor and ceiling.
+    double equilibriumTemperature() const;
 
     // Probability that one disk's value is at most x, in the finite-n law; NaN where the
     // run does not follow it (see finiteNReason).
@@ -79,6 +88,8 @@ class GasLaws {
 
     // Height of a centre y above the floor line.
     double heightAbove(double y) const;
+    // The values the energy above the ground lets one disk reach.
+    Range reachable(Quantity q) const;
 };
 
 // Bin average of a law: (F(hi) - F(lo)) / (hi - lo).

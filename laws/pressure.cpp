@@ -9,6 +9,10 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+double finiteOrNaN(double v) {
+    return std::isfinite(v) ? v : NaN;
+}
+
 struct MeanError {
     double mean = NaN, error = NaN;
 };
@@ -40,6 +44,7 @@ WallPressure::WallPressure(uint64_t frames, int blocks) : frames_(frames) {
 void WallPressure::hit(int wall, double normalBefore, double normalAfter) {
     if (wall < 0 || wall > 3) return;
     frameImpulse_[static_cast<size_t>(wall)] += std::fabs(normalAfter - normalBefore);
+    ++hits_;
 }
 
 void WallPressure::endFrame(double elapsed) {
@@ -72,7 +77,7 @@ PressureResult WallPressure::result(double across, double upright, double nG) co
         if (!(b.time > 0)) continue;
         std::array<double, 4> p{};
         for (size_t w = 0; w < 4; ++w) {
-            p[w] = b.impulse[w] / (b.time * lengths[w]);
+            p[w] = finiteOrNaN(b.impulse[w] / (b.time * lengths[w]));
             perWall[w].push_back(p[w]);
             impulse[w] += b.impulse[w];
         }
@@ -82,9 +87,10 @@ PressureResult WallPressure::result(double across, double upright, double nG) co
         vertical.push_back((p[BOTTOM] - p[TOP]) * length - nG);
     }
     r.blocks = static_cast<int>(side.size());
+    r.hits = hits_;
     for (size_t w = 0; w < 4; ++w) {
         // The value over the whole run; its error from the spread of the blocks.
-        r.pressure[w] = time > 0 ? impulse[w] / (time * lengths[w]) : NaN;
+        r.pressure[w] = time > 0 ? finiteOrNaN(impulse[w] / (time * lengths[w])) : NaN;
         r.error[w] = meanAndError(perWall[w]).error;
     }
     r.meanError = meanAndError(means).error;
@@ -117,14 +123,20 @@ VirialPressure::Result VirialPressure::result() const {
     double virial = 0.0, kineticTime = 0.0;
     for (const Block& b : blocks_) {
         if (!(b.kineticTime > 0)) continue;
-        z.push_back(1 + b.virial / (2 * b.kineticTime));
+        z.push_back(finiteOrNaN(1 + b.virial / (2 * b.kineticTime)));
         virial += b.virial;
         kineticTime += b.kineticTime;
     }
     Result r;
     r.blocks = static_cast<int>(z.size());
+    r.collisions = collisions_;
+    if (collisions_ == 0) {
+        // The ideal gas's Z = 1 would be no measurement at all.
+        r.z = r.zError = NaN;
+        return r;
+    }
     r.zError = meanAndError(z).error;
-    r.z = kineticTime > 0 ? 1 + virial / (2 * kineticTime) : NaN;
+    r.z = kineticTime > 0 ? finiteOrNaN(1 + virial / (2 * kineticTime)) : NaN;
     return r;
 }
 
