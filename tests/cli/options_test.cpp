@@ -93,6 +93,15 @@ TEST(ParseOptions, RefusalsNameTheFault) {
         {{"--frames"}, "--frames needs a value"},
         {{"--histograms="}, "--histograms needs a file name"},
         {{"--colour", "3"}, "unknown option '--colour'"},
+        {{"--help=1"}, "unknown option '--help=1'"},
+        {{"--periodic=yes"}, "--periodic takes no value"},
+        {{"--n", "100", "--packing", "0"}, "--packing must be above 0"},
+        {{"--n", "100", "--packing", "-0.5"}, "--packing must be above 0"},
+        {{"--packing", "0", "--box-side", "50"}, "not both"},
+        {{"--box", "3"}, "--box needs a width and a height"},
+        {{"--box=3,-1"}, "--box sides must be above 0"},
+        {{"--box-side", "0"}, "--box-side must be above 0"},
+        {{"--seed", "-2"}, "--seed must not be negative"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -130,6 +139,29 @@ TEST(ParseOptions, ValuesAndDefaults) {
         ASSERT_TRUE(o.has_value()) << error;
         EXPECT_TRUE(o->help);
     }
+}
+
+TEST(ParseOptions, TheHelpListsWhatTheParserTakes) {
+    // Every option --help shows is read, none unknown.
+    OptionDefaults d;
+    d.radiusLimit = radiusLimit;
+    const std::string help = usageText(d);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < help.size();) {
+        const size_t end = help.find('\n', at);
+        const std::string line = help.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("  --", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    EXPECT_GE(names.size(), 20u);
+    for (std::string name : names) {
+        if (name.back() == ',') name.pop_back();  // --help, -h
+        std::string error;
+        parse({name, "1", "1"}, error);  // a value or two, the rest left over
+        EXPECT_EQ(error.find("unknown option '" + name), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(parse({"-h"}, error).value().help);
 }
 
 TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
