@@ -18,6 +18,7 @@
 #include "cli/output_file.h"
 #include "cli/run_analysis.h"
 #include "cli/run_io.h"
+#include "cli/states.h"
 #include "laws/contact_check.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
@@ -60,13 +61,6 @@ double kinetic(const gasbox::Gas& gas) {
     return e / 2;
 }
 
-void printFrame(long frame, const gasbox::Gas& gas) {
-    const gasbox::DiskState& d = gas.disks;
-    for (int16_t i = 1; i <= gas.n; ++i)
-        std::printf("%ld,%d,%.17g,%.17g,%.17g,%.17g\n", frame, i, d.posX[i], d.posY[i], d.velX[i],
-                    d.velY[i]);
-}
-
 // Wall hits of the sampled frames go to the pressure.
 class WallListener : public gasbox::GasObserver {
   public:
@@ -89,6 +83,8 @@ class WallListener : public gasbox::GasObserver {
 // Files the run will write, their temporaries made before it starts, so that a bad place costs
 // nothing and a run that fails or is killed leaves the old files as they were.
 struct Outputs {
+    gasbox::cli::ReplacingFile xyz;
+    std::FILE* xyzStream = nullptr;  // the states go here, not to standard output
     gasbox::cli::ReplacingFile histograms;
     gasbox::cli::ReplacingFile picture;
     std::FILE* csv = nullptr;
@@ -103,6 +99,8 @@ std::string suffixOf(const std::string& name) {
 }
 
 void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
+    if (!o.xyz.empty() && (!out.xyz.open(o.xyz) || (out.xyzStream = out.xyz.stream()) == nullptr))
+        quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
     if (!o.histograms.empty()) {
         if (!out.histograms.open(o.histograms) || (out.csv = out.histograms.stream()) == nullptr)
             quit(1, "cannot write --histograms '" + o.histograms + "': " + why());
@@ -194,6 +192,10 @@ void sameFileRefused(const SimOptions& o) {
     if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
         quit(2, "--histograms and --plot name the same file '" + o.plot +
                     "': the picture would replace the CSV");
+    for (const std::string* other : {&o.histograms, &o.plot})
+        if (!o.xyz.empty() && !other->empty() && gasbox::cli::sameFile(o.xyz, *other))
+            quit(2, "--xyz and --" + std::string(other == &o.plot ? "plot" : "histograms") +
+                        " name the same file '" + o.xyz + "'");
 }
 
 // A signal asked the run to end: the states written so far end on a whole line, and the report
@@ -205,7 +207,9 @@ void endIfInterrupted(long frame, const SimOptions& o, gasbox::cli::Progress& pr
     std::fflush(stdout);
     const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
     std::string states = "no states written";
-    if (o.every > 0)
+    if (!o.xyz.empty())
+        states = "--xyz '" + o.xyz + "' left as it was";
+    else if (o.every > 0)
         states = "the states end on a whole line, with frame " +
                  std::to_string(frame / o.every * o.every);
     std::fprintf(stderr,
@@ -218,6 +222,29 @@ void endIfInterrupted(long frame, const SimOptions& o, gasbox::cli::Progress& pr
 
 void statesFailed() {
     quit(1, "cannot write the states to standard output: " + why());
+}
+
+// The states of a chosen frame: CSV rows on standard output, or a frame of --xyz.
+void writeStates(const SimOptions& o, Outputs& out, long frame, const gasbox::cli::FrameStates& s) {
+    if (out.xyzStream != nullptr) {
+        if (!gasbox::cli::writeXyzFrame(out.xyzStream, s))
+            quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
+        return;
+    }
+    if (frame == 0) std::printf("frame,disk,x,y,vx,vy\n");
+    for (size_t i = 0; i < s.n; ++i)
+        std::printf("%ld,%zu,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, s.x[i], s.y[i], s.vx[i],
+                    s.vy[i]);
+    // A full disk or a reader gone: stop now, not after the whole run.
+    if (std::ferror(stdout)) statesFailed();
+}
+
+// The states' stream at the end: standard output flushed, --xyz put in place.
+void finishStates(const SimOptions& o, Outputs& out) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    if (out.xyzStream == nullptr) return;
+    out.xyzStream = nullptr;
+    if (!out.xyz.commit()) quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
 }
 
 // The many-disk gas: its own observer gives the wall hits and the collisions' virial.
@@ -244,7 +271,7 @@ class ManyListener : public gasbox::many::ManyObserver {
 // states with no place to go (1).
 void prepareRun(const SimOptions& o, const char* programPath, bool stdoutClosed, Outputs& out) {
     sameFileRefused(o);
-    if (stdoutClosed && o.every > 0)
+    if (stdoutClosed && o.every > 0 && o.xyz.empty())
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     openOutputs(o, programPath, out);
     gasbox::cli::deferInterrupts();
@@ -353,14 +380,10 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     const auto print = [&](long frame) {
         gas.positions(x.data(), y.data());
         gas.velocities(vx.data(), vy.data());
-        for (uint32_t i = 0; i < n; ++i)
-            std::printf("%ld,%u,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, x[i], y[i], vx[i], vy[i]);
-        if (std::ferror(stdout)) statesFailed();
+        writeStates(o, out, frame,
+                    {n, x.data(), y.data(), vx.data(), vy.data(), w, h, gas.stats().time});
     };
-    if (o.every > 0) {
-        std::printf("frame,disk,x,y,vx,vy\n");
-        print(0);
-    }
+    if (o.every > 0) print(0);
     const double e0 = totalEnergy();
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
@@ -378,7 +401,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         endIfInterrupted(f, o, progress);
     }
     progress.finish();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    finishStates(o, out);
 
     RunEnd end;
     end.events = gas.stats().events;
@@ -461,11 +484,14 @@ int main(int argc, char** argv) {
     WallListener listener(analysis);
     gas.observer = &listener;
 
-    if (o.every > 0) {
-        std::printf("frame,disk,x,y,vx,vy\n");
-        printFrame(0, gas);
-        if (std::ferror(stdout)) statesFailed();
-    }
+    const auto print = [&](long frame) {
+        const gasbox::DiskState& d = gas.disks;
+        writeStates(
+            o, out, frame,
+            {static_cast<size_t>(gas.n), d.posX.data(), d.posY.data(), d.velX.data(), d.velY.data(),
+             gas.box.xMax - gas.box.xMin, gas.box.yMax - gas.box.yMin, gas.stats.elapsedTime});
+    };
+    if (o.every > 0) print(0);
     const double e0 = setup.energy;  // the start's energy, which the drift is measured from
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
@@ -475,16 +501,12 @@ int main(int argc, char** argv) {
         if (listener.sampling)
             analysis.endFrame(gas.disks.posY.data(), gas.disks.velX.data(), gas.disks.velY.data(),
                               gas.n, gas.stats.elapsedTime - before);
-        if (o.every > 0 && f % o.every == 0) {
-            printFrame(f, gas);
-            // A full disk or a reader gone: stop now, not after the whole run.
-            if (std::ferror(stdout)) statesFailed();
-        }
+        if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats.eventCount);
         endIfInterrupted(f, o, progress);
     }
     progress.finish();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    finishStates(o, out);
 
     RunEnd end;
     end.events = gas.stats.eventCount;

@@ -139,6 +139,11 @@ Result<void> everyCheck(const SimOptions& o) {
     if (o.every < 0) return platform::refuse("--every must not be negative (0 writes no states)");
     return {};
 }
+Result<void> xyzCheck(const SimOptions& o) {
+    if (!o.xyz.empty() && o.every == 0)
+        return platform::refuse("--xyz writes the frames --every K chooses: K must be above 0");
+    return {};
+}
 Result<void> skipCheck(const SimOptions& o) {
     if (o.skip < 0) return platform::refuse("--skip must not be negative");
     return {};
@@ -196,6 +201,14 @@ const Option OPTIONS[] = {
      .check = everyCheck,
      .help = "write the states of every K-th frame; 0 writes none (default 1;\n"
              "0 for the many-disk gas)"},
+    {.name = "--xyz",
+     .alias = nullptr,
+     .value = "FILE",
+     .form = Form::File,
+     .text = &S::xyz,
+     .check = xyzCheck,
+     .help = "write those states as extended XYZ to FILE instead of CSV on\n"
+             "standard output (replaced whole at the end)"},
     {.name = "--engine",
      .alias = nullptr,
      .value = "exact|many",

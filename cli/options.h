@@ -16,7 +16,8 @@ struct SimOptions {
     double gravity = 1.0;
     double frameTime = 1.5;
     long frames = 100;
-    long every = 1;  // 0: no states written
+    long every = 1;   // 0: no states written
+    std::string xyz;  // the states as extended XYZ to this file instead of CSV on stdout
     std::string histograms;
     std::string plot;
     long skip = 0;
