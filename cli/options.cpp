@@ -407,13 +407,63 @@ Result<void> take(const Option& row, SimOptions& o, std::string value, int& a, i
 
 }  // namespace
 
+namespace {
+
+// The many-disk gas's own values, and what its defaults become.
+Result<void> checkManyDisks(SimOptions& o) {
+    const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
+    if (wasGiven("--packing") && o.boxWidth != 0)
+        return platform::refuse(
+            "--packing sets the box's side: give it or --box-side/--box, not both");
+    if (wasGiven("--packing") && !(o.packing > 0 && o.packing < 0.9069))
+        return platform::refuse("--packing must be above 0 and below 0.9069 (the closest packing)");
+    if (!(o.radius > 0)) return platform::refuse("--radius must be above 0 for the many-disk gas");
+    if (o.periodic && wasGiven("--gravity") && o.gravity != 0)
+        return platform::refuse("a periodic box has no floor: --gravity must be 0 with --periodic");
+    if (o.periodic) o.gravity = 0;
+    if (wasGiven("--kT") && wasGiven("--energy"))
+        return platform::refuse("give --kT or --energy, not both");
+    if (!(o.kT > 0)) return platform::refuse("--kT must be above 0");
+    if (wasGiven("--energy") && !(o.energy > 0))
+        return platform::refuse("--energy must be above 0");
+    // States of thousands of disks only when asked for.
+    if (!wasGiven("--every")) o.every = 0;
+    return {};
+}
+
+// What the values must meet together once each is read, in the order of the refusals.
+Result<void> checkTogether(const SimOptions& o, const OptionDefaults& defaults) {
+    const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
+    if (!o.many && defaults.radiusLimit != nullptr) {
+        const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
+        if (o.radius > limit)
+            return platform::refuse("--radius " + format("%g", o.radius) +
+                                    " is too large: the starting grid of " + std::to_string(o.n) +
+                                    " disks fits up to R = " + format("%.5f", limit));
+    }
+    for (const Option& row : OPTIONS)
+        if (row.check != nullptr)
+            if (Result<void> checked = row.check(o); !checked)
+                return platform::refuse(checked.message());
+    const bool sampling = !o.histograms.empty() || !o.plot.empty();
+    if ((wasGiven("--skip") || sampling) && o.skip >= o.frames)
+        return platform::refuse("--skip " + std::to_string(o.skip) +
+                                " leaves no frame to sample of --frames " +
+                                std::to_string(o.frames));
+    if (!o.plot.empty() && !endsWith(o.plot, ".png") && !endsWith(o.plot, ".svg"))
+        return platform::refuse("--plot " + quoted(o.plot) +
+                                ": the picture's name must end in .png or .svg");
+    return {};
+}
+
+}  // namespace
+
 Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionDefaults& defaults) {
     SimOptions o;
     o.n = defaults.n;
     o.radius = defaults.radius;
     o.gravity = defaults.gravity;
     o.frameTime = defaults.frameTime;
-    const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
     std::string manyOnly;  // the first option only the many-disk gas takes
     for (int a = 1; a < argc; ++a) {
         std::string arg = argv[a];
@@ -459,46 +509,10 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
         return platform::refuse(o.many ? "--n must be 1.." + std::to_string(MAX_MANY_DISKS)
                                        : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
                                              (engine == "exact" ? " with --engine exact" : ""));
-    if (o.many) {
-        if (wasGiven("--packing") && o.boxWidth != 0)
-            return platform::refuse(
-                "--packing sets the box's side: give it or --box-side/--box, not both");
-        if (wasGiven("--packing") && !(o.packing > 0 && o.packing < 0.9069))
-            return platform::refuse(
-                "--packing must be above 0 and below 0.9069 (the closest packing)");
-        if (!(o.radius > 0))
-            return platform::refuse("--radius must be above 0 for the many-disk gas");
-        if (o.periodic && wasGiven("--gravity") && o.gravity != 0)
-            return platform::refuse(
-                "a periodic box has no floor: --gravity must be 0 with --periodic");
-        if (o.periodic) o.gravity = 0;
-        if (wasGiven("--kT") && wasGiven("--energy"))
-            return platform::refuse("give --kT or --energy, not both");
-        if (!(o.kT > 0)) return platform::refuse("--kT must be above 0");
-        if (wasGiven("--energy") && !(o.energy > 0))
-            return platform::refuse("--energy must be above 0");
-        // States of thousands of disks only when asked for.
-        if (!wasGiven("--every")) o.every = 0;
-    }
-    if (!o.many && defaults.radiusLimit != nullptr) {
-        const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
-        if (o.radius > limit)
-            return platform::refuse("--radius " + format("%g", o.radius) +
-                                    " is too large: the starting grid of " + std::to_string(o.n) +
-                                    " disks fits up to R = " + format("%.5f", limit));
-    }
-    for (const Option& row : OPTIONS)
-        if (row.check != nullptr)
-            if (Result<void> checked = row.check(o); !checked)
-                return platform::refuse(checked.message());
-    const bool sampling = !o.histograms.empty() || !o.plot.empty();
-    if ((wasGiven("--skip") || sampling) && o.skip >= o.frames)
-        return platform::refuse("--skip " + std::to_string(o.skip) +
-                                " leaves no frame to sample of --frames " +
-                                std::to_string(o.frames));
-    if (!o.plot.empty() && !endsWith(o.plot, ".png") && !endsWith(o.plot, ".svg"))
-        return platform::refuse("--plot " + quoted(o.plot) +
-                                ": the picture's name must end in .png or .svg");
+    if (o.many)
+        if (Result<void> many = checkManyDisks(o); !many) return platform::refuse(many.message());
+    if (Result<void> together = checkTogether(o, defaults); !together)
+        return platform::refuse(together.message());
     return o;
 }
 
