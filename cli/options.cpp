@@ -308,7 +308,6 @@ const Option OPTIONS[] = {
      .value = "K",
      .form = Form::Integer,
      .integer = &S::skip,
-     .check = skipCheck,
      .section = Section::Distributions,
      .help = "frames left out at the start, fewer than --frames (default 0)"},
     {.name = "--bins",
@@ -445,6 +444,8 @@ Result<void> checkTogether(const SimOptions& o, const OptionDefaults& defaults) 
         if (row.check != nullptr)
             if (Result<void> checked = row.check(o); !checked)
                 return platform::refuse(checked.message());
+    // --skip's own range after --bins's, as it has always been refused, then against --frames.
+    if (Result<void> skip = skipCheck(o); !skip) return platform::refuse(skip.message());
     const bool sampling = !o.histograms.empty() || !o.plot.empty();
     if ((wasGiven("--skip") || sampling) && o.skip >= o.frames)
         return platform::refuse("--skip " + std::to_string(o.skip) +
