@@ -35,9 +35,10 @@ std::string boxPhrase(const SimOptions& o, double width, double height);
 // Between walls the centres move over W - 2R and H - 2R: refused where that is nothing.
 platform::Result<void> roomToMove(const SimOptions& o, const ManyStart& s);
 
-// Collisions and wall hits per unit time at the start's energy, estimated: the collision rate
-// of hard disks at their density (Henderson's contact value), crossings between the walls, and
-// bounces on the floor.
+// Collisions and wall hits per unit time once the start's energy is shared out, estimated: the
+// collision rate of hard disks at their density (Henderson's contact value; under a pull, in the
+// column whose pressure holds their weight) and the flux of disks onto the walls. Within a few
+// percent of the engine's in equilibrium.
 double eventsPerTime(const ManyStart& s);
 // Refused, naming the value at fault, when one frame would take more than MAX_FRAME_EVENTS.
 platform::Result<void> frameWorkload(const SimOptions& o, const ManyStart& s);
