@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/advance.h"
-#include "laws/contact_check.h"
+#include "cli/many_start.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/run_analysis.h"
 #include "cli/run_io.h"
+#include "cli/states.h"
+#include "laws/contact_check.h"
+#include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/many/many_gas.h"
 #include "sim/start_limits.h"
@@ -30,6 +33,12 @@ using gasbox::cli::SimOptions;
     // The temporaries this run made go at exit (output_file.h).
     std::fprintf(stderr, "gasbox-sim: %s\n", message.c_str());
     std::exit(code);
+}
+
+std::string format(const char* fmt, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, v);
+    return text;
 }
 
 std::string why() {
@@ -50,13 +59,6 @@ double kinetic(const gasbox::Gas& gas) {
     double e = 0.0;
     for (int16_t i = 1; i <= gas.n; ++i) e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i];
     return e / 2;
-}
-
-void printFrame(long frame, const gasbox::Gas& gas) {
-    const gasbox::DiskState& d = gas.disks;
-    for (int16_t i = 1; i <= gas.n; ++i)
-        std::printf("%ld,%d,%.17g,%.17g,%.17g,%.17g\n", frame, i, d.posX[i], d.posY[i], d.velX[i],
-                    d.velY[i]);
 }
 
 // Wall hits of the sampled frames go to the pressure.
@@ -81,6 +83,8 @@ class WallListener : public gasbox::GasObserver {
 // Files the run will write, their temporaries made before it starts, so that a bad place costs
 // nothing and a run that fails or is killed leaves the old files as they were.
 struct Outputs {
+    gasbox::cli::ReplacingFile xyz;
+    std::FILE* xyzStream = nullptr;  // the states go here, not to standard output
     gasbox::cli::ReplacingFile histograms;
     gasbox::cli::ReplacingFile picture;
     std::FILE* csv = nullptr;
@@ -95,14 +99,17 @@ std::string suffixOf(const std::string& name) {
 }
 
 void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
+    if (!o.xyz.empty() && (!out.xyz.open(o.xyz) || (out.xyzStream = out.xyz.stream()) == nullptr))
+        quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
     if (!o.histograms.empty()) {
         if (!out.histograms.open(o.histograms) || (out.csv = out.histograms.stream()) == nullptr)
             quit(1, "cannot write --histograms '" + o.histograms + "': " + why());
         out.csvPath = out.histograms.writePath();
     }
     if (o.plot.empty()) return;
-    std::string error;
-    if (!gasbox::cli::findPlotter(programPath, out.plotter, error)) quit(2, "--plot: " + error);
+    platform::Result<gasbox::cli::Plotter> plotter = gasbox::cli::findPlotter(programPath);
+    if (!plotter) quit(2, "--plot: " + plotter.message());
+    out.plotter = *plotter;
     // The picture's place must take a file: its temporary is made there now.
     if (!out.picture.open(o.plot, suffixOf(o.plot)))
         quit(1, "cannot write --plot '" + o.plot + "': " + why());
@@ -110,8 +117,11 @@ void openOutputs(const SimOptions& o, const char* programPath, Outputs& out) {
         quit(2, "--plot needs Python 3 with matplotlib (" + out.plotter.python +
                     " could not load it; on Debian: apt-get install python3-matplotlib)");
     if (out.csv == nullptr) {
-        if (!gasbox::cli::makeScratchFile(".csv", out.scratch, out.csv))
-            quit(1, "cannot make a temporary file for the plot's data: " + why());
+        platform::Result<gasbox::cli::ScratchFile> scratch = gasbox::cli::makeScratchFile(".csv");
+        if (!scratch)
+            quit(1, "cannot make a temporary file for the plot's data: " + scratch.message());
+        out.scratch = scratch->path;
+        out.csv = scratch->stream;
         out.csvPath = out.scratch;
     }
 }
@@ -182,10 +192,59 @@ void sameFileRefused(const SimOptions& o) {
     if (!o.histograms.empty() && !o.plot.empty() && gasbox::cli::sameFile(o.histograms, o.plot))
         quit(2, "--histograms and --plot name the same file '" + o.plot +
                     "': the picture would replace the CSV");
+    for (const std::string* other : {&o.histograms, &o.plot})
+        if (!o.xyz.empty() && !other->empty() && gasbox::cli::sameFile(o.xyz, *other))
+            quit(2, "--xyz and --" + std::string(other == &o.plot ? "plot" : "histograms") +
+                        " name the same file '" + o.xyz + "'");
+}
+
+// A signal asked the run to end: the states written so far end on a whole line, and the report
+// says so before the signal ends the program.
+void endIfInterrupted(long frame, const SimOptions& o, gasbox::cli::Progress& progress) {
+    const int sig = gasbox::cli::interruption();
+    if (sig == 0) return;
+    progress.finish();
+    std::fflush(stdout);
+    const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
+    std::string states = "no states written";
+    if (!o.xyz.empty())
+        states = "--xyz '" + o.xyz + "' left as it was";
+    else if (o.every > 0)
+        states = "the states end on a whole line, with frame " +
+                 std::to_string(frame / o.every * o.every);
+    std::fprintf(stderr,
+                 "gasbox-sim: interrupted by %s after frame %ld of %ld: %s; no histograms, "
+                 "no report\n",
+                 name, frame, o.frames, states.c_str());
+    std::fflush(stderr);
+    gasbox::cli::endByInterruption();
 }
 
 void statesFailed() {
     quit(1, "cannot write the states to standard output: " + why());
+}
+
+// The states of a chosen frame: CSV rows on standard output, or a frame of --xyz.
+void writeStates(const SimOptions& o, Outputs& out, long frame, const gasbox::cli::FrameStates& s) {
+    if (out.xyzStream != nullptr) {
+        if (!gasbox::cli::writeXyzFrame(out.xyzStream, s))
+            quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
+        return;
+    }
+    if (frame == 0) std::printf("frame,disk,x,y,vx,vy\n");
+    for (size_t i = 0; i < s.n; ++i)
+        std::printf("%ld,%zu,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, s.x[i], s.y[i], s.vx[i],
+                    s.vy[i]);
+    // A full disk or a reader gone: stop now, not after the whole run.
+    if (std::ferror(stdout)) statesFailed();
+}
+
+// The states' stream at the end: standard output flushed, --xyz put in place.
+void finishStates(const SimOptions& o, Outputs& out) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    if (out.xyzStream == nullptr) return;
+    out.xyzStream = nullptr;
+    if (!out.xyz.commit()) quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
 }
 
 // The many-disk gas: its own observer gives the wall hits and the collisions' virial.
@@ -207,17 +266,45 @@ class ManyListener : public gasbox::many::ManyObserver {
     gasbox::cli::RunAnalysis& analysis_;
 };
 
-// What either engine checks before its run, in this order, and the files it then opens: a
-// motion the numbers cannot hold (2), an output that is an input (2), states with no place to
-// go (1).
-void prepareRun(const gasbox::cli::MotionStart& motion, const SimOptions& o,
-                const char* programPath, bool stdoutClosed, Outputs& out) {
-    const std::string overflow = gasbox::cli::motionOverflow(motion);
-    if (!overflow.empty()) quit(2, overflow);
+// What either engine checks before its run once its own start is checked (a motion the numbers
+// cannot hold, 2), in this order, and the files it then opens: an output that is an input (2),
+// states with no place to go (1).
+void prepareRun(const SimOptions& o, const char* programPath, bool stdoutClosed, Outputs& out) {
     sameFileRefused(o);
-    if (stdoutClosed && o.every > 0)
+    if (stdoutClosed && o.every > 0 && o.xyz.empty())
         quit(1, "standard output is closed: no place for the states (--every 0 writes none)");
     openOutputs(o, programPath, out);
+    gasbox::cli::deferInterrupts();
+}
+
+// Why the many-disk gas did not start, with what would: the lattice start's own limit where the
+// disks do not fit, and the radius the command line did not give.
+std::string startRefusal(const SimOptions& o, const gasbox::many::ManyGasDef& def,
+                         gasbox::many::StartError started) {
+    namespace many = gasbox::many;
+    char box[96];
+    std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
+                  def.height > 0 ? def.height : 0.0);
+    std::string text =
+        std::string("the many-disk gas cannot start: ") + many::startErrorText(started) + " (" +
+        std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
+        (o.packing > 0 ? ", packing " + std::to_string(o.packing) : ", box " + std::string(box)) +
+        ")";
+    if (started != many::StartError::TooDense) return text;
+    char limit[160];
+    if (o.packing > 0) {
+        std::snprintf(limit, sizeof limit, ": the lattice start holds %ld disks up to packing %.4f",
+                      o.n, gasbox::cli::latticePackingLimit(def.n, def.periodic));
+    } else {
+        std::snprintf(limit, sizeof limit,
+                      ": the lattice start holds %ld disks in it up to R = %.4g", o.n,
+                      gasbox::cli::latticeRadiusLimit(def.n, def.width, def.height, def.periodic));
+    }
+    text += limit;
+    // A packing fits whatever the radius.
+    if (o.packing == 0 && !o.wasGiven("--radius"))
+        text += ", and R = " + format("%g", o.radius) + " is the exact gas's own: --radius sets it";
+    return text;
 }
 
 int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
@@ -240,18 +327,20 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     def.kineticEnergy = o.energy;
     many::ManyGas gas;
     const many::StartError started = gas.start(def);
-    if (started != many::StartError::None) {
-        char box[96];
-        std::snprintf(box, sizeof box, "%g x %g", def.width > 0 ? def.width : 0.0,
-                      def.height > 0 ? def.height : 0.0);
-        quit(2, std::string("the many-disk gas cannot start: ") + many::startErrorText(started) +
-                    " (" + std::to_string(o.n) + " disks of R = " + std::to_string(o.radius) +
-                    (o.packing > 0 ? ", packing " + std::to_string(o.packing)
-                                   : ", box " + std::string(box)) +
-                    ")");
-    }
+    if (started != many::StartError::None) quit(2, startRefusal(o, def, started));
     const uint32_t n = gas.size();
     const double r = gas.radius(), w = gas.width(), h = gas.height();
+    gasbox::cli::ManyStart checked;
+    checked.n = n;
+    checked.radius = r;
+    checked.width = w;
+    checked.height = h;
+    checked.periodic = o.periodic;
+    checked.gravity = gas.gravity();
+    checked.frameTime = gas.frameTime();
+    checked.kinetic = gas.kineticEnergy();
+    checked.potential = gas.potentialEnergy();
+    if (const auto room = gasbox::cli::roomToMove(o, checked); !room) quit(2, room.message());
     gasbox::cli::MotionStart motion;
     motion.n = n;
     motion.kinetic = gas.kineticEnergy();
@@ -261,8 +350,14 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.xMax = o.periodic ? w : w - r;
     motion.yMin = o.periodic ? 0 : r;
     motion.yMax = o.periodic ? h : h - r;
+    motion.box = gasbox::cli::boxPhrase(o, w, h);
+    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
+        quit(2, finite.message());
+    if (o.frames > 0)
+        if (const auto work = gasbox::cli::frameWorkload(o, checked); !work)
+            quit(2, work.message());
     Outputs out;
-    prepareRun(motion, o, programPath, stdoutClosed, out);
+    prepareRun(o, programPath, stdoutClosed, out);
 
     const auto totalEnergy = [&gas] { return gas.kineticEnergy() + gas.potentialEnergy(); };
     gasbox::cli::GasSetup setup;
@@ -285,14 +380,10 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     const auto print = [&](long frame) {
         gas.positions(x.data(), y.data());
         gas.velocities(vx.data(), vy.data());
-        for (uint32_t i = 0; i < n; ++i)
-            std::printf("%ld,%u,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, x[i], y[i], vx[i], vy[i]);
-        if (std::ferror(stdout)) statesFailed();
+        writeStates(o, out, frame,
+                    {n, x.data(), y.data(), vx.data(), vy.data(), w, h, gas.stats().time});
     };
-    if (o.every > 0) {
-        std::printf("frame,disk,x,y,vx,vy\n");
-        print(0);
-    }
+    if (o.every > 0) print(0);
     const double e0 = totalEnergy();
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
@@ -307,9 +398,10 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         }
         if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats().events);
+        endIfInterrupted(f, o, progress);
     }
     progress.finish();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    finishStates(o, out);
 
     RunEnd end;
     end.events = gas.stats().events;
@@ -342,9 +434,8 @@ int main(int argc, char** argv) {
     defaults.frameTime = programDefaults.frameTime;
     defaults.radiusLimit = gasbox::radiusLimit;
 
-    std::string error;
-    const auto parsed = gasbox::cli::parseOptions(argc, argv, defaults, error);
-    if (!parsed) quit(2, error);
+    const platform::Result<SimOptions> parsed = gasbox::cli::parseOptions(argc, argv, defaults);
+    if (!parsed) quit(2, parsed.message());
     const SimOptions& o = *parsed;
     if (o.help) {
         const std::string text = gasbox::cli::usageText(defaults);
@@ -376,8 +467,10 @@ int main(int argc, char** argv) {
     motion.xMax = gas.centreXMax;
     motion.yMin = gas.centreYMin;
     motion.yMax = gas.centreYMax;
+    if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
+        quit(2, finite.message());
     Outputs out;
-    prepareRun(motion, o, argv[0], stdoutClosed, out);
+    prepareRun(o, argv[0], stdoutClosed, out);
 
     gasbox::cli::GasSetup setup;
     setup.n = gas.n;
@@ -391,11 +484,14 @@ int main(int argc, char** argv) {
     WallListener listener(analysis);
     gas.observer = &listener;
 
-    if (o.every > 0) {
-        std::printf("frame,disk,x,y,vx,vy\n");
-        printFrame(0, gas);
-        if (std::ferror(stdout)) statesFailed();
-    }
+    const auto print = [&](long frame) {
+        const gasbox::DiskState& d = gas.disks;
+        writeStates(
+            o, out, frame,
+            {static_cast<size_t>(gas.n), d.posX.data(), d.posY.data(), d.velX.data(), d.velY.data(),
+             gas.box.xMax - gas.box.xMin, gas.box.yMax - gas.box.yMin, gas.stats.elapsedTime});
+    };
+    if (o.every > 0) print(0);
     const double e0 = setup.energy;  // the start's energy, which the drift is measured from
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
@@ -405,15 +501,12 @@ int main(int argc, char** argv) {
         if (listener.sampling)
             analysis.endFrame(gas.disks.posY.data(), gas.disks.velX.data(), gas.disks.velY.data(),
                               gas.n, gas.stats.elapsedTime - before);
-        if (o.every > 0 && f % o.every == 0) {
-            printFrame(f, gas);
-            // A full disk or a reader gone: stop now, not after the whole run.
-            if (std::ferror(stdout)) statesFailed();
-        }
+        if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats.eventCount);
+        endIfInterrupted(f, o, progress);
     }
     progress.finish();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) statesFailed();
+    finishStates(o, out);
 
     RunEnd end;
     end.events = gas.stats.eventCount;

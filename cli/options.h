@@ -1,9 +1,12 @@
 #pragma once
 // The command line of gasbox-sim: what it accepts, its defaults, and the one-line refusals.
 
+#include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/base/result.h"
 
 namespace gasbox::cli {
 
@@ -13,7 +16,8 @@ struct SimOptions {
     double gravity = 1.0;
     double frameTime = 1.5;
     long frames = 100;
-    long every = 1;  // 0: no states written
+    long every = 1;   // 0: no states written
+    std::string xyz;  // the states as extended XYZ to this file instead of CSV on stdout
     std::string histograms;
     std::string plot;
     long skip = 0;
@@ -22,13 +26,18 @@ struct SimOptions {
     bool version = false;
     // The engine: the program's exact gas of 1..25 disks in its 256 box, or the many-disk gas.
     bool many = false;
-    bool everyGiven = false;
     double boxWidth = 0.0, boxHeight = 0.0;  // 0: the side from --packing, or 256
     double packing = 0.0;                    // 0: not given
     bool periodic = false;
+    std::string engine;  // as given: exact, many, or empty
     long seed = 1;
     double kT = 1.0;
     double energy = 0.0;  // total kinetic energy; 0: from kT
+    // The options the command line named, by their long names.
+    std::vector<std::string> given;
+    bool wasGiven(const std::string& name) const {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    }
 };
 
 inline constexpr long MAX_MANY_DISKS = 1000000;
@@ -45,10 +54,10 @@ struct OptionDefaults {
 
 inline constexpr long MAX_BINS = 10000;
 
-// Parses the arguments; on a refusal returns nullopt and sets `error` to one line (without the
-// program's name). Files are not touched here.
-std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
-                                       const OptionDefaults& defaults, std::string& error);
+// Parses the arguments; a refusal is one line (without the program's name). Files are not
+// touched here.
+platform::Result<SimOptions> parseOptions(int argc, const char* const* argv,
+                                          const OptionDefaults& defaults);
 
 // A decimal number as people write it: optional sign, digits with at most one point, an
 // optional exponent. No hexadecimal, no inf or nan, no spaces. Values too small for a double
@@ -65,10 +74,12 @@ struct MotionStart {
     double gravity = 0.0;
     double contact = 0.0;                                   // (2R)^2
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;  // of the centres
+    // What made the box, named when the box itself is too large ("--box 1e+154 x 1e+154").
+    std::string box = "the box";
 };
-// Empty when every speed, energy and collision test the run can reach stays a finite double;
-// else the refusal, in one line.
-std::string motionOverflow(const MotionStart& start);
+// Refused, in one line, unless every speed, energy and collision test the run can reach stays
+// a finite double.
+platform::Result<void> motionOverflow(const MotionStart& start);
 
 // The text of --help.
 std::string usageText(const OptionDefaults& defaults);

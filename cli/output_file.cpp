@@ -32,6 +32,13 @@ extern "C" void onFatalSignal(int sig) {
     std::raise(sig);
 }
 
+volatile std::sig_atomic_t pendingSignal = 0;
+
+extern "C" void onInterrupt(int sig) {
+    if (pendingSignal != 0) onFatalSignal(sig);
+    pendingSignal = sig;
+}
+
 extern "C" void atExit() {
     removeAll();
 }
@@ -186,27 +193,53 @@ void ReplacingFile::discard() {
     writePath_.clear();
 }
 
-bool makeScratchFile(const std::string& suffix, std::string& path, std::FILE*& stream) {
+platform::Result<ScratchFile> makeScratchFile(const std::string& suffix) {
     const char* dir = std::getenv("TMPDIR");
     const std::string pattern =
         std::string(dir && *dir ? dir : "/tmp") + "/gasbox-sim-XXXXXX" + suffix;
-    const int fd = makeTemporary(pattern, suffix.size(), path);
-    if (fd < 0) return false;
-    stream = fdopen(fd, "w");
-    if (stream == nullptr) {
+    ScratchFile made;
+    const int fd = makeTemporary(pattern, suffix.size(), made.path);
+    if (fd < 0) return platform::refuse(std::strerror(errno));
+    made.stream = fdopen(fd, "w");
+    if (made.stream == nullptr) {
         const int saved = errno;
         close(fd);
-        removeScratchFile(path);
-        errno = saved;
-        return false;
+        removeScratchFile(made.path);
+        return platform::refuse(std::strerror(saved));
     }
-    return true;
+    return made;
 }
 
 void removeScratchFile(const std::string& path) {
     if (path.empty()) return;
     unlink(path.c_str());
     release(path);
+}
+
+void deferInterrupts() {
+    installCleanup();
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction act {};
+        act.sa_handler = onInterrupt;
+        // Writes the signal lands in go on: the lines stay whole.
+        act.sa_flags = SA_RESTART;
+        sigemptyset(&act.sa_mask);
+        sigaction(sig, &act, nullptr);
+    }
+}
+
+int interruption() {
+    return pendingSignal;
+}
+
+void endByInterruption() {
+    const int sig = pendingSignal != 0 ? pendingSignal : SIGTERM;
+    removeAll();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/result.h"
+
 namespace gasbox::cli {
 
 class ReplacingFile {
@@ -39,9 +41,21 @@ class ReplacingFile {
 };
 
 // A temporary file of its own for data nobody keeps (the plot's CSV without --histograms): made
-// in TMPDIR, removed at exit and when a signal ends the run. False, with errno set, on failure.
-bool makeScratchFile(const std::string& suffix, std::string& path, std::FILE*& stream);
+// in TMPDIR, removed at exit and when a signal ends the run. Refused with the system's reason.
+struct ScratchFile {
+    std::string path;
+    std::FILE* stream = nullptr;
+};
+platform::Result<ScratchFile> makeScratchFile(const std::string& suffix);
 void removeScratchFile(const std::string& path);
+
+// From now on SIGINT and SIGTERM only mark the run as interrupted, so that it ends between
+// frames with whole lines written; a second one ends it at once, as before.
+void deferInterrupts();
+// The signal that came since, or 0.
+int interruption();
+// Removes the temporaries and ends the program by that signal.
+[[noreturn]] void endByInterruption();
 
 // Whether two names reach one file (the same inode, or, for files not there yet, the same name
 // in the same folder).

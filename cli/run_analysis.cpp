@@ -90,6 +90,8 @@ void RunAnalysis::writeManyPressure(const std::function<void(const std::string&)
         const VirialPressure::Result v = virial_.result();
         line("pressure: virial P=" + num(v.z * ideal) + " P_err=" + num(v.zError * ideal) + laws +
              " Z=" + num(v.z) + " Z_err=" + num(v.zError) + zLaws);
+        if (v.collisions == 0)
+            line("note: no collision in the sampled frames: no Z measured (run longer)");
         return;
     }
     const PressureResult p = pressure();
@@ -98,13 +100,17 @@ void RunAnalysis::writeManyPressure(const std::function<void(const std::string&)
                        " top=" + num(p.pressure[TOP]) + " left_err=" + num(p.error[LEFT]) +
                        " right_err=" + num(p.error[RIGHT]) + " bottom_err=" + num(p.error[BOTTOM]) +
                        " top_err=" + num(p.error[TOP]);
+    // Without a hit the walls measured nothing: no Z.
+    const double measured = p.hits > 0 ? 1.0 : NAN;
     if (setup_.gravity == 0) {
         text += " P=" + num(p.mean) + " P_err=" + num(p.meanError) + laws +
-                " Z=" + num(p.mean / ideal) + " Z_err=" + num(p.meanError / ideal) + zLaws;
+                " Z=" + num(measured * p.mean / ideal) +
+                " Z_err=" + num(measured * p.meanError / ideal) + zLaws;
     } else {
         text += " ideal=" + num(ideal);
     }
     line(text);
+    if (p.hits == 0) line("note: no wall hit in the sampled frames: no Z measured (run longer)");
     line("pressure_balance: left_minus_right=" + num(p.sideBalance) +
          " side_error=" + num(p.sideBalanceError) + " bottom_minus_top_times_width_minus_ng=" +
          num(p.verticalBalance) + " vertical_error=" + num(p.verticalBalanceError) +
@@ -120,6 +126,7 @@ bool RunAnalysis::writeStatistics(std::FILE* out) const {
         const QuantityStats& st = stats(q);
         std::string text = std::string(quantityName(q)) +
                            ": samples=" + std::to_string(st.samples) +
+                           (laws_.countsTails() ? " outside=" + std::to_string(st.outside) : "") +
                            " ks_maxwell=" + num(st.ksMaxwell) + " ks_finite_n=" + num(st.ksFiniteN);
         if (q == Quantity::Vx || q == Quantity::Vy)
             text += " excess_kurtosis=" + num(sampler_.excessKurtosis(q)) +

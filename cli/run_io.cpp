@@ -100,7 +100,8 @@ void Progress::finish() {
     shown_ = false;
 }
 
-bool findPlotter(const std::string& programPath, Plotter& plotter, std::string& error) {
+platform::Result<Plotter> findPlotter(const std::string& programPath) {
+    Plotter plotter;
     // Debian's own Python first: its matplotlib is the one the project's setup installs.
     plotter.python = executable("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string name = "plot_histograms.py";
@@ -118,11 +119,11 @@ bool findPlotter(const std::string& programPath, Plotter& plotter, std::string& 
     for (const std::string& p : places) {
         if (readable(p)) {
             plotter.script = p;
-            return true;
+            return plotter;
         }
     }
-    error = "the plot script " + name + " is neither beside gasbox-sim nor installed";
-    return false;
+    return platform::refuse("the plot script " + name +
+                            " is neither beside gasbox-sim nor installed");
 }
 
 int runProgram(const std::vector<std::string>& argv) {

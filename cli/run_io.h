@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
+
 namespace gasbox::cli {
 
 // Puts /dev/null on any of the descriptors 0..2 that is closed, so that no file opened later
@@ -36,12 +38,12 @@ class Progress {
 // True when standard error is a terminal (and TERM is not "dumb").
 bool stderrIsTerminal();
 
-// The plot script and the Python that runs it; error says what is missing.
+// The plot script and the Python that runs it; refused with what is missing.
 struct Plotter {
     std::string python;
     std::string script;
 };
-bool findPlotter(const std::string& programPath, Plotter& plotter, std::string& error);
+platform::Result<Plotter> findPlotter(const std::string& programPath);
 
 // Runs a program with these arguments, its standard output sent to standard error; returns its
 // exit status (-1 when it could not run, 128 + n when a signal n ended it).

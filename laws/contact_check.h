@@ -1,6 +1,6 @@
 #pragma once
 // An independent look at the disks at the end of a run: how close the nearest two centres are,
-// from the positions alone (a grid of its own, not the engine's lists).
+// however far apart, from the positions alone (grids of its own, not the engine's lists).
 
 #include <cstddef>
 #include <cstdint>

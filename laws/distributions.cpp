@@ -92,7 +92,6 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     upper_ = s_.boxSize - r;
     const double g = s_.gravity;
     floor_ = g < 0 ? upper_ : lower_;
-    ceiling_ = g < 0 ? lower_ : upper_;
     aboveGround_ = s_.energy - s_.n * (g != 0 ? g * floor_ : 0.0);
     // Without gravity only the 2n velocity terms share the energy; with it each height too.
     alpha_ = g != 0 ? 2.0 * s_.n : 1.0 * s_.n;
@@ -113,7 +112,53 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     }
 }
 
+double GasLaws::equilibriumTemperature() const {
+    const double perDisk = aboveGround_ / s_.n;
+    const double g = std::fabs(s_.gravity), span = upper_ - lower_;
+    if (g == 0 || !(perDisk > 0)) return perDisk;
+    // Per disk kT of motion and kT - g L / (e^(g L / kT) - 1) of height: increasing in kT,
+    // between perDisk / 2 (a tall box) and perDisk (a flat one).
+    double lo = perDisk / 2, hi = perDisk;
+    for (int k = 0; k < 100; ++k) {
+        const double kT = (lo + hi) / 2;
+        const double height = kT - g * span / std::expm1(g * span / kT);
+        (kT + height < perDisk ? lo : hi) = kT;
+    }
+    return (lo + hi) / 2;
+}
+
 Range GasLaws::range(Quantity q) const {
+    if (s_.many) {
+        // Within the bounds the energy sets, the spread of the laws.
+        Range bound = reachable(q);
+        const double kT = equilibriumTemperature();
+        if (!(kT > 0) || !std::isfinite(kT)) return bound;
+        const double sigma = std::sqrt(kT), tail = 18;  // e^-18 beyond; 6 sigma = sqrt(2 * 18)
+        const double g = s_.gravity;
+        Range spread = bound;
+        switch (q) {
+            case Quantity::Vx:
+            case Quantity::Vy:
+                spread = {-6 * sigma, 6 * sigma};
+                break;
+            case Quantity::Speed:
+                spread = {0.0, 6 * sigma};
+                break;
+            case Quantity::Energy:
+                spread = {0.0, tail * kT};
+                break;
+            case Quantity::Height:
+                if (g > 0) spread = {lower_, lower_ + tail * kT / g};
+                if (g < 0) spread = {upper_ - tail * kT / -g, upper_};
+                break;
+        }
+        const Range out = {std::max(bound.lo, spread.lo), std::min(bound.hi, spread.hi)};
+        return out.hi > out.lo ? out : bound;
+    }
+    return reachable(q);
+}
+
+Range GasLaws::reachable(Quantity q) const {
     const double e = aboveGround_ > 0 ? aboveGround_ : 0.0;
     const double vmax = std::sqrt(2 * e);
     Range out;

@@ -44,7 +44,16 @@ class GasLaws {
 
     // The values a disk can take: a component up to all the energy above the ground in it, heights
     // between the floor line and as high as that energy lifts it (and not past the ceiling).
+    // Of the many-disk gas, whose one disk could take nearly all of it, only the spread the
+    // Maxwell and barometric laws give at the equilibrium temperature (tails of e^-18: six
+    // standard deviations of a component), within those bounds.
     Range range(Quantity q) const;
+    // Whether values outside range() are counted apart rather than in the edge bins: the
+    // many-disk gas's tails.
+    bool countsTails() const { return s_.many; }
+    // kT in equilibrium: the energy above the ground shared by the velocities and, under a pull,
+    // the heights between floor and ceiling.
+    double equilibriumTemperature() const;
 
     // Probability that one disk's value is at most x, in the finite-n law; NaN where the
     // run does not follow it (see finiteNReason).
@@ -67,13 +76,11 @@ class GasLaws {
     double energyAboveGround() const { return aboveGround_; }
     double alpha() const { return alpha_; }
     double floorLine() const { return floor_; }
-    double ceilingLine() const { return ceiling_; }
 
   private:
     GasSetup s_;
-    double floor_ = 0.0;    // the line the pull presses the centres toward
-    double ceiling_ = 0.0;  // the opposite line
-    double lower_ = 0.0;    // centreYMin and centreYMax of the box
+    double floor_ = 0.0;  // the line the pull presses the centres toward
+    double lower_ = 0.0;  // centreYMin and centreYMax of the box
     double upper_ = 0.0;
     double aboveGround_ = 0.0;
     double alpha_ = 0.0;
@@ -81,6 +88,8 @@ class GasLaws {
 
     // Height of a centre y above the floor line.
     double heightAbove(double y) const;
+    // The values the energy above the ground lets one disk reach.
+    Range reachable(Quantity q) const;
 };
 
 // Bin average of a law: (F(hi) - F(lo)) / (hi - lo).

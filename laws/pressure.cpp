@@ -9,24 +9,28 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+double finiteOrNaN(double v) {
+    return std::isfinite(v) ? v : NaN;
+}
+
+struct MeanError {
+    double mean = NaN, error = NaN;
+};
+
 // Mean and standard error of the mean of block values; neighbouring frames are correlated,
 // blocks of many frames nearly are not.
-void meanAndError(const std::vector<double>& values, double& mean, double& error) {
+MeanError meanAndError(const std::vector<double>& values) {
+    MeanError out;
     const size_t k = values.size();
-    if (k == 0) {
-        mean = error = NaN;
-        return;
-    }
+    if (k == 0) return out;
     double sum = 0.0;
     for (double v : values) sum += v;
-    mean = sum / static_cast<double>(k);
-    if (k < 2) {
-        error = NaN;
-        return;
-    }
+    out.mean = sum / static_cast<double>(k);
+    if (k < 2) return out;
     double sq = 0.0;
-    for (double v : values) sq += (v - mean) * (v - mean);
-    error = std::sqrt(sq / static_cast<double>(k - 1) / static_cast<double>(k));
+    for (double v : values) sq += (v - out.mean) * (v - out.mean);
+    out.error = std::sqrt(sq / static_cast<double>(k - 1) / static_cast<double>(k));
+    return out;
 }
 
 }  // namespace
@@ -40,6 +44,7 @@ WallPressure::WallPressure(uint64_t frames, int blocks) : frames_(frames) {
 void WallPressure::hit(int wall, double normalBefore, double normalAfter) {
     if (wall < 0 || wall > 3) return;
     frameImpulse_[static_cast<size_t>(wall)] += std::fabs(normalAfter - normalBefore);
+    ++hits_;
 }
 
 void WallPressure::endFrame(double elapsed) {
@@ -72,7 +77,7 @@ PressureResult WallPressure::result(double across, double upright, double nG) co
         if (!(b.time > 0)) continue;
         std::array<double, 4> p{};
         for (size_t w = 0; w < 4; ++w) {
-            p[w] = b.impulse[w] / (b.time * lengths[w]);
+            p[w] = finiteOrNaN(b.impulse[w] / (b.time * lengths[w]));
             perWall[w].push_back(p[w]);
             impulse[w] += b.impulse[w];
         }
@@ -82,16 +87,17 @@ PressureResult WallPressure::result(double across, double upright, double nG) co
         vertical.push_back((p[BOTTOM] - p[TOP]) * length - nG);
     }
     r.blocks = static_cast<int>(side.size());
-    double unused = 0.0;
+    r.hits = hits_;
     for (size_t w = 0; w < 4; ++w) {
         // The value over the whole run; its error from the spread of the blocks.
-        r.pressure[w] = time > 0 ? impulse[w] / (time * lengths[w]) : NaN;
-        meanAndError(perWall[w], unused, r.error[w]);
+        r.pressure[w] = time > 0 ? finiteOrNaN(impulse[w] / (time * lengths[w])) : NaN;
+        r.error[w] = meanAndError(perWall[w]).error;
     }
-    meanAndError(means, unused, r.meanError);
+    r.meanError = meanAndError(means).error;
     r.mean = (r.pressure[0] + r.pressure[1] + r.pressure[2] + r.pressure[3]) / 4;
-    meanAndError(side, r.sideBalance, r.sideBalanceError);
-    meanAndError(vertical, r.verticalBalance, r.verticalBalanceError);
+    const MeanError sides = meanAndError(side), heights = meanAndError(vertical);
+    r.sideBalance = sides.mean, r.sideBalanceError = sides.error;
+    r.verticalBalance = heights.mean, r.verticalBalanceError = heights.error;
     return r;
 }
 
@@ -117,15 +123,20 @@ VirialPressure::Result VirialPressure::result() const {
     double virial = 0.0, kineticTime = 0.0;
     for (const Block& b : blocks_) {
         if (!(b.kineticTime > 0)) continue;
-        z.push_back(1 + b.virial / (2 * b.kineticTime));
+        z.push_back(finiteOrNaN(1 + b.virial / (2 * b.kineticTime)));
         virial += b.virial;
         kineticTime += b.kineticTime;
     }
     Result r;
     r.blocks = static_cast<int>(z.size());
-    double unused = 0.0;
-    meanAndError(z, unused, r.zError);
-    r.z = kineticTime > 0 ? 1 + virial / (2 * kineticTime) : NaN;
+    r.collisions = collisions_;
+    if (collisions_ == 0) {
+        // The ideal gas's Z = 1 would be no measurement at all.
+        r.z = r.zError = NaN;
+        return r;
+    }
+    r.zError = meanAndError(z).error;
+    r.z = kineticTime > 0 ? finiteOrNaN(1 + virial / (2 * kineticTime)) : NaN;
     return r;
 }
 

@@ -11,6 +11,7 @@ namespace gasbox::laws {
 enum Wall { LEFT = 0, RIGHT = 1, BOTTOM = 2, TOP = 3 };
 
 struct PressureResult {
+    uint64_t hits = 0;                 // wall hits over the run
     std::array<double, 4> pressure{};  // by Wall
     std::array<double, 4> error{};     // standard error of each
     // left - right, and (bottom - top) * length - n g: both zero in equilibrium.
@@ -26,13 +27,18 @@ struct PressureResult {
 class VirialPressure {
   public:
     explicit VirialPressure(uint64_t frames, int blocks = 32);
-    void collision(double dj) { frameVirial_ += dj; }
+    void collision(double dj) {
+        frameVirial_ += dj;
+        ++collisions_;
+    }
     // Ends a sampled frame of `elapsed` time, its kinetic energy K.
     void endFrame(double elapsed, double kinetic);
 
+    // Without a collision, or in times too short for a finite quotient, no Z (NaN).
     struct Result {
         double z = 0.0, zError = 0.0;
         int blocks = 0;
+        uint64_t collisions = 0;
     };
     Result result() const;
 
@@ -42,6 +48,7 @@ class VirialPressure {
     };
     uint64_t frames_;
     uint64_t done_ = 0;
+    uint64_t collisions_ = 0;
     double frameVirial_ = 0.0;
     std::vector<Block> blocks_;
 };
@@ -56,7 +63,8 @@ class WallPressure {
     // Ends a sampled frame that let `elapsed` time pass.
     void endFrame(double elapsed);
 
-    // length: of each wall's contact line (the box side less two radii); nG = n * g.
+    // length: of each wall's contact line (the box side less two radii); nG = n * g. A
+    // pressure that is not a finite number (hits in a time too short to divide by) is NaN.
     PressureResult result(double length, double nG) const;
     // A box of other width than height: the floor and ceiling lines `across` long, the side
     // walls' `upright`. The mean of the four with its error (of the blocks' means) as well.
@@ -71,6 +79,7 @@ class WallPressure {
     uint64_t done_ = 0;
     std::array<double, 4> frameImpulse_{};
     std::vector<Block> blocks_;
+    uint64_t hits_ = 0;
 };
 
 }  // namespace gasbox::laws

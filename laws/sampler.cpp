@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace gasbox::laws {
 
@@ -12,20 +13,30 @@ namespace {
 constexpr int FINE_BINS = 1 << 16;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+// A number of the CSV; a field left empty where there is none (no samples, no law).
+std::string field(double v) {
+    if (std::isnan(v)) return "";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
 }  // namespace
 
 DistributionSampler::DistributionSampler(const GasLaws& laws, int bins)
     : laws_(laws), bins_(bins < 1 ? 1 : bins) {
     perBin_ = (FINE_BINS + bins_ - 1) / bins_;
     const int fine = perBin_ * bins_;
+    // With tails, a fine bin below the range and one above it take what lies outside.
+    tails_ = laws_.countsTails() ? 1 : 0;
     for (Quantity q : ALL_QUANTITIES) {
         const int k = static_cast<int>(q);
         ranges_[k] = laws_.range(q);
-        binning_.lo[k] = ranges_[k].lo;
         binning_.scale[k] = fine / (ranges_[k].hi - ranges_[k].lo);
-        binning_.last[k] = fine - 1;
-        fine_[k].assign(static_cast<size_t>(fine), 0);
-        recent_[k].assign(static_cast<size_t>(fine), 0);
+        binning_.lo[k] = ranges_[k].lo - tails_ * (ranges_[k].hi - ranges_[k].lo) / fine;
+        binning_.last[k] = fine - 1 + 2 * tails_;
+        fine_[k].assign(static_cast<size_t>(fine + 2 * tails_), 0);
+        recent_[k].assign(static_cast<size_t>(fine + 2 * tails_), 0);
     }
 }
 
@@ -291,10 +302,13 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
     }
     flush();
     const int k = static_cast<int>(q);
-    const std::vector<uint64_t>& counts = fine_[k];
+    const std::vector<uint64_t>& all = fine_[k];
+    const uint64_t* counts = all.data() + tails_;
     const double lo = ranges_[k].lo, hi = ranges_[k].hi;
     const double total = static_cast<double>(samples_);
-    const size_t fine = counts.size();
+    const size_t fine = all.size() - 2 * tails_;
+    const uint64_t tailBelow = tails_ ? all.front() : 0;
+    st.outside = tails_ ? tailBelow + all.back() : 0;
     // The empirical distribution is known exactly at the fine edges; the largest gap to the law
     // there is the distance, short of at most one fine bin's share.
     for (int law = 0; law < 2; ++law) {
@@ -303,8 +317,8 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
             st.ksFiniteN = NaN;
             continue;
         }
-        uint64_t below = 0;
-        double worst = std::fabs(cdf(q, finiteN, lo));
+        uint64_t below = tailBelow;
+        double worst = std::fabs(static_cast<double>(below) / total - cdf(q, finiteN, lo));
         for (size_t j = 0; j < fine; ++j) {
             below += counts[j];
             const double edge = j + 1 == fine ? hi : lo + (hi - lo) * (j + 1.0) / fine;
@@ -321,7 +335,8 @@ uint64_t DistributionSampler::count(Quantity q, int j) const {
     flush();
     const std::vector<uint64_t>& counts = fine_[static_cast<int>(q)];
     uint64_t c = 0;
-    for (int f = j * perBin_; f < (j + 1) * perBin_; ++f) c += counts[static_cast<size_t>(f)];
+    for (int f = j * perBin_; f < (j + 1) * perBin_; ++f)
+        c += counts[static_cast<size_t>(f + tails_)];
     return c;
 }
 
@@ -339,12 +354,13 @@ bool DistributionSampler::writeCsv(std::FILE* out) const {
                 samples_ ? static_cast<double>(c) / (static_cast<double>(samples_) * width) : NaN;
             const double maxwell =
                 binAverage([&](double x) { return laws_.maxwellCdf(q, x, kT); }, lo, hi);
-            char finite[40] = "";
-            if (laws_.hasFiniteN())
-                std::snprintf(finite, sizeof finite, "%.10g",
-                              binAverage([&](double x) { return laws_.finiteNCdf(q, x); }, lo, hi));
-            ok = std::fprintf(out, "%s,%.10g,%.10g,%llu,%.10g,%.10g,%s\n", quantityName(q), lo, hi,
-                              static_cast<unsigned long long>(c), density, maxwell, finite) > 0 &&
+            const double finite =
+                laws_.hasFiniteN()
+                    ? binAverage([&](double x) { return laws_.finiteNCdf(q, x); }, lo, hi)
+                    : NaN;
+            ok = std::fprintf(out, "%s,%.10g,%.10g,%llu,%s,%s,%s\n", quantityName(q), lo, hi,
+                              static_cast<unsigned long long>(c), field(density).c_str(),
+                              field(maxwell).c_str(), field(finite).c_str()) > 0 &&
                  ok;
         }
     }

@@ -28,6 +28,7 @@ struct QuantityStats {
     uint64_t samples = 0;
     double ksMaxwell = 0.0;
     double ksFiniteN = 0.0;  // NaN without a finite-n law
+    uint64_t outside = 0;    // samples beyond the range, where the laws count tails apart
 };
 
 class DistributionSampler {
@@ -65,6 +66,7 @@ class DistributionSampler {
     const GasLaws& laws_;
     int bins_;
     int perBin_;  // fine bins in one output bin
+    int tails_;   // 1: a fine bin of the values below the range first, one of those above last
     Range ranges_[QUANTITY_COUNT];
     FineBinning binning_;
     // The counts are what the cache holds during a run: a batch of bins is counted one quantity

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,21 @@ TEST(ParseDecimal, AcceptsWhatPeopleWriteOnly) {
         EXPECT_FALSE(parseInteger(bad, k)) << "'" << bad << "'";
 }
 
+// The options, or nothing with the refusal in `error`.
 std::optional<SimOptions> parse(std::vector<std::string> args, std::string& error) {
     args.insert(args.begin(), "gasbox-sim");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     OptionDefaults d;
     d.radiusLimit = radiusLimit;  // the table's own
-    return parseOptions(static_cast<int>(argv.size()), argv.data(), d, error);
+    platform::Result<SimOptions> parsed =
+        parseOptions(static_cast<int>(argv.size()), argv.data(), d);
+    if (!parsed) {
+        error = parsed.message();
+        return std::nullopt;
+    }
+    error.clear();
+    return *parsed;
 }
 
 TEST(ParseOptions, RefusalsNameTheFault) {
@@ -84,6 +93,15 @@ TEST(ParseOptions, RefusalsNameTheFault) {
         {{"--frames"}, "--frames needs a value"},
         {{"--histograms="}, "--histograms needs a file name"},
         {{"--colour", "3"}, "unknown option '--colour'"},
+        {{"--help=1"}, "unknown option '--help=1'"},
+        {{"--periodic=yes"}, "--periodic takes no value"},
+        {{"--n", "100", "--packing", "0"}, "--packing must be above 0"},
+        {{"--n", "100", "--packing", "-0.5"}, "--packing must be above 0"},
+        {{"--packing", "0", "--box-side", "50"}, "not both"},
+        {{"--box", "3"}, "--box needs a width and a height"},
+        {{"--box=3,-1"}, "--box sides must be above 0"},
+        {{"--box-side", "0"}, "--box-side must be above 0"},
+        {{"--seed", "-2"}, "--seed must not be negative"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -123,6 +141,29 @@ TEST(ParseOptions, ValuesAndDefaults) {
     }
 }
 
+TEST(ParseOptions, TheHelpListsWhatTheParserTakes) {
+    // Every option --help shows is read, none unknown.
+    OptionDefaults d;
+    d.radiusLimit = radiusLimit;
+    const std::string help = usageText(d);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < help.size();) {
+        const size_t end = help.find('\n', at);
+        const std::string line = help.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("  --", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    EXPECT_GE(names.size(), 20u);
+    for (std::string name : names) {
+        if (name.back() == ',') name.pop_back();  // --help, -h
+        std::string error;
+        parse({name, "1", "1"}, error);  // a value or two, the rest left over
+        EXPECT_EQ(error.find("unknown option '" + name), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(parse({"-h"}, error).value().help);
+}
+
 TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
     // Five disks of R = 20 in the 256 box: the centres between 20 and 236.
     struct Case {
@@ -146,7 +187,8 @@ TEST(MotionOverflow, RefusesWhatCannotStayFiniteOnly) {
         m.contact = 1600;
         m.xMin = m.yMin = 20;
         m.xMax = m.yMax = 236;
-        const std::string error = motionOverflow(m);
+        const platform::Result<void> checked = motionOverflow(m);
+        const std::string error = checked ? "" : checked.message();
         if (*c.says == '\0') {
             EXPECT_EQ(error, "") << c.gravity;
         } else {

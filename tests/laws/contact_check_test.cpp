@@ -52,6 +52,34 @@ TEST(ClosestPair, AgreesWithEveryPairInWalledAndPeriodicBoxes) {
     }
 }
 
+TEST(ClosestPair, FindsTheNearestPairFarBeyondContact) {
+    // Sparse gases: the nearest two centres many diameters apart, beyond the neighbouring
+    // cells of a grid of 2R.
+    struct Case {
+        size_t n;
+        double r, w, h;
+        bool periodic;
+    };
+    std::mt19937_64 rng(5);
+    for (const Case c : {Case{10, 1, 100, 2.0000001, false}, Case{2, 1, 1000, 1000, false},
+                         Case{50, 0.01, 1e4, 1e4, true}, Case{200, 1, 5e3, 30, false},
+                         Case{1000, 1e-3, 1, 1, true}, Case{30, 1, 1e6, 1e6, false}}) {
+        std::uniform_real_distribution<double> ux(0, c.w), uy(0, c.h);
+        std::vector<double> x, y;
+        for (size_t i = 0; i < c.n; ++i) x.push_back(ux(rng)), y.push_back(uy(rng));
+        const Closest got = closestPair(x.data(), y.data(), c.n, c.r, c.w, c.h, c.periodic, 1e-9);
+        const Closest want = everyPair(x, y, c.r, c.w, c.h, c.periodic, 1e-9);
+        EXPECT_TRUE(std::isfinite(got.overContact)) << c.n << " in " << c.w << " x " << c.h;
+        EXPECT_EQ(got.overContact, want.overContact) << c.n << " in " << c.w << " x " << c.h;
+        EXPECT_EQ(got.closer, want.closer);
+    }
+    // A row of disks evenly 10 apart in a channel: the nearest are 10 apart, 5 diameters.
+    std::vector<double> x, y;
+    for (int i = 0; i < 10; ++i) x.push_back(5 + 10 * i), y.push_back(1);
+    EXPECT_DOUBLE_EQ(
+        closestPair(x.data(), y.data(), 10, 1, 100, 2.0000001, false, 1e-9).overContact, 5.0);
+}
+
 TEST(ClosestPair, ThroughThePeriodicBoundaryOnly) {
     // Touching through the left and right edges, far apart inside the box.
     const double x[] = {0.5, 39.5, 20}, y[] = {10, 10, 25};

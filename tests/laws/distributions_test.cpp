@@ -254,6 +254,116 @@ TEST(DistributionSampler, CsvDensitiesIntegrateToOneAndModelsAreBinAverages) {
     }
 }
 
+// The rows of a CSV, each split at its commas (empty fields kept).
+std::vector<std::vector<std::string>> csvRows(const DistributionSampler& sampler) {
+    std::FILE* f = std::tmpfile();
+    EXPECT_NE(f, nullptr);
+    EXPECT_TRUE(sampler.writeCsv(f));
+    std::rewind(f);
+    std::vector<std::vector<std::string>> rows;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        std::vector<std::string> fields(1);
+        for (const char* c = line; *c && *c != '\n'; ++c)
+            if (*c == ',')
+                fields.emplace_back();
+            else
+                fields.back().push_back(*c);
+        rows.push_back(fields);
+    }
+    std::fclose(f);
+    return rows;
+}
+
+TEST(DistributionSampler, WithoutSamplesTheCsvLeavesTheFieldsEmpty) {
+    // Nothing sampled: no density, no temperature for Maxwell; the bins and the finite-n law
+    // are known all the same.
+    const GasLaws laws(setup(5, 20, 1, 50));
+    const DistributionSampler sampler(laws, 4);
+    const auto rows = csvRows(sampler);
+    ASSERT_EQ(rows.size(), 1u + 5 * 4);
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const auto& r = rows[k];
+        ASSERT_EQ(r.size(), 7u) << k;
+        EXPECT_EQ(r[3], "0");
+        EXPECT_EQ(r[4], "") << "density of row " << k;
+        EXPECT_EQ(r[5], "") << "maxwell of row " << k;
+        EXPECT_NE(r[6], "");
+        for (const std::string& field : r) EXPECT_EQ(field.find("nan"), std::string::npos) << k;
+    }
+}
+
+TEST(DistributionSampler, ManyDisksBinTheLawsSpreadAndCountTheTailsApart) {
+    // A million disks sharing 10^6 kT: one disk could take all of it (|vx| up to 1414), but
+    // the histograms cover the spread Maxwell gives, and the rare values beyond are counted
+    // outside the bins, where the distances to the laws still see them.
+    GasSetup s;
+    s.n = 1000000;
+    s.radius = 1;
+    s.gravity = 0;
+    s.boxSize = 2000;
+    s.boxWidth = 2000;
+    s.many = true;
+    s.periodic = true;
+    s.energy = 1e6;  // kT = 1
+    const GasLaws laws(s);
+    EXPECT_NEAR(laws.equilibriumTemperature(), 1.0, 1e-12);
+    EXPECT_NEAR(laws.range(Quantity::Vx).lo, -6, 1e-12);
+    EXPECT_NEAR(laws.range(Quantity::Vy).hi, 6, 1e-12);
+    EXPECT_NEAR(laws.range(Quantity::Speed).hi, 6, 1e-12);
+    EXPECT_NEAR(laws.range(Quantity::Energy).hi, 18, 1e-12);
+    EXPECT_NEAR(laws.range(Quantity::Height).hi, 2000, 1e-12);  // no pull: the box
+    DistributionSampler sampler(laws, 40);
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> gauss(0, 1);
+    std::uniform_real_distribution<double> up(0, 2000);
+    const int draws = 200000;
+    for (int k = 0; k < draws; ++k) sampler.add(up(rng), gauss(rng), gauss(rng));
+    sampler.add(1000, 50, 0);   // far past every range but the height's
+    sampler.add(1000, -50, 0);  // below vx's
+    int used = 0;
+    uint64_t inBins = 0;
+    for (int j = 0; j < 40; ++j) {
+        used += sampler.count(Quantity::Vx, j) > 0;
+        inBins += sampler.count(Quantity::Vx, j);
+    }
+    EXPECT_GE(used, 30);
+    const QuantityStats vx = sampler.stats(Quantity::Vx);
+    EXPECT_EQ(vx.outside, 2u);
+    EXPECT_EQ(inBins + vx.outside, sampler.samples());
+    EXPECT_LT(vx.ksMaxwell, 0.01);
+    EXPECT_EQ(sampler.stats(Quantity::Speed).outside, 2u);
+    EXPECT_EQ(sampler.stats(Quantity::Height).outside, 0u);
+    // The exact gas keeps its reachable ranges and counts nothing apart.
+    const GasLaws exact(setup(5, 20, 1, 50));
+    EXPECT_FALSE(exact.countsTails());
+    EXPECT_NEAR(exact.range(Quantity::Vx).hi, 10, 1e-12);
+}
+
+TEST(GasLaws, ManyDiskTemperatureUnderAPull) {
+    // The energy above the ground per disk is kT of motion plus kT - g L / (e^(g L / kT) - 1)
+    // of height: a tall box takes kT = e / 2, a flat one nearly e.
+    struct Case {
+        double g, height, perDisk;
+    };
+    for (const Case c : {Case{1, 1e4, 10}, Case{1e-6, 100, 10}, Case{0.5, 20, 3}}) {
+        GasSetup s;
+        s.n = 1000;
+        s.radius = 1;
+        s.gravity = c.g;
+        s.boxSize = c.height;
+        s.boxWidth = 50;
+        s.many = true;
+        s.energy = 1000 * c.perDisk + 1000 * c.g * 1;  // the floor line at R = 1
+        const GasLaws laws(s);
+        const double kT = laws.equilibriumTemperature();
+        const double span = c.height - 2;
+        EXPECT_NEAR(kT + kT - c.g * span / std::expm1(c.g * span / kT), c.perDisk, 1e-9);
+        EXPECT_NEAR(laws.range(Quantity::Height).hi, std::min(c.height - 1, 1 + 18 * kT / c.g),
+                    1e-9);
+    }
+}
+
 TEST(DistributionSampler, AFrameAtOnceCountsAsOneDiskAtATime) {
     // Two disks at a time in vector lanes, the rest one by one, and batches counted later: the
     // same bins and sums, also for values past the range's ends, on a fine edge, and NaN.
@@ -393,6 +503,30 @@ TEST(WallPressure, ErrorsFromTheSpreadOfBlocks) {
     EXPECT_NEAR(r.sideBalanceError, r.error[LEFT], 1e-15);
     // Nothing sampled: no numbers to give.
     EXPECT_TRUE(std::isnan(WallPressure(0).result(1, 0).pressure[LEFT]));
+}
+
+TEST(Pressure, NoMeasurementGivesNoNumber) {
+    // Hits in a time too short to divide by: no pressure, not an infinite one.
+    WallPressure walls(3, 3);
+    for (int f = 0; f < 3; ++f) {
+        walls.hit(LEFT, -1, 1);
+        walls.endFrame(4.9e-324);
+    }
+    const PressureResult r = walls.result(254, 0);
+    EXPECT_EQ(r.hits, 3u);
+    EXPECT_TRUE(std::isnan(r.pressure[LEFT]));
+    EXPECT_TRUE(std::isnan(r.mean));
+    EXPECT_TRUE(std::isnan(r.error[LEFT]));
+    // Frames without a collision: the ideal gas's Z = 1 would be no measurement.
+    VirialPressure quiet(4, 4);
+    for (int f = 0; f < 4; ++f) quiet.endFrame(0.1, 500);
+    EXPECT_EQ(quiet.result().collisions, 0u);
+    EXPECT_TRUE(std::isnan(quiet.result().z));
+    EXPECT_TRUE(std::isnan(quiet.result().zError));
+    VirialPressure one(4, 4);
+    one.collision(2);
+    for (int f = 0; f < 4; ++f) one.endFrame(0.5, 1);
+    EXPECT_DOUBLE_EQ(one.result().z, 1 + 2.0 / (2 * 2));
 }
 
 }  // namespace
