@@ -4,9 +4,9 @@
 #include "platform/machine/keyboard.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
-#include "view/particle_view.h"
 #include "ui/windows/checks.h"
 #include "ui/windows/mouse.h"
+#include "view/particle_view.h"
 
 namespace gasbox {
 

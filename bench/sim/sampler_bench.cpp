@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/advance.h"
 #include "laws/distributions.h"
 #include "laws/sampler.h"
+#include "sim/advance.h"
 #include "sim/gas.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/machine/speaker.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
-#include "view/collision_click.h"
 #include "tests/support/recording_speaker.h"
+#include "view/collision_click.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
