@@ -155,8 +155,14 @@ bool HostPort::pollKeys() {
 void HostPort::keyTestEmpty(bool busy, bool blocking) {
     if ((busy || blocking) && replayRanOut()) exitProcess(0);
     Host& h = backend();
-    // Unpaced headless: the replay's next key is only a few tests away.
-    if (!busy || h.headless()) return;
+    if (!busy) return;
+    if (h.headless()) {
+        // Headless, an editor's wait can end only by the replay's next key and shows nothing
+        // until it comes: the tests due before it are made at once, however many the
+        // recording says (up to 2^32 - 1, minutes of spinning one by one).
+        skipPlaybackWait();
+        return;
+    }
     // An editor waits for a key: no core burnt, and the screen stays live.
     h.sleepMs(1);
     HostState& st = state();
