@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/machine/key_codes.h"
 #include "platform/base/pstring.h"
+#include "platform/machine/key_codes.h"
 #include "ui/input/key_source.h"
 #include "ui/text/font.h"
 #include "ui/windows/screen.h"
