@@ -163,8 +163,13 @@ constexpr SettingRow SETTINGS[] = {
      "window (по умолчанию) или headless (без окна; клавиши только из записи)"},
     {"GASBOX_ADAPTER", parseAdapter, "vga (default), ega, hercules or cga",
      "vga (по умолчанию), ega, hercules или cga"},
-    {"GASBOX_LANG", parseLanguage, "ru (default) or en: the language of the program's texts",
-     "ru (по умолчанию) или en: язык текстов программы"},
+    {"GASBOX_LANG", parseLanguage,
+     "ru or en: the language of the program's texts (default: the\n"
+     "locale's, the first of LC_ALL, LC_MESSAGES, LANG set: ru for ru_RU.UTF-8\n"
+     "and the like, else en)",
+     "ru или en: язык текстов программы (по умолчанию язык локали, первой\n"
+     "заданной из LC_ALL, LC_MESSAGES, LANG: ru для ru_RU.UTF-8 и подобных,\n"
+     "иначе en)"},
     {"GASBOX_PLAYBACK", parsePlayback,
      "a key recording (UNKNOWN.DEM) replayed as the keyboard; the demos\n"
      "maxwell.dem, barometric.dem, click.dem are found by their name",
@@ -194,6 +199,7 @@ constexpr std::size_t HELP_COLUMN = 19;
 
 bool readSettings(Settings& out, std::string& error) {
     Settings s;
+    s.language = localeLanguage();
     for (const SettingRow& row : SETTINGS)
         if (const char* v = valueOf(row.name))
             if (!row.parse(v, s, error)) return false;
@@ -216,9 +222,25 @@ std::string settingsHelp(Language language) {
     return out;
 }
 
+Language localeLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = valueOf(name);
+        if (!v) continue;
+        // The language is the locale's name up to its territory, codeset or modifier.
+        const std::string l = lower(v);
+        const bool ru =
+            l.rfind("ru", 0) == 0 && (l.size() == 2 || l[2] == '_' || l[2] == '.' || l[2] == '@');
+        return ru ? Language::RU : Language::EN;
+    }
+    return Language::EN;
+}
+
 Language languageFromEnvironment() {
     const char* v = valueOf("GASBOX_LANG");
-    return (v && lower(v) == "en") ? Language::EN : Language::RU;
+    const std::string l = v ? lower(v) : std::string();
+    if (l == "en") return Language::EN;
+    if (l == "ru") return Language::RU;
+    return localeLanguage();
 }
 
 }  // namespace platform
