@@ -92,10 +92,10 @@ TEST_F(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
 TEST_F(CheckedBuildDeathTest, PartnerOutsideTheDisksAndWallsStops) {
 #ifdef GASBOX_CHECKED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(Partner::disk(0), "impossible state");
-    EXPECT_DEATH(Partner::wall(5), "impossible state");
-    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "impossible state");
-    EXPECT_DEATH(Partner().wallNumber(), "impossible state");
+    EXPECT_DEATH(Partner::disk(0), "expected number >= 1");
+    EXPECT_DEATH(Partner::wall(5), "expected wall >= WALL_LEFT && wall <= WALL_TOP");
+    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "expected isDisk\\(\\)");
+    EXPECT_DEATH(Partner().wallNumber(), "expected isWall\\(\\)");
 #else
     GTEST_SKIP() << "the checks are off in this build";
 #endif
