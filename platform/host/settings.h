@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/machine/adapter.h"
 #include "platform/machine/language.h"
 
@@ -24,8 +25,8 @@ struct Settings {
     Language language = Language::RU;  // GASBOX_LANG: ru | en; unset, the locale's
 };
 
-// Parses the environment; false with a message naming the variable when a value is bad.
-bool readSettings(Settings& out, std::string& error);
+// Parses the environment; refused with a message naming the variable when a value is bad.
+Result<Settings> readSettings();
 // The settings' lines of the usage, one variable after another, each with what it means.
 std::string settingsHelp(Language language);
 // The desktop's language, as Unix programs find it: the first of LC_ALL, LC_MESSAGES and LANG

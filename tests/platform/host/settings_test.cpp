@@ -38,10 +38,9 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, DefaultsWhenNothingIsSet) {
-    platform::Settings s;
-    s.display = "x";
-    std::string error;
-    ASSERT_TRUE(platform::readSettings(s, error));
+    const platform::Result<platform::Settings> read = platform::readSettings();
+    ASSERT_TRUE(read) << read.message();
+    const platform::Settings& s = *read;
     EXPECT_EQ(s.display, "window");
     EXPECT_EQ(s.adapter, platform::Adapter::VGA);
     EXPECT_TRUE(s.playback.empty());
@@ -97,10 +96,9 @@ TEST_F(SettingsTest, LanguageFollowsTheLocaleUnlessGasboxLangSaysIt) {
                 ::setenv(name, value, 1);
                 shown += std::string(name) + "=" + value + " ";
             }
-        platform::Settings s;
-        std::string error;
-        ASSERT_TRUE(platform::readSettings(s, error)) << shown << error;
-        EXPECT_EQ(s.language, c.want) << shown;
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_TRUE(read) << shown << read.message();
+        EXPECT_EQ(read->language, c.want) << shown;
         // The usage, printed before the settings are read, speaks the same language.
         EXPECT_EQ(platform::languageFromEnvironment(), c.want) << shown;
     }
@@ -156,11 +154,9 @@ TEST_F(SettingsTest, GoodValues) {
     for (const Case& c : cases) {
         SetUp();
         ::setenv(c.variable, c.value, 1);
-        platform::Settings s;
-        std::string error;
-        ASSERT_TRUE(platform::readSettings(s, error))
-            << c.variable << "=" << c.value << ": " << error;
-        c.check(s);
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_TRUE(read) << c.variable << "=" << c.value << ": " << read.message();
+        c.check(*read);
     }
 }
 
@@ -183,12 +179,10 @@ TEST_F(SettingsTest, BadValuesNameTheVariable) {
     for (auto [variable, value] : cases) {
         SetUp();
         ::setenv(variable, value, 1);
-        platform::Settings s;
-        s.snapshot = "untouched";
-        std::string error;
-        EXPECT_FALSE(platform::readSettings(s, error)) << variable << "=" << value;
-        EXPECT_EQ(error.rfind(std::string(variable) + "=" + value + ":", 0), 0u) << error;
-        EXPECT_EQ(s.snapshot, "untouched");
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_FALSE(read) << variable << "=" << value;
+        EXPECT_EQ(read.message().rfind(std::string(variable) + "=" + value + ":", 0), 0u)
+            << read.message();
     }
 }
 
