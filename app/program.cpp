@@ -14,7 +14,7 @@ Program::Program(platform::Machine& machine)
     : screen(), keys(), font(loadFont()), editor(screen, keys, font), layout(screen) {
     GASBOX_EXPECT(&machine == &platform::machine());
     mousePresent = probeMouse();
-    mouseStatus = resetMouse(mousePresent).status;
+    resetMouse(mousePresent);  // its answer says nothing the program uses
     showMousePointer(mousePresent);
     commands.tableRedrawPeriod = 10000;
 
