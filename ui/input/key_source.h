@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/pstring.h"
 #include "platform/machine/files.h"
 #include "platform/machine/key_codes.h"
-#include "platform/base/pstring.h"
 
 namespace gasbox {
 

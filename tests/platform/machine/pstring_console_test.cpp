@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/machine/console.h"
 #include "platform/base/pstring.h"
+#include "platform/machine/console.h"
 
 namespace {
 
