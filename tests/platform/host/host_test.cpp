@@ -378,6 +378,28 @@ TEST_F(HostKeyWait, OneEmptyTestPerFrameIsNoBusyWait) {
               0);
 }
 
+// Headless, an editor's wait for the replay's next key is run through at once however long
+// the recording makes it, and every test of it is counted; a window waits it out, a
+// millisecond a test, since its user may type meanwhile.
+TEST_F(HostKeyWait, HeadlessRunsALongWaitThroughAWindowWaitsItOut) {
+    platform::installHost(*platform::makeHost("headless"));
+    play(recording({{0xFFFFFFFFu, 'k'}}));
+    const uint64_t before = platform::emptyKeyTests();
+    int calls = 0;
+    while (!platform::keyPressed() && calls < 10) ++calls;
+    EXPECT_EQ(calls, 2);  // the second empty test is the busy one
+    EXPECT_EQ(platform::emptyKeyTests() - before, 0xFFFFFFFFu);
+    EXPECT_EQ(platform::readChar(), 'k');
+
+    FakeHost& window = install(false);
+    play(recording({{40, 'w'}}));
+    calls = 0;
+    while (!platform::keyPressed() && calls < 100) ++calls;
+    EXPECT_EQ(calls, 40);
+    EXPECT_EQ(window.sleeps, std::vector<int>(39, 1));  // every busy test after the first
+    EXPECT_EQ(platform::readChar(), 'w');
+}
+
 TEST_F(HostKeyWait, HeadlessReadCharWithNoKeyPossibleEndsTheRun) {
     platform::installHost(*platform::makeHost("headless"));
     EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
