@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "app/screen_layout.h"
-#include "ui/windows/checks.h"
+#include "platform/base/checks.h"
 
 namespace gasbox {
 
@@ -43,7 +43,7 @@ int16_t updateHeightHistogram(const Window& yHist, DistributionCharts& c, const 
 }
 
 void plotVelocities(const Window& scatter, const DistributionCharts& c, const Gas& gas) {
-    GASBOX_EXPECTS(scatter.isCurrent());
+    GASBOX_EXPECT(scatter.isCurrent());
     const int16_t n = gas.n;
     const DiskState& d = gas.disks;
     for (int16_t i = 1; i <= n; ++i)
@@ -59,7 +59,7 @@ int16_t updateVxHistogram(const Window& vxHist, DistributionCharts& c, const Gas
 }
 
 void drawMaxwellCurve(const Window& vxHist, DistributionCharts& c, const Gas& gas) {
-    GASBOX_EXPECTS(vxHist.isCurrent());
+    GASBOX_EXPECT(vxHist.isCurrent());
     const double m = c.meanSquareSpeed;
     c.vxSampleTotal = c.vxSampleTotal + gas.n;
     for (int k = 0; k < 200; ++k) {
@@ -71,7 +71,7 @@ void drawMaxwellCurve(const Window& vxHist, DistributionCharts& c, const Gas& ga
 }
 
 void drawBarometricCurve(const Window& yHist, DistributionCharts& c, const Gas& gas) {
-    GASBOX_EXPECTS(yHist.isCurrent());
+    GASBOX_EXPECT(yHist.isCurrent());
     const double m = c.meanSquareSpeed;
     const double g = gas.gravity;
     c.ySampleTotal = c.ySampleTotal + gas.n;

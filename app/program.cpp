@@ -1,10 +1,10 @@
 #include "app/program.h"
 
 #include "charts/charts.h"
+#include "platform/base/checks.h"
 #include "platform/machine/keyboard.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
-#include "ui/windows/checks.h"
 #include "ui/windows/mouse.h"
 #include "view/particle_view.h"
 
@@ -12,9 +12,9 @@ namespace gasbox {
 
 Program::Program(platform::Machine& machine)
     : screen(), keys(), font(loadFont()), editor(screen, keys, font), layout(screen) {
-    GASBOX_EXPECTS(&machine == &platform::machine());
+    GASBOX_EXPECT(&machine == &platform::machine());
     mousePresent = probeMouse();
-    mouseStatus = resetMouse(mousePresent).status;
+    resetMouse(mousePresent);  // its answer says nothing the program uses
     showMousePointer(mousePresent);
     commands.tableRedrawPeriod = 10000;
 

@@ -52,7 +52,6 @@ class Program {
     Experiment experiment;
     RunLoopState runLoop;
     bool mousePresent = false;
-    uint16_t mouseStatus = 0;  // the reset's answer; nothing reads it
 };
 
 // The program on the current machine, which main has connected to its host.

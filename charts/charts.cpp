@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/checks.h"
 #include "platform/machine/graphics.h"
-#include "ui/windows/checks.h"
 
 namespace gasbox {
 
@@ -104,7 +104,7 @@ int16_t binHistogram(int16_t n, const double* values, std::size_t valuesSize, do
 
 void drawHistogram(const Window& window, int16_t bins, const double* counts, std::size_t countsSize,
                    double countMax, int16_t colour, HistogramTrace& trace) {
-    GASBOX_EXPECTS(window.isCurrent());
+    GASBOX_EXPECT(window.isCurrent());
     const ChartScale s = chartScale(window, 0, 1, 0, countMax);
     auto ink = paletteIndex(static_cast<int16_t>(colour < 0 ? -colour : colour));
     uint8_t bg = window.fillColour;

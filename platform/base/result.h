@@ -4,6 +4,7 @@
 // every such call, instead of a value beside a string filled on failure.
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -21,6 +22,12 @@ template <class T>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    // A value that becomes a T (a pointer to a derived class, a string literal).
+    template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Refusal> && std::is_convertible_v<U&&, T>)
+        Result(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Refusal refusal) : state_(std::in_place_index<1>, std::move(refusal)) {}
 
     bool ok() const { return state_.index() == 0; }
@@ -31,6 +38,7 @@ class [[nodiscard]] Result {
     T&& value() && { return std::get<0>(std::move(state_)); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 

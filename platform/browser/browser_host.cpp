@@ -71,9 +71,9 @@ constexpr double TURN_EVERY_MS = 12.0;
 
 class BrowserHost : public Host {
   public:
-    bool openDisplay(int width, int height, double pixelAspect, std::string&) override {
+    Result<void> openDisplay(int width, int height, double pixelAspect) override {
         pageOpenDisplay(width, height, pixelAspect);
-        return true;
+        return {};
     }
     void closeDisplay() override { pageCloseDisplay(); }
 
@@ -163,7 +163,7 @@ class BrowserHost : public Host {
 }  // namespace
 
 void registerBrowserHost() {
-    registerWindowHost([](std::string&) -> std::unique_ptr<Host> {
+    registerWindowHost([]() -> Result<std::unique_ptr<Host>> {
         // The display's refresh paces the frames (each present waits for it); a frame-rate
         // cap on top would only make frames miss their refresh.
         Settings s = settings();

@@ -3,9 +3,8 @@
 
 namespace platform {
 
-bool writePng(const IndexedFrame&, const std::string&, std::string& error) {
-    error = "PNG output is not built into the browser version";
-    return false;
+Result<void> writePng(const IndexedFrame&, const std::string&) {
+    return refuse("PNG output is not built into the browser version");
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-bool HeadlessHost::openDisplay(int, int, double, std::string&) {
-    return true;
+Result<void> HeadlessHost::openDisplay(int, int, double) {
+    return {};
 }
 
 void HeadlessHost::sleepMs(int ms) {

@@ -9,7 +9,7 @@ namespace platform {
 
 class HeadlessHost : public Host {
   public:
-    bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
+    Result<void> openDisplay(int width, int height, double pixelAspect) override;
     void closeDisplay() override {}
     void present(const IndexedFrame&) override {}
     bool pumpEvents() override { return true; }

@@ -26,11 +26,10 @@ namespace {
 // What "window" means in a build without the window host: nothing can be shown.
 class NoWindowHost : public HeadlessHost {
   public:
-    bool openDisplay(int, int, double, std::string& error) override {
-        error =
+    Result<void> openDisplay(int, int, double) override {
+        return refuse(
             "no window can be opened: this gasbox was built without its window host; "
-            "GASBOX_DISPLAY=headless runs without a display";
-        return false;
+            "GASBOX_DISPLAY=headless runs without a display");
     }
 };
 
@@ -38,7 +37,7 @@ class NoWindowHost : public HeadlessHost {
 // hold whichever backend shows it.
 class HostPort final : public MachinePort {
   public:
-    bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
+    Result<void> openDisplay(int width, int height, double pixelAspect) override;
     void closeDisplay() override;
     void frameDone() override;
     bool pollKeys() override;
@@ -110,8 +109,8 @@ void endOnSignals() {
     exitProcess(EXIT_BAD_SETTING);
 }
 
-bool HostPort::openDisplay(int width, int height, double pixelAspect, std::string& error) {
-    return backend().openDisplay(width, height, pixelAspect, error);
+Result<void> HostPort::openDisplay(int width, int height, double pixelAspect) {
+    return backend().openDisplay(width, height, pixelAspect);
 }
 
 void HostPort::closeDisplay() {
@@ -155,8 +154,14 @@ bool HostPort::pollKeys() {
 void HostPort::keyTestEmpty(bool busy, bool blocking) {
     if ((busy || blocking) && replayRanOut()) exitProcess(0);
     Host& h = backend();
-    // Unpaced headless: the replay's next key is only a few tests away.
-    if (!busy || h.headless()) return;
+    if (!busy) return;
+    if (h.headless()) {
+        // Headless, an editor's wait can end only by the replay's next key and shows nothing
+        // until it comes: the tests due before it are made at once, however many the
+        // recording says (up to 2^32 - 1, minutes of spinning one by one).
+        skipPlaybackWait();
+        return;
+    }
     // An editor waits for a key: no core burnt, and the screen stays live.
     h.sleepMs(1);
     HostState& st = state();
@@ -208,36 +213,34 @@ void HostPort::endProcess(int code) {
 
 void startHost(int argc, char** argv) {
     endOnSignals();
-    Settings s;
-    std::string error;
-    if (!readSettings(s, error)) startFailure(error);
+    Result<Settings> read = readSettings();
+    if (!read) startFailure(read.message());
+    const Settings& s = *read;
     setSettings(s);
     resetMachine(s.adapter);
     setHeapSize(s.heap);
     setLanguage(s.language);
     setCommandLine(argc, argv);
 
-    std::unique_ptr<Host> h = makeHost(s.display, error);
-    if (!h) startFailure(error);
-    installHost(std::move(h));
+    Result<std::unique_ptr<Host>> h = makeHost(s.display);
+    if (!h) startFailure(h.message());
+    installHost(std::move(*h));
 
     if (!s.playback.empty()) {
         // A bare name is also looked for where the data lives, so the shipped demos play
         // from any directory: GASBOX_PLAYBACK=maxwell.dem.
         const bool bareName = s.playback.find('/') == std::string::npos;
         const std::string path = bareName ? findDataFile(s.playback) : s.playback;
-        std::string data;
-        error.clear();
         const std::string shown = shownValue(s.playback);
         const std::string looked =
             language() == Language::EN
                 ? "; looked in " + describeDataDirectories()
                 : "; искали в " + describeDataDirectories("текущем каталоге");
-        if (path.empty())
-            error = std::string(localText("нет такого файла", "no such file")) + looked;
-        else if (!readRegularFile(path, MAX_RECORDING_BYTES, data, error) && bareName)
-            error += looked;
-        if (!error.empty()) {
+        Result<std::string> read =
+            path.empty() ? refuse(std::string(localText("нет такого файла", "no such file")))
+                         : readRegularFile(path, MAX_RECORDING_BYTES);
+        if (!read) {
+            const std::string error = read.message() + (path.empty() || bareName ? looked : "");
             const std::string record = std::to_string(RECORD_BYTES);
             const std::string cap = std::to_string(MAX_RECORDING_BYTES >> 20);
             startFailure(
@@ -249,6 +252,7 @@ void startHost(int argc, char** argv) {
                         "); a recording of keys is a regular file of " + record +
                         "-byte records, as UNKNOWN.DEM, of at most " + cap + " MiB")));
         }
+        const std::string& data = *read;
         std::size_t torn =
             startPlayback(reinterpret_cast<const uint8_t*>(data.data()), data.size());
         if (torn != 0) {
@@ -291,14 +295,13 @@ void registerWindowHost(HostFactory factory) {
     state().windowFactory = std::move(factory);
 }
 
-std::unique_ptr<Host> makeHost(const std::string& display, std::string& error) {
+Result<std::unique_ptr<Host>> makeHost(const std::string& display) {
     if (display == "headless") return makeHeadlessHost();
     if (display == "window") {
-        if (state().windowFactory) return state().windowFactory(error);
+        if (state().windowFactory) return state().windowFactory();
         return std::make_unique<NoWindowHost>();
     }
-    error = "GASBOX_DISPLAY=" + display + ": expected window or headless";
-    return nullptr;
+    return refuse("GASBOX_DISPLAY=" + display + ": expected window or headless");
 }
 
 void presentScreen(bool force) {
@@ -323,9 +326,8 @@ void writeSnapshot() {
                                                        "no graphics screen to write")));
         return;
     }
-    std::string error;
-    if (!writePng(frame, path, error)) {
-        consoleErrorLine(shown + error);
+    if (const Result<void> written = writePng(frame, path); !written) {
+        consoleErrorLine(shown + written.message());
         state().snapshotFailed = true;
     }
 }

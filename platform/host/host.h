@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/result.h"
 #include "platform/machine/scan_out.h"
 
 namespace platform {
@@ -25,8 +26,8 @@ class Host {
   public:
     virtual ~Host() = default;
     // A graphics mode begins: open (or resize) the display for this picture size.
-    // False when no display can be shown (graphics initialisation then fails).
-    virtual bool openDisplay(int width, int height, double pixelAspect, std::string& error) = 0;
+    // Refused when no display can be shown (graphics initialisation then fails).
+    virtual Result<void> openDisplay(int width, int height, double pixelAspect) = 0;
     // Back to text mode.
     virtual void closeDisplay() = 0;
     virtual void present(const IndexedFrame& frame) = 0;
@@ -58,7 +59,7 @@ void startHost(int argc, char** argv);
 // Connects the machine to this backend (nullptr: the machine stands alone again).
 void installHost(std::unique_ptr<Host> h);
 // The host GASBOX_DISPLAY names (window, headless).
-std::unique_ptr<Host> makeHost(const std::string& display, std::string& error);
+Result<std::unique_ptr<Host>> makeHost(const std::string& display);
 
 // A click starts only while the clicks of the frame have blocked the program for less than
 // this many milliseconds: eight clicks of 30 ms are heard as they are, and the keys are still
@@ -69,7 +70,7 @@ inline constexpr uint32_t CLICK_MS_PER_FRAME = 240;
 // (always with force). The frame boundary and the editors' key waits call it.
 void presentScreen(bool force = false);
 // The window host's maker: the window target registers it; makeHost("window") calls it.
-using HostFactory = std::function<std::unique_ptr<Host>(std::string& error)>;
+using HostFactory = std::function<Result<std::unique_ptr<Host>>()>;
 void registerWindowHost(HostFactory factory);
 // Writes the current screen to GASBOX_SNAPSHOT when that is set; failures go to stderr.
 // Hosts call it from shutdown.
@@ -83,12 +84,12 @@ int lastDuties(int code);
 // could not be written, as on a full disk, is none: it says so and gives 1.
 int finishOutput(int code);
 
-// Writes the screen as an 8-bit indexed PNG with the standard palette; false on failure.
+// Writes the screen as an 8-bit indexed PNG with the standard palette; refused on failure.
 // The picture goes to a temporary file beside path, reaches the disk and is renamed over
 // path, so a full disk or a kill leaves the old file whole and no torn one. A link is
 // followed to the file it names; a device or a fifo is written as it is.
-bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error);
+Result<void> writePng(const IndexedFrame& frame, const std::string& path);
 // The same for a name of our own: whatever path is (a link too) is replaced, never followed.
-bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::string& error);
+Result<void> replaceWithPng(const IndexedFrame& frame, const std::string& path);
 
 }  // namespace platform

@@ -34,11 +34,12 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-std::string failed(std::string_view what) {
-    return std::string(what) + ": " + std::strerror(errno);
+// The refusal of a system call that failed just now, with the system's reason.
+Refusal failed(std::string_view what) {
+    return refuse(std::string(what) + ": " + std::strerror(errno));
 }
 
-bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
+Result<void> encodePng(const IndexedFrame& frame, FILE* f) {
     // Palette and rows first, so nothing below the jump point owns memory.
     std::vector<png_color> palette;
     if (frame.monochrome) {
@@ -68,13 +69,13 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
-        error = localText("нет памяти для записи PNG", "out of memory for the PNG writer");
-        return false;
+        return refuse(std::string(
+            localText("нет памяти для записи PNG", "out of memory for the PNG writer")));
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = std::string(localText("PNG не записан: ", "PNG writing failed: ")) + pngError.text;
-        return false;
+        return refuse(std::string(localText("PNG не записан: ", "PNG writing failed: ")) +
+                      pngError.text);
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
@@ -85,20 +86,16 @@ bool encodePng(const IndexedFrame& frame, FILE* f, std::string& error) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(f) != 0 || std::ferror(f)) {
-        error = failed(localText("файл не записывается", "cannot write the file"));
-        return false;
-    }
-    return true;
+    if (std::fflush(f) != 0 || std::ferror(f))
+        return failed(localText("файл не записывается", "cannot write the file"));
+    return {};
 }
 
-bool aPicture(const IndexedFrame& frame, std::string& error) {
+Result<void> aPicture(const IndexedFrame& frame) {
     if (frame.width <= 0 || frame.height <= 0 ||
-        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
-        error = localText("нет картинки для записи", "no picture to write");
-        return false;
-    }
-    return true;
+        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
+        return refuse(std::string(localText("нет картинки для записи", "no picture to write")));
+    return {};
 }
 
 std::string folderOf(const std::string& path) {
@@ -108,24 +105,19 @@ std::string folderOf(const std::string& path) {
 }
 
 // A device or a fifo (/dev/stdout) cannot be replaced: it is written as it is.
-bool writeInPlace(const IndexedFrame& frame, const std::string& path, std::string& error) {
+Result<void> writeInPlace(const IndexedFrame& frame, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = failed(localText("файл не создаётся", "cannot create the file"));
-        return false;
-    }
-    const bool ok = encodePng(frame, f, error);
-    if (std::fclose(f) != 0 && ok) {
-        error = failed(localText("файл не дописывается", "cannot finish the file"));
-        return false;
-    }
-    return ok;
+    if (!f) return failed(localText("файл не создаётся", "cannot create the file"));
+    Result<void> written = encodePng(frame, f);
+    if (std::fclose(f) != 0 && written)
+        return failed(localText("файл не дописывается", "cannot finish the file"));
+    return written;
 }
 
 }  // namespace
 
-bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::string& error) {
-    if (!aPicture(frame, error)) return false;
+Result<void> replaceWithPng(const IndexedFrame& frame, const std::string& path) {
+    if (Result<void> picture = aPicture(frame); !picture) return picture;
     // The old file keeps its mode; a new one gets what a plain create would give it.
     mode_t mode = 0;
     struct stat old {};
@@ -142,33 +134,26 @@ bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::str
         // A file we may write in a folder we may not: written where it is, as it always was.
         if ((errno == EACCES || errno == EPERM || errno == EROFS) && S_ISREG(old.st_mode) &&
             ::access(path.c_str(), W_OK) == 0)
-            return writeInPlace(frame, path, error);
-        error = failed(localText("файл не создаётся", "cannot create the file"));
-        return false;
+            return writeInPlace(frame, path);
+        return failed(localText("файл не создаётся", "cannot create the file"));
     }
     FILE* f = ::fdopen(fd, "wb");
     if (!f) {
-        error = failed(localText("файл не создаётся", "cannot create the file"));
+        Refusal refusal = failed(localText("файл не создаётся", "cannot create the file"));
         ::close(fd);
         ::unlink(temp.c_str());
-        return false;
+        return refusal;
     }
-    bool ok = encodePng(frame, f, error);
-    if (ok && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
-        error = failed(localText("файл не записывается", "cannot write the file"));
-        ok = false;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        error = failed(localText("файл не дописывается", "cannot finish the file"));
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = failed(localText("файл не встаёт на место", "cannot put the file in place"));
-        ok = false;
-    }
-    if (!ok) {
+    Result<void> written = encodePng(frame, f);
+    if (written && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        written = failed(localText("файл не записывается", "cannot write the file"));
+    if (std::fclose(f) != 0 && written)
+        written = failed(localText("файл не дописывается", "cannot finish the file"));
+    if (written && ::rename(temp.c_str(), path.c_str()) != 0)
+        written = failed(localText("файл не встаёт на место", "cannot put the file in place"));
+    if (!written) {
         ::unlink(temp.c_str());
-        return false;
+        return written;
     }
     // The new name reaches the disk with its folder.
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -176,29 +161,28 @@ bool replaceWithPng(const IndexedFrame& frame, const std::string& path, std::str
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return {};
 }
 
-bool writePng(const IndexedFrame& frame, const std::string& path, std::string& error) {
-    if (!aPicture(frame, error)) return false;
+Result<void> writePng(const IndexedFrame& frame, const std::string& path) {
+    if (Result<void> picture = aPicture(frame); !picture) return picture;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
-            error = failed(localText("файл не создаётся", "cannot create the file"));
-            return false;
+            return failed(localText("файл не создаётся", "cannot create the file"));
         }
-        return writeInPlace(frame, path, error);
+        return writeInPlace(frame, path);
     }
     // A link to a file has the file it names written, as a plain create would.
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             const std::string target(real);
             std::free(real);
-            return replaceWithPng(frame, target, error);
+            return replaceWithPng(frame, target);
         }
     }
-    return replaceWithPng(frame, path, error);
+    return replaceWithPng(frame, path);
 }
 
 }  // namespace platform

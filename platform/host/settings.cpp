@@ -35,9 +35,8 @@ bool parseCount(const char* text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-bool badValue(std::string& error, const char* name, const char* value, const char* expected) {
-    error = std::string(name) + "=" + shownValue(value) + ": " + expected;
-    return false;
+Refusal badValue(const char* name, const char* value, const char* expected) {
+    return refuse(std::string(name) + "=" + shownValue(value) + ": " + expected);
 }
 
 }  // namespace
@@ -70,25 +69,25 @@ std::string shownValue(std::string_view value) {
 
 namespace {
 
-// One setting: its variable, how its value goes into the settings (false with the error when
-// it is bad), and its lines in the usage, English and Russian, from the text's column on;
-// further lines are indented to it.
+// One setting: its variable, how its value goes into the settings (refused when it is bad), and its
+// lines in the usage, English and Russian, from the text's column on; further lines are indented to
+// it.
 struct SettingRow {
     const char* name;
-    bool (*parse)(const char* value, Settings& s, std::string& error);
+    Result<void> (*parse)(const char* value, Settings& s);
     std::string_view helpEn;
     std::string_view helpRu;
 };
 
-bool parseDisplay(const char* v, Settings& s, std::string& error) {
+Result<void> parseDisplay(const char* v, Settings& s) {
     const std::string d = lower(v);
     if (d != "window" && d != "headless")
-        return badValue(error, "GASBOX_DISPLAY", v, "expected window or headless");
+        return badValue("GASBOX_DISPLAY", v, "expected window or headless");
     s.display = d;
-    return true;
+    return {};
 }
 
-bool parseAdapter(const char* v, Settings& s, std::string& error) {
+Result<void> parseAdapter(const char* v, Settings& s) {
     const std::string a = lower(v);
     if (a == "vga")
         s.adapter = Adapter::VGA;
@@ -99,61 +98,61 @@ bool parseAdapter(const char* v, Settings& s, std::string& error) {
     else if (a == "cga")
         s.adapter = Adapter::CGA;
     else
-        return badValue(error, "GASBOX_ADAPTER", v, "expected vga, ega, hercules or cga");
-    return true;
+        return badValue("GASBOX_ADAPTER", v, "expected vga, ega, hercules or cga");
+    return {};
 }
 
-bool parseLanguage(const char* v, Settings& s, std::string& error) {
+Result<void> parseLanguage(const char* v, Settings& s) {
     const std::string l = lower(v);
     if (l == "ru")
         s.language = Language::RU;
     else if (l == "en")
         s.language = Language::EN;
     else
-        return badValue(error, "GASBOX_LANG", v, "expected ru or en");
-    return true;
+        return badValue("GASBOX_LANG", v, "expected ru or en");
+    return {};
 }
 
-bool parsePlayback(const char* v, Settings& s, std::string&) {
+Result<void> parsePlayback(const char* v, Settings& s) {
     s.playback = v;
-    return true;
+    return {};
 }
 
-bool parseSnapshot(const char* v, Settings& s, std::string&) {
+Result<void> parseSnapshot(const char* v, Settings& s) {
     s.snapshot = v;
-    return true;
+    return {};
 }
 
-bool parseFrames(const char* v, Settings& s, std::string& error) {
+Result<void> parseFrames(const char* v, Settings& s) {
     uint64_t n = 0;
     if (!parseCount(v, std::numeric_limits<uint64_t>::max(), n))
-        return badValue(error, "GASBOX_FRAMES", v, "expected a whole number of frames");
+        return badValue("GASBOX_FRAMES", v, "expected a whole number of frames");
     s.frames = n;
-    return true;
+    return {};
 }
 
-bool parseFps(const char* v, Settings& s, std::string& error) {
+Result<void> parseFps(const char* v, Settings& s) {
     uint64_t n = 0;
     if (!parseCount(v, 1000, n))
-        return badValue(error, "GASBOX_FPS", v, "expected frames per second 0..1000 (0 = unpaced)");
+        return badValue("GASBOX_FPS", v, "expected frames per second 0..1000 (0 = unpaced)");
     s.fps = static_cast<int>(n);
-    return true;
+    return {};
 }
 
-bool parseScale(const char* v, Settings& s, std::string& error) {
+Result<void> parseScale(const char* v, Settings& s) {
     uint64_t n = 0;
     if (!parseCount(v, 16, n) || n < 1)
-        return badValue(error, "GASBOX_SCALE", v, "expected a scale factor 1..16");
+        return badValue("GASBOX_SCALE", v, "expected a scale factor 1..16");
     s.scale = static_cast<int>(n);
-    return true;
+    return {};
 }
 
-bool parseHeap(const char* v, Settings& s, std::string& error) {
+Result<void> parseHeap(const char* v, Settings& s) {
     uint64_t n = 0;
     if (!parseCount(v, std::numeric_limits<uint32_t>::max(), n))
-        return badValue(error, "GASBOX_HEAP", v, "expected a size in bytes 0..4294967295");
+        return badValue("GASBOX_HEAP", v, "expected a size in bytes 0..4294967295");
     s.heap = static_cast<uint32_t>(n);
-    return true;
+    return {};
 }
 
 // In the order the usage lists them.
@@ -163,8 +162,13 @@ constexpr SettingRow SETTINGS[] = {
      "window (по умолчанию) или headless (без окна; клавиши только из записи)"},
     {"GASBOX_ADAPTER", parseAdapter, "vga (default), ega, hercules or cga",
      "vga (по умолчанию), ega, hercules или cga"},
-    {"GASBOX_LANG", parseLanguage, "ru (default) or en: the language of the program's texts",
-     "ru (по умолчанию) или en: язык текстов программы"},
+    {"GASBOX_LANG", parseLanguage,
+     "ru or en: the language of the program's texts (default: the\n"
+     "locale's, the first of LC_ALL, LC_MESSAGES, LANG set: ru for ru_RU.UTF-8\n"
+     "and the like, else en)",
+     "ru или en: язык текстов программы (по умолчанию язык локали, первой\n"
+     "заданной из LC_ALL, LC_MESSAGES, LANG: ru для ru_RU.UTF-8 и подобных,\n"
+     "иначе en)"},
     {"GASBOX_PLAYBACK", parsePlayback,
      "a key recording (UNKNOWN.DEM) replayed as the keyboard; the demos\n"
      "maxwell.dem, barometric.dem, click.dem are found by their name",
@@ -192,13 +196,13 @@ constexpr std::size_t HELP_COLUMN = 19;
 
 }  // namespace
 
-bool readSettings(Settings& out, std::string& error) {
+Result<Settings> readSettings() {
     Settings s;
+    s.language = localeLanguage();
     for (const SettingRow& row : SETTINGS)
         if (const char* v = valueOf(row.name))
-            if (!row.parse(v, s, error)) return false;
-    out = s;
-    return true;
+            if (Result<void> parsed = row.parse(v, s); !parsed) return refuse(parsed.message());
+    return s;
 }
 
 std::string settingsHelp(Language language) {
@@ -216,9 +220,25 @@ std::string settingsHelp(Language language) {
     return out;
 }
 
+Language localeLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = valueOf(name);
+        if (!v) continue;
+        // The language is the locale's name up to its territory, codeset or modifier.
+        const std::string l = lower(v);
+        const bool ru =
+            l.rfind("ru", 0) == 0 && (l.size() == 2 || l[2] == '_' || l[2] == '.' || l[2] == '@');
+        return ru ? Language::RU : Language::EN;
+    }
+    return Language::EN;
+}
+
 Language languageFromEnvironment() {
     const char* v = valueOf("GASBOX_LANG");
-    return (v && lower(v) == "en") ? Language::EN : Language::RU;
+    const std::string l = v ? lower(v) : std::string();
+    if (l == "en") return Language::EN;
+    if (l == "ru") return Language::RU;
+    return localeLanguage();
 }
 
 }  // namespace platform

@@ -215,19 +215,14 @@ std::string executableDirectory() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& contents,
-                     std::string& error) {
+Result<std::string> readRegularFile(const std::string& path, std::size_t maxSize) {
     // Never waited on: a fifo or a device opens at once, and is refused below.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return refuse(std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error = "not a regular file";
-        return false;
+        return refuse("not a regular file");
     }
     // The kernel's files look regular but are not stored data: /proc/kmsg would block a read
     // for ever, others never end.
@@ -237,8 +232,7 @@ bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& 
     if (::fstatfs(fd, &fs) == 0 && (fs.f_type == PROC_MAGIC || fs.f_type == SYSFS_MAGIC ||
                                     fs.f_type == DEBUGFS_MAGIC || fs.f_type == TRACEFS_MAGIC)) {
         ::close(fd);
-        error = "a file of the kernel (/proc, /sys), not one of a disk";
-        return false;
+        return refuse("a file of the kernel (/proc, /sys), not one of a disk");
     }
     std::string out;
     char buf[65536];
@@ -246,22 +240,20 @@ bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& 
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = std::strerror(errno);
+            Refusal refusal = refuse(std::strerror(errno));
             ::close(fd);
-            return false;
+            return refusal;
         }
         if (n == 0) break;
         // The file may grow while it is read: the bound holds for what is read, not for stat.
         if (out.size() + static_cast<std::size_t>(n) > maxSize) {
             ::close(fd);
-            error = "larger than " + std::to_string(maxSize) + " bytes";
-            return false;
+            return refuse("larger than " + std::to_string(maxSize) + " bytes");
         }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    contents = std::move(out);
-    return true;
+    return out;
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
+
 struct stat;
 
 namespace platform {
@@ -63,8 +65,7 @@ const std::string& fileBeingWritten();
 // Directory of the running executable ("" when unknown).
 std::string executableDirectory();
 // Reads a whole regular file of at most maxSize bytes for the host's own use (playback);
-// false with the reason when it cannot be read, is no regular file or is larger.
-bool readRegularFile(const std::string& path, std::size_t maxSize, std::string& contents,
-                     std::string& error);
+// refused with the reason when it cannot be read, is no regular file or is larger.
+Result<std::string> readRegularFile(const std::string& path, std::size_t maxSize);
 
 }  // namespace platform

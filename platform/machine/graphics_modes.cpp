@@ -113,10 +113,11 @@ GraphicsStart initGraphics(GraphicsRequest request) {
     }
     // A 4:3 display: the pixel is (4 / width) wide and (3 / height) high.
     const double pixelAspect = (4.0 * dm->height) / (3.0 * dm->width);
-    std::string error;
-    if (!platform::machinePort().openDisplay(dm->width, dm->height, pixelAspect, error)) {
+    if (const platform::Result<void> display =
+            platform::machinePort().openDisplay(dm->width, dm->height, pixelAspect);
+        !display) {
         s.result = GR_NO_DISPLAY;
-        s.hostError = error;
+        s.hostError = display.message();
         return {s.result, request.driver, request.mode};
     }
     ModeInfo info;

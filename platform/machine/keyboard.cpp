@@ -49,6 +49,7 @@ bool test(bool counted, bool blocking) {
         return true;
     }
     if (counted) {
+        ++kb.emptyTestsEver;
         const uint64_t frame = framesDone();
         const uint64_t video = videoGeneration();
         const bool busy =
@@ -121,6 +122,19 @@ std::size_t startPlayback(const uint8_t* data, std::size_t size) {
 
 bool playbackActive() {
     return playbackPending(keyboard());
+}
+
+uint64_t emptyKeyTests() {
+    return keyboard().emptyTestsEver;
+}
+
+void skipPlaybackWait() {
+    KeyboardState& kb = keyboard();
+    if (!playbackPending(kb)) return;
+    const uint64_t due = kb.playback[kb.nextKey].emptyTests;
+    if (kb.emptyTests >= due) return;
+    kb.emptyTestsEver += due - kb.emptyTests;
+    kb.emptyTests = due;
 }
 
 bool playbackExhausted() {

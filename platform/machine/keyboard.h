@@ -35,6 +35,13 @@ inline constexpr std::size_t RECORD_BYTES = 6;
 std::size_t startPlayback(const uint8_t* data, std::size_t size);
 bool playbackActive();     // a recording is loaded and has keys left
 bool playbackExhausted();  // a recording was loaded and all its keys have been delivered
+// Counted key tests that found no key, since the machine started (wrapping); a wait run
+// through by skipPlaybackWait counts as every test it stood for.
+uint64_t emptyKeyTests();
+// The empty tests still due before the replay's next key are all made at once, so the next
+// test brings it. Only for a wait that nothing but that key can end and that shows nothing
+// meanwhile: the screens and the counts are those of making the tests one by one.
+void skipPlaybackWait();
 
 // The keyboard's state, kept by the machine.
 struct KeyboardState {
@@ -48,7 +55,8 @@ struct KeyboardState {
     bool playbackLoaded = false;
     std::vector<PlaybackKey> playback;
     std::size_t nextKey = 0;
-    uint64_t emptyTests = 0;  // counted empty tests since the last replayed key came
+    uint64_t emptyTests = 0;      // counted empty tests since the last replayed key came
+    uint64_t emptyTestsEver = 0;  // every counted empty test, replay or not
 
     // Busy-wait detection: an empty test right after another, with no frame and no drawing in
     // between, means the program is waiting for a key in an editor.

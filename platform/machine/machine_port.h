@@ -5,15 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/result.h"
+
 namespace platform {
 
 class MachinePort {
   public:
     virtual ~MachinePort() = default;
 
-    // A graphics mode begins: a display for this picture size. False (with the reason) when
+    // A graphics mode begins: a display for this picture size. Refused (with the reason) when
     // none can be shown; graphics initialisation then fails.
-    virtual bool openDisplay(int width, int height, double pixelAspect, std::string& error) = 0;
+    virtual Result<void> openDisplay(int width, int height, double pixelAspect) = 0;
     // Back to text mode.
     virtual void closeDisplay() = 0;
     // The program has finished a frame: a picture to present (scanOut gives it). The frame
@@ -46,7 +48,7 @@ class MachinePort {
 // bring stops the test with a message, since it would never return.
 class StandalonePort : public MachinePort {
   public:
-    bool openDisplay(int, int, double, std::string&) override { return true; }
+    Result<void> openDisplay(int, int, double) override { return {}; }
     void closeDisplay() override {}
     void frameDone() override {}
     bool pollKeys() override { return true; }

@@ -36,9 +36,7 @@ std::string nextScreenshotName(const std::string& dir) {
     return n ? screenshotPath(dir, n) : std::string();
 }
 
-bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::string& name,
-                    std::string& error) {
-    name.clear();
+Result<std::string> saveScreenshot(const IndexedFrame& frame, const std::string& dir) {
     const int first = firstFreeNumber(dir);
     for (int i = first; first > 0 && i <= MAX_SCREENSHOTS; ++i) {
         const std::string path = screenshotPath(dir, i);
@@ -46,21 +44,23 @@ bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::stri
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            error = std::string(localText("файл не создаётся: ", "cannot create the file: ")) +
-                    std::strerror(errno);
-            name = path;
-            return false;
+            const int err = errno;
+            return refuse(
+                path + ": " +
+                std::string(localText("файл не создаётся: ", "cannot create the file: ")) +
+                std::strerror(err));
         }
         ::close(fd);
-        name = path;
-        if (replaceWithPng(frame, path, error)) return true;
-        ::unlink(path.c_str());
-        return false;
+        if (const Result<void> written = replaceWithPng(frame, path); !written) {
+            ::unlink(path.c_str());
+            return refuse(path + ": " + written.message());
+        }
+        return path;
     }
     const std::string last = "gasbox-" + std::to_string(MAX_SCREENSHOTS) + ".png";
-    error = localText("все имена от gasbox-0001.png до " + last + " заняты: снимок не записан",
-                      "gasbox-0001.png to " + last + " are all taken: nothing is written");
-    return false;
+    return refuse(std::string(
+        localText("все имена от gasbox-0001.png до " + last + " заняты: снимок не записан",
+                  "gasbox-0001.png to " + last + " are all taken: nothing is written")));
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/base/result.h"
 #include "platform/machine/scan_out.h"
 
 namespace platform {
@@ -12,11 +13,11 @@ inline constexpr int MAX_SCREENSHOTS = 9999;
 // The first number from 1 that names no file in dir; "" when all are taken.
 std::string nextScreenshotName(const std::string& dir);
 
-// Writes the picture to the first free gasbox-NNNN.png of dir and names it. The name is
+// Writes the picture to the first free gasbox-NNNN.png of dir and gives its path. The name is
 // claimed by creating it anew (never through a link, never one another program took meanwhile:
-// the next number is taken then), and the picture replaces the empty file whole. False with
-// the reason, and nothing written, when it fails or every number is taken.
-bool saveScreenshot(const IndexedFrame& frame, const std::string& dir, std::string& name,
-                    std::string& error);
+// the next number is taken then), and the picture replaces the empty file whole. Refused with
+// the reason (after the path, when one was claimed), and nothing written, when it fails or
+// every number is taken.
+Result<std::string> saveScreenshot(const IndexedFrame& frame, const std::string& dir);
 
 }  // namespace platform

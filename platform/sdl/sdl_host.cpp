@@ -30,7 +30,7 @@ class SdlHost : public Host {
   public:
     ~SdlHost() override { release(); }
 
-    bool openDisplay(int width, int height, double pixelAspect, std::string& error) override;
+    Result<void> openDisplay(int width, int height, double pixelAspect) override;
     void closeDisplay() override;
     void present(const IndexedFrame& frame) override { screen_.present(frame, nowMs()); }
     bool pumpEvents() override;
@@ -65,11 +65,10 @@ class SdlHost : public Host {
     std::string title_ = "gasbox";
 };
 
-bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string& error) {
-    const auto noWindow = [&error](const std::string& why) {
-        error =
-            "no window can be opened (" + why + "); GASBOX_DISPLAY=headless runs without a display";
-        return false;
+Result<void> SdlHost::openDisplay(int width, int height, double pixelAspect) {
+    const auto noWindow = [](const std::string& why) -> Result<void> {
+        return refuse("no window can be opened (" + why +
+                      "); GASBOX_DISPLAY=headless runs without a display");
     };
     if (!videoUp_) {
         // Pixels stay sharp when scaled.
@@ -83,7 +82,7 @@ bool SdlHost::openDisplay(int width, int height, double pixelAspect, std::string
     if (!screen_.open(width, height, pixelAspect, title_, why)) return noWindow(why);
     SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
-    return true;
+    return {};
 }
 
 void SdlHost::closeDisplay() {
@@ -211,16 +210,16 @@ void SdlHost::handle(const SDL_Event& ev) {
 void SdlHost::saveScreen() {
     const IndexedFrame frame = scanOut();
     if (frame.width <= 0 || frame.height <= 0) return;
-    std::string name, error;
-    if (saveScreenshot(frame, ".", name, error)) {
+    const Result<std::string> saved = saveScreenshot(frame, ".");
+    if (saved) {
         consoleErrorLine(
             "gasbox: " + std::string(localText("экран сохранён в ", "the screen is saved in ")) +
-            name);
-        savedName_ = name;
+            *saved);
+        savedName_ = *saved;
         savedUntilMs_ = nowMs() + SAVED_TITLE_MS;
         updateTitle();
     } else {
-        consoleErrorLine("gasbox: " + (name.empty() ? "" : name + ": ") + error);
+        consoleErrorLine("gasbox: " + saved.message());
     }
 }
 
@@ -258,7 +257,7 @@ std::unique_ptr<Host> makeSdlHost() {
 }
 
 void registerSdlWindowHost() {
-    registerWindowHost([](std::string&) { return makeSdlHost(); });
+    registerWindowHost([]() -> Result<std::unique_ptr<Host>> { return makeSdlHost(); });
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "tests/support/fresh_machine.h"
 #include "ui/input/number_format.h"
 #include "ui/table/param_table.h"
+#include "ui/text/font.h"
 #include "ui/windows/window.h"
 
 namespace gasbox {
@@ -59,44 +61,85 @@ class ProgramTest : public test::FreshMachine {
         return area(x, x + 8 * e.width + 9, y, y + 15);
     }
 
+    // The text a user reads in table row `row` (1-based): its label, a space, its value, as
+    // the glyphs of the program's font on the screen spell them; "?" for a cell that is no
+    // glyph.
+    std::string shownRow(int row) const {
+        const ParamTable& t = *program->layout.table;
+        const TableRow& e = t.rows[static_cast<std::size_t>(row - 1)];
+        const Window& w = *t.window;
+        const int y = w.innerTop + e.y + TEXT_MARGIN_Y;
+        const int labelX = w.innerLeft + t.labelX;
+        const int valueX = w.innerLeft + t.valueX + TEXT_MARGIN_X;
+        std::string label = read(labelX, y, (valueX - labelX) / 8, t.labelColour);
+        std::string value = read(valueX, y, e.width, inkOf(t.editableColours));
+        const auto trim = [](std::string& s) {
+            s.erase(0, s.find_first_not_of(' '));
+            s.erase(s.find_last_not_of(' ') + 1);
+        };
+        trim(label);
+        trim(value);
+        return label + " " + value;
+    }
+    // count characters of ink from (x, y) on, one per 8 pixels.
+    std::string read(int x, int y, int count, uint8_t ink) const {
+        std::string out;
+        for (int k = 0; k < count; ++k) {
+            uint8_t rows[FONT_HEIGHT];
+            for (int r = 0; r < FONT_HEIGHT; ++r) {
+                rows[r] = 0;
+                for (int b = 0; b < 8; ++b)
+                    if (readScreenPixel(x + 8 * k + b, y + r) == ink)
+                        rows[r] = static_cast<uint8_t>(rows[r] | (0x80 >> b));
+            }
+            char c = '?';
+            for (int g = 32; g < 127 && c == '?'; ++g)
+                if (std::equal(rows, rows + FONT_HEIGHT,
+                               program->font.glyphs.begin() + g * FONT_HEIGHT))
+                    c = static_cast<char>(g);
+            out.push_back(c);
+        }
+        return out;
+    }
+
     std::optional<Program> program;
 };
 
-TEST_F(ProgramTest, RegistersTheSixParametersInOrder) {
-    const ParamTable& t = *program->layout.table;
-    ExperimentParams& p = program->experiment.params;
-    EXPECT_EQ(t.rows.size(), 6u);
-    EXPECT_EQ(t.requiredHeight, 90);
-    EXPECT_EQ(t.labelWidth, 48);
-    EXPECT_EQ(t.requiredWidth, 111);
-    EXPECT_EQ(t.window, program->layout.tableWindow);
+// The table as a user meets it: six rows, each showing its parameter; a value typed in a row
+// becomes that parameter of the experiment, and the row shows it.
+TEST_F(ProgramTest, EachRowShowsItsParameterAndEditingItChangesThatParameter) {
+    const std::vector<std::string> shownAtStart = {"R= 20.00000", "t= 1.50000", "g= 1.00000",
+                                                   "n= 5",        "Sound= 0",   "ih= 0"};
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_EQ(shownRow(row), shownAtStart[static_cast<std::size_t>(row - 1)]) << row;
 
-    struct Row {
-        const char* label;
-        RowValue variable;
-        uint8_t width, decimals;
+    // A new value in every row, Enter moving on; the last row leads back to R, then Esc.
+    const auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c) platform::pushKey(static_cast<uint8_t>(*c));
+        platform::pushKey(KEY_ENTER);
     };
-    const Row rows[] = {
-        {"R=", &p.radius, 8, 5},        {"t=", &p.frameTime, 8, 5},   {"g=", &p.gravity, 8, 5},
-        {"n=", &p.particleCount, 6, 0}, {"Sound=", &p.soundOn, 6, 0}, {"ih=", &p.histMode, 6, 0},
-    };
-    for (std::size_t i = 0; i < 6; ++i) {
-        const Row& r = rows[i];
-        const TableRow& e = t.rows[i];
-        EXPECT_EQ(e.label, platform::cp866(r.label));
-        EXPECT_EQ(e.value, r.variable) << r.label;
-        EXPECT_TRUE(e.editable) << r.label;
-        EXPECT_EQ(e.kind, RowKind::Shown) << r.label;
-        EXPECT_EQ(e.width, r.width) << r.label;
-        EXPECT_EQ(e.decimals, r.decimals) << r.label;
-        EXPECT_EQ(e.helpContext, 0) << r.label;
-    }
+    keys({KEY_TAB});
+    for (const char* text : {"12.5", "0.25", "2.75", "7", "1", "2"}) type(text);
+    keys({KEY_ESC});
+    pollCommandKeys(*program, false);
+    EXPECT_FALSE(platform::keyWaiting());
+
+    const ExperimentParams& p = program->experiment.params;
+    EXPECT_EQ(p.radius, 12.5);
+    EXPECT_EQ(p.frameTime, 0.25);
+    EXPECT_EQ(p.gravity, 2.75);
+    EXPECT_EQ(p.particleCount, 7);
+    EXPECT_EQ(p.soundOn, 1);
+    EXPECT_EQ(p.histMode, 2);
+    const std::vector<std::string> shownAfter = {"R= 12.50000", "t= 0.25000", "g= 2.75000",
+                                                 "n= 7",        "Sound= 1",   "ih= 2"};
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_EQ(shownRow(row), shownAfter[static_cast<std::size_t>(row - 1)]) << row;
 }
 
 TEST_F(ProgramTest, StartUpLeavesTheTableShownAndTheDefaultsSet) {
     EXPECT_TRUE(program->layout.table->shown());
     EXPECT_EQ(&program->screen.current(), program->layout.mainWindow);
-    EXPECT_EQ(program->commands.tableRedrawPeriod, 10000);
     EXPECT_EQ(program->commands.pollCount, 1);
     EXPECT_EQ(program->experiment.params.particleCount, 5);
     EXPECT_EQ(program->experiment.params.soundOn, 0);
@@ -255,6 +298,18 @@ TEST_F(ProgramTest, TheTableIsRedrawnEveryPeriodAndTheCountWraps) {
     program->commands.pollCount = 17;
     pollCommandKeys(*program, true);
     EXPECT_EQ(valueCell(2), redrawn);
+}
+
+// Left alone, the table is drawn again once every 10000 polls of the run loop, and no sooner:
+// a value changed behind its back shows only then.
+TEST_F(ProgramTest, TheTableIsRedrawnOnceEveryTenThousandPolls) {
+    const std::string shown = shownRow(2);
+    program->experiment.params.frameTime = 2.5;
+    // Start-up has polled once; 9999 more polls redraw nothing.
+    for (int i = 0; i < 9999; ++i) pollCommandKeys(*program, false);
+    EXPECT_EQ(shownRow(2), shown);
+    pollCommandKeys(*program, false);
+    EXPECT_EQ(shownRow(2), "t= 2.50000");
 }
 
 TEST_F(ProgramTest, SpaceRedrawsAndOtherKeysAreUsedUp) {

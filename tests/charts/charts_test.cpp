@@ -387,7 +387,7 @@ TEST_F(ChartWindowDeathTest, HistogramOfAWindowThatIsNotCurrentStops) {
     std::vector<double> counts(4, 500);
     HistogramTrace trace;
     EXPECT_DEATH(drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace),
-                 "needs window.isCurrent\\(\\)");
+                 "expected window.isCurrent\\(\\)");
     screen->select(*win);
     drawHistogram(*win, 4, counts.data(), counts.size(), 1000, 6, trace);
     EXPECT_EQ(trace.entry[0], 4);

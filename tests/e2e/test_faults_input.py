@@ -164,13 +164,13 @@ SIGNALS = [
     ("SIGTERM in a long frame", HEAVY, signal.SIGTERM, 143),
     ("Ctrl-C in a long frame", HEAVY, signal.SIGINT, 130),
     ("SIGTERM while recording", [(0, u.KEY_ALT_F5)] + HEAVY, signal.SIGTERM, 143),
-    ("Ctrl-C in an editor's key wait", [(0, u.KEY_TAB), (4000000000, "1")], signal.SIGINT, 130),
 ]
+# Headless, an editor's key wait is over at once, however long the recording makes it
+# (test_keys_replay_waits.py); a signal in one is the window's case (test_window_signals.py).
 
 
 @pytest.mark.parametrize("what, keys, sig, code", SIGNALS,
-                         ids=["term_long_frame", "int_long_frame", "term_recording",
-                              "int_key_wait"])
+                         ids=["term_long_frame", "int_long_frame", "term_recording"])
 def test_ended_by_signals(what, keys, sig, code):
     d = u.work_dir("faults_signal_%d_%d" % (sig, len(keys)))
     u.write_playback(os.path.join(d, "keys.dem"), keys)

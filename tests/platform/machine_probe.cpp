@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
     }
     if (what == "keys") {
         for (;;) {
-            unsigned empty = 0;
-            while (!platform::keyPressed()) ++empty;
+            // Counted by the machine: a headless wait may be run through at once.
+            const uint64_t before = platform::emptyKeyTests();
+            while (!platform::keyPressed()) {
+            }
+            const auto empty = static_cast<unsigned>(platform::emptyKeyTests() - before);
             unsigned key = platform::readChar();
             if (key == 0) key = 256u * platform::readChar();
             std::printf("%u %u\n", empty, key);

@@ -20,14 +20,6 @@ TEST_F(StartGas, ResetsEverythingToTheDefinition) {
     gas.guards.overlapsPassThrough = gas.guards.clampNegativeTimes = true;
 
     const GasDef def;
-    EXPECT_EQ(def.n, 5);
-    EXPECT_EQ(def.radius, 20.0);
-    EXPECT_EQ(def.gravity, 1.0);
-    EXPECT_EQ(def.frameTime, 1.5);
-    EXPECT_EQ(def.observer, nullptr);
-    EXPECT_EQ(def.limits.maxEventsPerFrame, GUARD_MAX_EVENTS_PER_FRAME);
-    EXPECT_EQ(def.limits.maxStalledEvents, GUARD_MAX_STALLED_EVENTS);
-    EXPECT_EQ(def.limits.jamEvents, GUARD_JAM_EVENTS);
     startGas(gas, def);
     EXPECT_EQ(gas.n, 5);
     EXPECT_EQ(gas.radius, 20.0);
@@ -58,6 +50,34 @@ TEST_F(StartGas, ResetsEverythingToTheDefinition) {
         EXPECT_TRUE(gas.predictions.partner[i].isNone()) << i;
     }
     EXPECT_EQ(gas.disks.posX[25], 0.0);
+
+    // The default definition is the program's start: its run goes frame for frame, bit for
+    // bit, as a fresh gas started with the program's values spelled out (n 5, R 20, g 1,
+    // t 1.5, the guards' own limits, nobody told of the events).
+    GasDef spelled;
+    spelled.n = 5;
+    spelled.radius = 20;
+    spelled.gravity = 1;
+    spelled.frameTime = 1.5;
+    spelled.limits.maxEventsPerFrame = GUARD_MAX_EVENTS_PER_FRAME;
+    spelled.limits.maxStalledEvents = GUARD_MAX_STALLED_EVENTS;
+    spelled.limits.jamEvents = GUARD_JAM_EVENTS;
+    spelled.observer = nullptr;
+    Gas fresh;
+    startGas(fresh, spelled);
+    for (int f = 0; f < 200; ++f) {
+        advanceFrame(gas);
+        advanceFrame(fresh);
+    }
+    EXPECT_GT(gas.stats.eventCount, 0u);
+    EXPECT_EQ(gas.stats.eventCount, fresh.stats.eventCount);
+    EXPECT_EQ(gas.stats.elapsedTime, fresh.stats.elapsedTime);
+    for (int16_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(gas.disks.posX[i], fresh.disks.posX[i]) << i;
+        EXPECT_EQ(gas.disks.posY[i], fresh.disks.posY[i]) << i;
+        EXPECT_EQ(gas.disks.velX[i], fresh.disks.velX[i]) << i;
+        EXPECT_EQ(gas.disks.velY[i], fresh.disks.velY[i]) << i;
+    }
 }
 
 TEST_F(StartGas, PointDisksMoveBetweenTheWallsThemselves) {
@@ -92,10 +112,10 @@ TEST_F(CheckedBuildDeathTest, DiskArrayIndexOutsideOneToTwentyFiveStops) {
 TEST_F(CheckedBuildDeathTest, PartnerOutsideTheDisksAndWallsStops) {
 #ifdef GASBOX_CHECKED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(Partner::disk(0), "impossible state");
-    EXPECT_DEATH(Partner::wall(5), "impossible state");
-    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "impossible state");
-    EXPECT_DEATH(Partner().wallNumber(), "impossible state");
+    EXPECT_DEATH(Partner::disk(0), "expected number >= 1");
+    EXPECT_DEATH(Partner::wall(5), "expected wall >= WALL_LEFT && wall <= WALL_TOP");
+    EXPECT_DEATH(Partner::wall(WALL_TOP).diskNumber(), "expected isDisk\\(\\)");
+    EXPECT_DEATH(Partner().wallNumber(), "expected isWall\\(\\)");
 #else
     GTEST_SKIP() << "the checks are off in this build";
 #endif

@@ -22,11 +22,11 @@ inline std::vector<uint8_t> recording(const std::vector<std::pair<uint32_t, uint
 
 // Counted empty key tests before the next key shows, or -1 past the limit.
 inline int emptyTestsUntilKey(int limit) {
-    int n = 0;
-    while (!platform::keyPressed()) {
-        if (++n > limit) return -1;
-    }
-    return n;
+    // As the machine counts them: a headless host may run a wait through at once.
+    const uint64_t before = platform::emptyKeyTests();
+    for (int calls = 0; !platform::keyPressed();)
+        if (++calls > limit) return -1;
+    return static_cast<int>(platform::emptyKeyTests() - before);
 }
 
 }  // namespace gasbox::test

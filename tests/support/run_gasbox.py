@@ -178,15 +178,28 @@ TEST_SETTINGS = ("GASBOX_BIN_DIR", "GASBOX_SIM_BIN_DIR", "GASBOX_WINDOW_BIN_DIR"
                  "GASBOX_SOURCE_DIR", "GASBOX_BUILD_DIR")
 
 
+# The locale variables the program takes its language from, the first set deciding.
+LOCALE_SETTINGS = ("LC_ALL", "LC_MESSAGES", "LANG")
+
+
 def program_env(env=None, display="headless", clean_env=True):
     """The caller's environment without any GASBOX_* setting of the program (clean_env), plus
     GASBOX_DISPLAY=display (None: left unset) and env (a None value removes the name). In a
-    window no sound device is needed unless a test asks for one."""
+    window no sound device is needed unless a test asks for one.
+
+    The program speaks the desktop's language, and the screens and texts the tests hold are
+    Russian: with clean_env the caller's locale is left out and the run is Russian
+    (GASBOX_LANG=ru on a Russian desktop) unless env says otherwise; a test of the locale rule
+    gives GASBOX_LANG=None and the locale variables it wants."""
     e = dict(os.environ)
     if clean_env:
         for k in list(e):
             if k.startswith("GASBOX_") and k not in TEST_SETTINGS:
                 del e[k]
+        for k in LOCALE_SETTINGS:
+            e.pop(k, None)
+        e["LC_MESSAGES"] = "ru_RU.UTF-8"
+        e["GASBOX_LANG"] = "ru"
     if display is not None:
         e["GASBOX_DISPLAY"] = display
     if display == "window":

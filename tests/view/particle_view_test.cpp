@@ -67,17 +67,36 @@ class DiskDrawing : public test::FreshMachine {
     ParticleView view;
 };
 
-TEST(ParticleViewStart, ColoursFollowTheDiskNumberAndNothingIsDrawnYet) {
-    const ParticleView view;
-    const int16_t colours[26] = {0, 9, 10, 11, 12, 13, 14, 15, 1,  2,  3, 4, 5,
-                                 6, 7, 8,  9,  10, 11, 12, 13, 14, 15, 1, 2, 3};
+// A fresh view draws each disk in the colour of its number, and, having drawn nothing yet,
+// its first erasing touches only the window's corner, where it believes the disks were.
+TEST_F(DiskDrawing, FreshViewColoursEachDiskByItsNumberAndErasesOnlyTheCorner) {
+    startRun(4);  // pixel radius 3
+    gfx::setFillStyle(gfx::SOLID_FILL, 4);
+    gfx::bar(0, 0, 229, 229);
+    // Five rows of five, well apart and away from the corner.
+    for (int16_t i = 1; i <= MAX_PARTICLES; ++i)
+        place(i, 40.0 + 40.0 * ((i - 1) % 5), 40.0 + 40.0 * ((i - 1) / 5));
+    draw(MAX_PARTICLES);
+    const int colours[MAX_PARTICLES] = {9, 10, 11, 12, 13, 14, 15, 1,  2,  3, 4, 5, 6,
+                                        7, 8,  9,  10, 11, 12, 13, 14, 15, 1, 2, 3};
+    const int r = view.pixelRadius;
+    ASSERT_EQ(r, 3);
     for (int16_t i = 1; i <= MAX_PARTICLES; ++i) {
-        EXPECT_EQ(view.colour[i], colours[i]) << i;
-        EXPECT_EQ(view.screenX[i], 0) << i;
-        EXPECT_EQ(view.screenY[i], 0) << i;
+        const int x = view.screenX[i], y = view.screenY[i];
+        EXPECT_EQ(at(x + r, y), colours[i - 1]) << "disk " << i;
+        EXPECT_EQ(at(x, y - r), colours[i - 1]) << "disk " << i;
+        EXPECT_EQ(at(x, y), 4) << "disk " << i << ": an outline";
     }
-    EXPECT_EQ(view.drawnFlag, 0);
-    EXPECT_EQ(view.pixelRadius, 0);
+    // The erase colour (0, the box's own) lies on the corner's circle and nowhere else.
+    int erased = 0;
+    for (int y = 0; y <= 229; ++y)
+        for (int x = 0; x <= 229; ++x)
+            if (at(x, y) == 0) {
+                ++erased;
+                EXPECT_LE(x * x + y * y, (r + 1) * (r + 1)) << x << "," << y;
+            }
+    EXPECT_GT(erased, 0);
+    EXPECT_EQ(at(r, 0), 0);
 }
 
 TEST_F(DiskDrawing, FirstDrawingOfARunSetsRadiusAndFlag) {

@@ -25,8 +25,11 @@ KeyCode readRawKey() {
 }
 
 bool KeySource::keyPressed() {
+    // The machine counts the empty tests: a headless replay may run a long wait through at
+    // once, and the recording still holds every test of it.
+    const uint64_t before = platform::emptyKeyTests();
     const bool r = platform::keyPressed();
-    if (recording && !r) ++idleCount;
+    if (recording) idleCount += static_cast<uint32_t>(platform::emptyKeyTests() - before);
     return r;
 }
 

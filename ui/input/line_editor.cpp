@@ -1,7 +1,7 @@
 #include "ui/input/line_editor.h"
 
+#include "platform/base/checks.h"
 #include "platform/machine/graphics.h"
-#include "ui/windows/checks.h"
 
 namespace gasbox {
 
@@ -183,7 +183,7 @@ void LineEditor::invokeHelp(uint16_t helpContext) {
 KeyCode LineEditor::editLine(const Window& window, platform::PString& text, uint8_t ink,
                              uint8_t maxLen, int16_t x, const CharSet& allowed,
                              uint16_t helpContext) {
-    GASBOX_EXPECTS(window.isCurrent());
+    GASBOX_EXPECT(window.isCurrent());
     if (text.length() >= maxLen) text.setLength(maxLen);
     const uint8_t fill = window.fillColour;
     LineEdit e{font_, text, ink, static_cast<uint8_t>(ink ^ fill), x, x};
@@ -224,7 +224,7 @@ platform::PString choiceElement(const uint8_t* list, uint8_t index, uint8_t widt
 KeyCode LineEditor::editChoice(const Window& window, uint8_t& index, uint8_t ink,
                                const uint8_t* list, uint8_t count, uint8_t width, int16_t x,
                                uint16_t helpContext) {
-    GASBOX_EXPECTS(window.isCurrent());
+    GASBOX_EXPECT(window.isCurrent());
     // An index outside the list would show bytes beyond it.
     if (count > 0 && index >= count) index = 0;
     const int16_t right = static_cast<int16_t>(x + CELL * width - 1);

@@ -20,9 +20,6 @@ constexpr uint8_t fillOf(ColourPair p) {
 constexpr uint8_t inkOf(ColourPair p) {
     return static_cast<uint8_t>(p >> 8);
 }
-constexpr ColourPair colourPair(uint8_t ink, uint8_t fill) {
-    return static_cast<ColourPair>(ink << 8 | fill);
-}
 
 // The variable of a choice row: element i of list is a length byte and width characters at
 // byte offset i * (width + 1).

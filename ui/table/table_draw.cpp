@@ -1,10 +1,10 @@
 #include "ui/table/table_draw.h"
 
+#include "platform/base/checks.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/language.h"
 #include "ui/input/line_editor.h"
 #include "ui/input/number_format.h"
-#include "ui/windows/checks.h"
 #include "ui/windows/fatal_error.h"
 
 namespace gasbox {
@@ -48,7 +48,7 @@ platform::PString formatValue(const RowValue& value, uint8_t width, uint8_t deci
 }
 
 void drawRow(const Font& font, const ParamTable& t, const TableRow& row) {
-    GASBOX_EXPECTS(t.window->isCurrent());
+    GASBOX_EXPECT(t.window->isCurrent());
     if (row.kind == RowKind::Hidden) return;
     const ColourPair pair = row.editable ? t.editableColours : t.plainColours;
     gfx::setColour(inkOf(pair));

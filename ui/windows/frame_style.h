@@ -76,8 +76,6 @@ class FrameStyles {
     FrameStyles& operator=(const FrameStyles&) = delete;
 
     FrameStyle* first() const { return first_; }
-    // Lets go of every style without freeing one: windows may still point at them.
-    void forget() { first_ = nullptr; }
 
     FrameStyle* plain();
     LineFrame* line(uint8_t colour);

@@ -29,7 +29,7 @@ class FakeHost : public platform::Host {
   public:
     explicit FakeHost(bool isHeadless, bool pointer = true)
         : headless_(isHeadless), pointer_(pointer) {}
-    bool openDisplay(int, int, double, std::string&) override { return true; }
+    platform::Result<void> openDisplay(int, int, double) override { return {}; }
     void closeDisplay() override { ++displaysClosed; }
     void present(const platform::IndexedFrame& f) override {
         ++presents;
@@ -205,8 +205,7 @@ TEST_F(HostTest, MouseFollowsThePointerOfTheHost) {
     EXPECT_EQ(platform::mouseReset(), 0);
     platform::mouseShowPointer();
     EXPECT_EQ(none.pointerShown, 0);
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
+    platform::installHost(*platform::makeHost("headless"));
     EXPECT_EQ(platform::mouseReset(), 0);
 }
 
@@ -244,30 +243,37 @@ TEST_F(HostTest, ClicksOfOneFrameBlockForABoundedTime) {
 }
 
 TEST_F(HostTest, MakeHostByName) {
-    std::string error;
-    auto headless = platform::makeHost("headless", error);
+    auto headless = platform::makeHost("headless");
     ASSERT_TRUE(headless);
-    EXPECT_TRUE(headless->headless());
-    EXPECT_FALSE(headless->hasPointer());
-    EXPECT_TRUE(headless->openDisplay(640, 480, 1.0, error));
+    EXPECT_TRUE((*headless)->headless());
+    EXPECT_FALSE((*headless)->hasPointer());
+    EXPECT_TRUE((*headless)->openDisplay(640, 480, 1.0));
 
-    EXPECT_FALSE(platform::makeHost("browser", error));
-    EXPECT_NE(error.find("GASBOX_DISPLAY"), std::string::npos);
+    const auto browser = platform::makeHost("browser");
+    ASSERT_FALSE(browser);
+    EXPECT_NE(browser.message().find("GASBOX_DISPLAY"), std::string::npos);
 
     platform::registerWindowHost(nullptr);
-    auto window = platform::makeHost("window", error);
+    auto window = platform::makeHost("window");
     ASSERT_TRUE(window);
-    std::string openError;
-    EXPECT_FALSE(window->openDisplay(640, 480, 1.0, openError));
-    EXPECT_NE(openError.find("no window"), std::string::npos) << openError;
-    EXPECT_NE(openError.find("GASBOX_DISPLAY=headless"), std::string::npos) << openError;
+    const platform::Result<void> opened = (*window)->openDisplay(640, 480, 1.0);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message().find("no window"), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find("GASBOX_DISPLAY=headless"), std::string::npos)
+        << opened.message();
 
-    platform::registerWindowHost([](std::string&) -> std::unique_ptr<platform::Host> {
+    platform::registerWindowHost([]() -> platform::Result<std::unique_ptr<platform::Host>> {
         return std::make_unique<FakeHost>(false);
     });
-    auto registered = platform::makeHost("window", error);
+    auto registered = platform::makeHost("window");
     ASSERT_TRUE(registered);
-    EXPECT_FALSE(registered->headless());
+    EXPECT_FALSE((*registered)->headless());
+    platform::registerWindowHost([]() -> platform::Result<std::unique_ptr<platform::Host>> {
+        return platform::refuse("no display here");
+    });
+    const auto refused = platform::makeHost("window");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), "no display here");
     platform::registerWindowHost(nullptr);
 }
 
@@ -304,8 +310,7 @@ TEST_F(HostTest, SnapshotIsWrittenAtShutdownOfTheHeadlessHost) {
     platform::Settings s;
     s.snapshot = png.string();
     platform::setSettings(s);
-    std::string error;
-    auto h = platform::makeHost("headless", error);
+    auto h = *platform::makeHost("headless");
 
     platform::resetMachine(platform::Adapter::VGA);
     testing::internal::CaptureStderr();
@@ -342,8 +347,7 @@ class HostKeyWait : public HostTest {
 // With a real headless host installed, an editor waiting for a key that can never come ends
 // the run with code 0.
 TEST_F(HostKeyWait, HeadlessBusyWaitWithNoKeysLeftEndsTheRun) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
+    platform::installHost(*platform::makeHost("headless"));
     play(recording({{3, 'k'}}));
     int code = exitCodeOf([] {
         EXPECT_EQ(emptyTestsUntilKey(10), 3);  // the replay still has a key to come
@@ -355,8 +359,7 @@ TEST_F(HostKeyWait, HeadlessBusyWaitWithNoKeysLeftEndsTheRun) {
 }
 
 TEST_F(HostKeyWait, OneEmptyTestPerFrameIsNoBusyWait) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
+    platform::installHost(*platform::makeHost("headless"));
     platform::Settings s;
     s.frames = 100;
     platform::setSettings(s);
@@ -375,9 +378,30 @@ TEST_F(HostKeyWait, OneEmptyTestPerFrameIsNoBusyWait) {
               0);
 }
 
+// Headless, an editor's wait for the replay's next key is run through at once however long
+// the recording makes it, and every test of it is counted; a window waits it out, a
+// millisecond a test, since its user may type meanwhile.
+TEST_F(HostKeyWait, HeadlessRunsALongWaitThroughAWindowWaitsItOut) {
+    platform::installHost(*platform::makeHost("headless"));
+    play(recording({{0xFFFFFFFFu, 'k'}}));
+    const uint64_t before = platform::emptyKeyTests();
+    int calls = 0;
+    while (!platform::keyPressed() && calls < 10) ++calls;
+    EXPECT_EQ(calls, 2);  // the second empty test is the busy one
+    EXPECT_EQ(platform::emptyKeyTests() - before, 0xFFFFFFFFu);
+    EXPECT_EQ(platform::readChar(), 'k');
+
+    FakeHost& window = install(false);
+    play(recording({{40, 'w'}}));
+    calls = 0;
+    while (!platform::keyPressed() && calls < 100) ++calls;
+    EXPECT_EQ(calls, 40);
+    EXPECT_EQ(window.sleeps, std::vector<int>(39, 1));  // every busy test after the first
+    EXPECT_EQ(platform::readChar(), 'w');
+}
+
 TEST_F(HostKeyWait, HeadlessReadCharWithNoKeyPossibleEndsTheRun) {
-    std::string error;
-    platform::installHost(platform::makeHost("headless", error));
+    platform::installHost(*platform::makeHost("headless"));
     EXPECT_EQ(exitCodeOf([] { platform::readChar(); }), 0);
 }
 

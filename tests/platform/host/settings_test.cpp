@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -10,19 +13,34 @@ const char* const VARIABLES[] = {"GASBOX_DISPLAY",  "GASBOX_ADAPTER", "GASBOX_PL
                                  "GASBOX_SNAPSHOT", "GASBOX_FRAMES",  "GASBOX_FPS",
                                  "GASBOX_SCALE",    "GASBOX_HEAP",    "GASBOX_LANG"};
 
+// Where the language comes from when GASBOX_LANG is not set.
+const char* const LOCALE_VARIABLES[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+
 class SettingsTest : public ::testing::Test {
   protected:
+    // The process's own locale comes back after the test.
+    SettingsTest() {
+        for (const char* v : LOCALE_VARIABLES)
+            if (const char* was = std::getenv(v)) saved_.emplace_back(v, was);
+    }
+    ~SettingsTest() override {
+        SetUp();
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
     void SetUp() override {
         for (const char* v : VARIABLES) ::unsetenv(v);
+        for (const char* v : LOCALE_VARIABLES) ::unsetenv(v);
     }
     void TearDown() override { SetUp(); }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(SettingsTest, DefaultsWhenNothingIsSet) {
-    platform::Settings s;
-    s.display = "x";
-    std::string error;
-    ASSERT_TRUE(platform::readSettings(s, error));
+    const platform::Result<platform::Settings> read = platform::readSettings();
+    ASSERT_TRUE(read) << read.message();
+    const platform::Settings& s = *read;
     EXPECT_EQ(s.display, "window");
     EXPECT_EQ(s.adapter, platform::Adapter::VGA);
     EXPECT_TRUE(s.playback.empty());
@@ -31,7 +49,69 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsSet) {
     EXPECT_FALSE(s.fps);
     EXPECT_FALSE(s.scale);
     EXPECT_EQ(s.heap, 400u * 1024u);
-    EXPECT_EQ(s.language, platform::Language::RU);
+    EXPECT_EQ(s.language, platform::Language::EN);  // no locale: not a Russian desktop
+}
+
+// The language: GASBOX_LANG when it is ru or en, else the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty; Russian for a Russian locale only.
+TEST_F(SettingsTest, LanguageFollowsTheLocaleUnlessGasboxLangSaysIt) {
+    using platform::Language;
+    struct Case {
+        const char* gasboxLang;  // nullptr: unset
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        Language want;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, Language::EN},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", Language::EN},
+        {nullptr, nullptr, nullptr, "ru_RU.UTF-8", Language::RU},
+        {nullptr, nullptr, nullptr, "ru", Language::RU},
+        {nullptr, nullptr, nullptr, "ru_UA.KOI8-U", Language::RU},
+        {nullptr, nullptr, nullptr, "ru@cyrillic", Language::RU},
+        {nullptr, nullptr, nullptr, "C.UTF-8", Language::EN},
+        {nullptr, nullptr, nullptr, "rue_SK.UTF-8", Language::EN},  // another language
+        {nullptr, nullptr, nullptr, "", Language::EN},
+        {nullptr, nullptr, "ru_RU.UTF-8", "en_US.UTF-8", Language::RU},
+        {nullptr, nullptr, "en_GB.UTF-8", "ru_RU.UTF-8", Language::EN},
+        {nullptr, "ru_RU.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", Language::RU},
+        {nullptr, "C", "ru_RU.UTF-8", "ru_RU.UTF-8", Language::EN},
+        {nullptr, "", "", "ru_RU.UTF-8", Language::RU},  // empty is unset
+        {nullptr, "", "de_DE.UTF-8", "ru_RU.UTF-8", Language::EN},
+        {"ru", "en_US.UTF-8", nullptr, nullptr, Language::RU},
+        {"en", "ru_RU.UTF-8", nullptr, nullptr, Language::EN},
+        {"EN", nullptr, nullptr, "ru_RU.UTF-8", Language::EN},
+        {"", nullptr, nullptr, "ru_RU.UTF-8", Language::RU},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::pair<const char*, const char*> values[] = {{"GASBOX_LANG", c.gasboxLang},
+                                                              {"LC_ALL", c.lcAll},
+                                                              {"LC_MESSAGES", c.lcMessages},
+                                                              {"LANG", c.lang}};
+        std::string shown;
+        for (auto [name, value] : values)
+            if (value) {
+                ::setenv(name, value, 1);
+                shown += std::string(name) + "=" + value + " ";
+            }
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_TRUE(read) << shown << read.message();
+        EXPECT_EQ(read->language, c.want) << shown;
+        // The usage, printed before the settings are read, speaks the same language.
+        EXPECT_EQ(platform::languageFromEnvironment(), c.want) << shown;
+    }
+    // A GASBOX_LANG the program does not speak is refused for a run; the usage then follows
+    // the locale.
+    for (const char* lang : {"ru_RU.UTF-8", "en_US.UTF-8"}) {
+        SetUp();
+        ::setenv("GASBOX_LANG", "de", 1);
+        ::setenv("LANG", lang, 1);
+        EXPECT_EQ(platform::languageFromEnvironment(), platform::localeLanguage()) << lang;
+        EXPECT_EQ(platform::localeLanguage(),
+                  lang[0] == 'r' ? platform::Language::RU : platform::Language::EN);
+    }
 }
 
 TEST_F(SettingsTest, GoodValues) {
@@ -74,11 +154,9 @@ TEST_F(SettingsTest, GoodValues) {
     for (const Case& c : cases) {
         SetUp();
         ::setenv(c.variable, c.value, 1);
-        platform::Settings s;
-        std::string error;
-        ASSERT_TRUE(platform::readSettings(s, error))
-            << c.variable << "=" << c.value << ": " << error;
-        c.check(s);
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_TRUE(read) << c.variable << "=" << c.value << ": " << read.message();
+        c.check(*read);
     }
 }
 
@@ -101,12 +179,10 @@ TEST_F(SettingsTest, BadValuesNameTheVariable) {
     for (auto [variable, value] : cases) {
         SetUp();
         ::setenv(variable, value, 1);
-        platform::Settings s;
-        s.snapshot = "untouched";
-        std::string error;
-        EXPECT_FALSE(platform::readSettings(s, error)) << variable << "=" << value;
-        EXPECT_EQ(error.rfind(std::string(variable) + "=" + value + ":", 0), 0u) << error;
-        EXPECT_EQ(s.snapshot, "untouched");
+        const platform::Result<platform::Settings> read = platform::readSettings();
+        ASSERT_FALSE(read) << variable << "=" << value;
+        EXPECT_EQ(read.message().rfind(std::string(variable) + "=" + value + ":", 0), 0u)
+            << read.message();
     }
 }
 

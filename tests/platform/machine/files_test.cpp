@@ -40,10 +40,9 @@ class FilesTest : public gasbox::test::FreshMachine {
         return path;
     }
     std::string slurp(const std::string& path) {
-        std::string s;
-        std::string error;
-        EXPECT_TRUE(platform::readRegularFile(path, 1u << 20, s, error)) << error;
-        return s;
+        platform::Result<std::string> read = platform::readRegularFile(path, 1u << 20);
+        EXPECT_TRUE(read) << read.message();
+        return read ? *read : std::string();
     }
     fs::path dir;
     std::string console;
@@ -145,16 +144,22 @@ TEST_F(FilesTest, HostHelpers) {
     ASSERT_FALSE(exeDir.empty());
     EXPECT_TRUE(fs::is_directory(exeDir));
     EXPECT_TRUE(fs::exists(fs::path(exeDir) / "machine_tests"));
-    std::string s, error;
-    EXPECT_FALSE(platform::readRegularFile((dir / "nothing").string(), 100, s, error));
-    EXPECT_FALSE(platform::readRegularFile(dir.string(), 100, s, error));
-    EXPECT_EQ(error, "not a regular file");
-    EXPECT_FALSE(platform::readRegularFile("/dev/zero", 1u << 20, s, error));
-    EXPECT_EQ(error, "not a regular file");
+    const auto nothing = platform::readRegularFile((dir / "nothing").string(), 100);
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.message(), "No such file or directory");
+    const auto folder = platform::readRegularFile(dir.string(), 100);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.message(), "not a regular file");
+    const auto device = platform::readRegularFile("/dev/zero", 1u << 20);
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.message(), "not a regular file");
     EXPECT_EQ(slurp(file("big", 200000)).size(), 200000u);
-    EXPECT_TRUE(platform::readRegularFile(file("cap", 600), 600, s, error));
-    EXPECT_FALSE(platform::readRegularFile(file("over", 601), 600, s, error));
-    EXPECT_EQ(error, "larger than 600 bytes");
+    const auto cap = platform::readRegularFile(file("cap", 600), 600);
+    ASSERT_TRUE(cap);
+    EXPECT_EQ(*cap, std::string(600, 'F'));
+    const auto over = platform::readRegularFile(file("over", 601), 600);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.message(), "larger than 600 bytes");
 }
 
 }  // namespace

@@ -29,16 +29,13 @@ struct FakeDisplay : platform::StandalonePort {
     bool refuse = false;
     int opened = 0, closed = 0, width = 0, height = 0;
     double aspect = 0;
-    bool openDisplay(int w, int h, double a, std::string& error) override {
-        if (refuse) {
-            error = "no monitor here";
-            return false;
-        }
+    platform::Result<void> openDisplay(int w, int h, double a) override {
+        if (refuse) return platform::refuse("no monitor here");
         ++opened;
         width = w;
         height = h;
         aspect = a;
-        return true;
+        return {};
     }
     void closeDisplay() override { ++closed; }
 };

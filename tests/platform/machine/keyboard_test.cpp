@@ -79,6 +79,26 @@ TEST_F(KeyboardTest, CountsRestartAfterEachReplayedKey) {
     EXPECT_EQ(chars, (std::vector<uint8_t>{'a', 'b', 0, 0x48, 27}));
 }
 
+TEST_F(KeyboardTest, SkippedWaitBringsTheKeyNextAndCountsEveryTestItStoodFor) {
+    play(recording({{0xFFFFFFFFu, 'k'}, {6, 'l'}}));
+    const uint64_t before = platform::emptyKeyTests();
+    EXPECT_FALSE(platform::keyPressed());
+    EXPECT_FALSE(platform::keyPressed());
+    platform::skipPlaybackWait();
+    EXPECT_TRUE(platform::keyPressed());
+    EXPECT_EQ(platform::emptyKeyTests() - before, 0xFFFFFFFFu);
+    EXPECT_EQ(platform::readChar(), 'k');
+    // The next key's count starts afresh; skipping once it is due changes nothing.
+    EXPECT_EQ(emptyTestsUntilKey(100), 6);
+    platform::skipPlaybackWait();
+    EXPECT_EQ(platform::emptyKeyTests() - before, uint64_t{0xFFFFFFFF} + 6);
+    EXPECT_EQ(platform::readChar(), 'l');
+    // With nothing left to replay there is nothing to skip.
+    platform::skipPlaybackWait();
+    EXPECT_FALSE(platform::keyPressed());
+    EXPECT_EQ(platform::emptyKeyTests() - before, uint64_t{0xFFFFFFFF} + 7);
+}
+
 TEST_F(KeyboardTest, KeyWaitingNeverCounts) {
     play(recording({{2, 'z'}}));
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(platform::keyWaiting());

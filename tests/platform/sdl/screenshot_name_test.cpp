@@ -77,8 +77,10 @@ TEST_F(ScreenshotName, ALinkIsNeitherFollowedNorReplaced) {
     std::ofstream(victim) << "keep me";
     for (const fs::path& target : {victim, dir / "nowhere"}) {
         fs::create_symlink(target, dir / "gasbox-0001.png");
-        std::string name, error;
-        ASSERT_TRUE(platform::saveScreenshot(picture(), dir.string(), name, error)) << error;
+        const platform::Result<std::string> saved =
+            platform::saveScreenshot(picture(), dir.string());
+        ASSERT_TRUE(saved) << saved.message();
+        const std::string& name = *saved;
         EXPECT_EQ(name, (dir / "gasbox-0002.png").string());
         EXPECT_TRUE(isPng(name));
         EXPECT_TRUE(fs::is_symlink(dir / "gasbox-0001.png"));
@@ -96,9 +98,8 @@ TEST_F(ScreenshotName, SaversAtOnceNeverShareANumber) {
     for (int t = 0; t < THREADS; ++t)
         savers.emplace_back([&, t] {
             for (int i = 0; i < EACH; ++i) {
-                std::string name, error;
-                if (platform::saveScreenshot(picture(), dir.string(), name, error))
-                    names[t].push_back(name);
+                if (const auto saved = platform::saveScreenshot(picture(), dir.string()))
+                    names[t].push_back(*saved);
             }
         });
     for (std::thread& t : savers) t.join();
@@ -116,9 +117,9 @@ TEST_F(ScreenshotName, AllNumbersTakenWritesNothing) {
         std::ofstream(dir / name) << "x";
     }
     EXPECT_EQ(next(), "");
-    std::string name, error;
-    EXPECT_FALSE(platform::saveScreenshot(picture(), dir.string(), name, error));
-    EXPECT_NE(error.find("gasbox-9999.png"), std::string::npos) << error;
+    const platform::Result<std::string> saved = platform::saveScreenshot(picture(), dir.string());
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.message().find("gasbox-9999.png"), std::string::npos) << saved.message();
     EXPECT_EQ(contents(dir / "gasbox-9999.png"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
               platform::MAX_SCREENSHOTS);

@@ -50,16 +50,18 @@ TEST_F(FrameStyleTest, LookupsShareOneObjectPerKeyAndPutNewOnesFirst) {
 
 TEST_F(FrameStyleTest, LookupsMatchTheExactClassOnly) {
     // A DoubleFrame is a LineFrame and a FrameStyle, but must not be found as either.
-    screen->styles().forget();
-    DoubleFrame* d = screen->styles().doubleLine(14, 0, 0);
-    LineFrame* l = screen->styles().line(14);
+    FrameStyles styles;  // empty: only what this test makes
+    DoubleFrame* d = styles.doubleLine(14, 0, 0);
+    LineFrame* l = styles.line(14);
     EXPECT_NE(static_cast<FrameStyle*>(l), static_cast<FrameStyle*>(d));
     EXPECT_EQ(typeid(*l), typeid(LineFrame));
-    FrameStyle* p = screen->styles().plain();
+    FrameStyle* p = styles.plain();
     EXPECT_NE(p, static_cast<FrameStyle*>(l));
     EXPECT_NE(p, static_cast<FrameStyle*>(d));
     EXPECT_EQ(typeid(*p), typeid(FrameStyle));
-    EXPECT_EQ(registryList(), (std::vector<FrameStyle*>{p, l, d}));
+    EXPECT_EQ(listOf(styles), (std::vector<FrameStyle*>{p, l, d}));
+    for (FrameStyle* style : {p, static_cast<FrameStyle*>(l), static_cast<FrameStyle*>(d)})
+        styles.destroy(style, true);
 }
 
 TEST_F(FrameStyleTest, WidthsOfEachClass) {
@@ -95,30 +97,32 @@ TEST_F(FrameStyleTest, DestroyUnlinksHeadMiddleAndTail) {
     };
     for (const Case c : {Case{"head", 0}, Case{"middle", 1}, Case{"tail", 2}}) {
         SCOPED_TRACE(c.name);
-        screen->styles().forget();
-        screen->styles().line(1);
-        screen->styles().line(2);
-        screen->styles().line(3);
-        std::vector<FrameStyle*> before = registryList();
+        FrameStyles styles;
+        styles.line(1);
+        styles.line(2);
+        styles.line(3);
+        std::vector<FrameStyle*> before = listOf(styles);
         ASSERT_EQ(before.size(), 3u);
         FrameStyle* victim = before[static_cast<std::size_t>(c.victim)];
         before.erase(before.begin() + c.victim);
-        screen->styles().destroy(victim, true);
-        EXPECT_EQ(registryList(), before);
+        styles.destroy(victim, true);
+        EXPECT_EQ(listOf(styles), before);
+        for (FrameStyle* left : before) styles.destroy(left, true);
     }
 }
 
 TEST_F(FrameStyleTest, DestroyOfAStyleOutsideTheRegistryChangesNothing) {
-    FrameStyle* stray = screen->styles().line(7);
-    screen->styles().forget();  // as graphics start-up leaves it
-    LineFrame* a = screen->styles().line(1);
-    LineFrame* b = screen->styles().line(2);
-    screen->styles().destroy(stray, true);
-    EXPECT_EQ(registryList(), (std::vector<FrameStyle*>{b, a}));
-    screen->styles().forget();
-    screen->styles().destroy(a, true);  // empty registry: nothing to unlink
-    EXPECT_EQ(screen->styles().first(), nullptr);
-    screen->styles().destroy(b, true);
+    FrameStyles other;
+    FrameStyle* stray = other.line(7);
+    FrameStyles styles;
+    LineFrame* a = styles.line(1);
+    LineFrame* b = styles.line(2);
+    styles.destroy(stray, true);
+    EXPECT_EQ(listOf(styles), (std::vector<FrameStyle*>{b, a}));
+    FrameStyles empty;
+    empty.destroy(a, true);  // empty registry: nothing to unlink
+    EXPECT_EQ(empty.first(), nullptr);
+    empty.destroy(b, true);
 }
 
 TEST_F(FrameStyleTest, StylesLiveOnTheProgramsHeap) {
