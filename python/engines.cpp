@@ -352,9 +352,9 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     uint64_t events() const { return gas_.stats().events; }
     double energy() const { return gas_.kineticEnergy() + gas_.potentialEnergy(); }
 
-    // The engine keeps its disks in an order of its own, each on its own clock: an array is a
-    // copy made at the first read after an advance, the same array for every read until the
-    // next. Its two columns are the rows of one (2, n) block.
+    // The engine keeps its disks in an order of its own, each on its own clock: a copy is made
+    // at the first read after an advance, and every read until the next is a view of it. Its
+    // two columns are the rows of one (2, n) block.
     py::array positionsArray() {
         refresh(positions_, positionsFrame_, true);
         return transposed(positions_);
@@ -739,9 +739,9 @@ scaled to kT per disk or to a total kinetic energy; four walls under gravity, or
 The same options as gasbox-sim's many-disk gas, with its defaults.
 
 positions and velocities are copies: the engine keeps its disks in an order of its own, each
-on its own clock, so an array is made at the first read after an advance (one (2, n) block,
-seen as (n, 2) with strides (8, 8n)) and the same read-only array is handed out until the
-next advance. Row i is disk i, the numbering the collision callback uses.
+on its own clock, so a copy is made at the first read after an advance (one (2, n) block,
+seen as (n, 2) with strides (8, 8n)), and every read until the next advance is a read-only
+view of that same copy; arrays from earlier frames keep their frame. Row i is disk i, the numbering the collision callback uses.
 )doc");
     manyGas
         .def(py::init<long long, double, std::optional<std::pair<double, double>>,
