@@ -278,8 +278,7 @@ class ExactGas : public GasSource, private GasObserver {
     void pairCollision(int16_t a, int16_t b) override {
         ++collisions_;
         ++current_.collisions;
-        if (callback)
-            callback->call(static_cast<uint32_t>(a - 1), static_cast<uint32_t>(b - 1));
+        if (callback) callback->call(static_cast<uint32_t>(a - 1), static_cast<uint32_t>(b - 1));
     }
 };
 
@@ -296,8 +295,8 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
         if (seed < 0) throw py::value_error("seed must not be negative");
         many::ManyGasDef def;
         // A count the engine cannot hold is its own refusal (NoDisks).
-        def.n = n >= 1 && n <= static_cast<long long>(many::MAX_DISKS) ? static_cast<uint32_t>(n)
-                                                                        : 0u;
+        def.n =
+            n >= 1 && n <= static_cast<long long>(many::MAX_DISKS) ? static_cast<uint32_t>(n) : 0u;
         def.radius = radius;
         if (packing) {
             def.packing = *packing;
@@ -320,9 +319,9 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
         def.observer = this;
         const many::StartError started = gas_.start(def);
         if (started != many::StartError::None) {
-            std::string where = packing ? ", packing " + numberText(*packing)
-                                        : ", box " + numberText(def.width) + " x " +
-                                              numberText(def.height);
+            std::string where =
+                packing ? ", packing " + numberText(*packing)
+                        : ", box " + numberText(def.width) + " x " + numberText(def.height);
             throw py::value_error(std::string("the many-disk gas cannot start: ") +
                                   many::startErrorText(started) + " (" + std::to_string(n) +
                                   " disks of R = " + numberText(radius) + where + ")");
@@ -544,8 +543,9 @@ void bindCommon(Cls& cls) {
             "(its laws: impulse on each wall per time and per length of the line the centres\n"
             "touch, or in a periodic box the collisions' virial), errors from `blocks` blocks\n"
             "of frames. Returns a Pressure.")
-        .def("laws", [](const G& g) { return laws::GasLaws(g.setup()); },
-             "The laws this gas follows now (a Laws, from its n, R, g, box and energy).");
+        .def(
+            "laws", [](const G& g) { return laws::GasLaws(g.setup()); },
+            "The laws this gas follows now (a Laws, from its n, R, g, box and energy).");
 }
 
 }  // namespace
@@ -591,8 +591,9 @@ void bindEngines(py::module_& m) {
         .def_readonly("vertical_balance", &PressureReport::verticalBalance,
                       "(bottom - top) x width - n g, 0 in equilibrium.")
         .def_readonly("vertical_balance_error", &PressureReport::verticalBalanceError)
-        .def_readonly("p", &PressureReport::p, "The pressure: the four walls' mean, or P "
-                                               "from the virial.")
+        .def_readonly("p", &PressureReport::p,
+                      "The pressure: the four walls' mean, or P "
+                      "from the virial.")
         .def_readonly("p_error", &PressureReport::pError, "Its standard error.")
         .def_readonly("kT", &PressureReport::kT, "Mean kinetic energy per disk, measured.")
         .def_readonly("ideal", &PressureReport::ideal, "N kT / A, the ideal gas's pressure.")
@@ -606,8 +607,8 @@ void bindEngines(py::module_& m) {
             std::snprintf(text, sizeof text,
                           "Pressure(method='%s', p=%.6g, p_error=%.3g, z=%.6g, z_error=%.3g, "
                           "z_henderson=%.6g, z_luding=%.6g, packing=%.6g, kT=%.6g)",
-                          r.method.c_str(), r.p, r.pError, r.z, r.zError, r.zHenderson,
-                          r.zLuding, r.packing, r.kT);
+                          r.method.c_str(), r.p, r.pError, r.z, r.zError, r.zHenderson, r.zLuding,
+                          r.packing, r.kT);
             return std::string(text);
         });
 
@@ -629,7 +630,8 @@ rows of the engine, 256 bytes apart. Disk i of gasbox-sim's CSV is row i - 1.
              "A run from the program's start: n disks of radius R (0 up to the limit of the\n"
              "starting grid), gravity g (downward; negative pulls up), frame_time per frame.\n"
              "ValueError for values the start cannot take.")
-        .def_property_readonly("n", [](const ExactGas& g) { return g.gas_.n; }, "Disks.")
+        .def_property_readonly(
+            "n", [](const ExactGas& g) { return g.gas_.n; }, "Disks.")
         .def_property_readonly("radius", [](const ExactGas& g) { return g.gas_.radius; })
         .def_property(
             "gravity", [](const ExactGas& g) { return g.gas_.gravity; },
@@ -654,8 +656,11 @@ rows of the engine, 256 bytes apart. Disk i of gasbox-sim's CSV is row i - 1.
             },
             py::arg("factor"), "Every velocity times factor (heating, cooling).")
         .def_property_readonly(
-            "box", [](const ExactGas& g) { return py::make_tuple(g.gas_.box.xMax - g.gas_.box.xMin,
-                                                                 g.gas_.box.yMax - g.gas_.box.yMin); },
+            "box",
+            [](const ExactGas& g) {
+                return py::make_tuple(g.gas_.box.xMax - g.gas_.box.xMin,
+                                      g.gas_.box.yMax - g.gas_.box.yMin);
+            },
             "(width, height) of the box, whose corner is (0, 0).")
         .def_property_readonly("periodic", [](const ExactGas&) { return false; })
         .def_property_readonly(
@@ -700,16 +705,14 @@ rows of the engine, 256 bytes apart. Disk i of gasbox-sim's CSV is row i - 1.
             [](py::object self) {
                 ExactGas& g = self.cast<ExactGas&>();
                 return readOnlyView(py::dtype::of<double>(), {g.gas_.n},
-                                    {py::ssize_t{sizeof(double)}}, g.gas_.disks.mass.data(),
-                                    self);
+                                    {py::ssize_t{sizeof(double)}}, g.gas_.disks.mass.data(), self);
             },
             "(n,) read-only view of the masses (all 1). No copy.")
         .def_property_readonly(
             "radii",
             [](py::object self) {
                 ExactGas& g = self.cast<ExactGas&>();
-                return readOnlyView(py::dtype::of<double>(), {g.gas_.n}, {0}, &g.gas_.radius,
-                                    self);
+                return readOnlyView(py::dtype::of<double>(), {g.gas_.n}, {0}, &g.gas_.radius, self);
             },
             "(n,) read-only view of the radii: the run's one radius, stride 0. No copy.")
         .def_property_readonly(
@@ -782,11 +785,13 @@ view of that same copy; arrays from earlier frames keep their frame. Row i is di
             },
             py::arg("factor"), "Every velocity times factor.")
         .def_property_readonly(
-            "box", [](const ManyGasPy& g) { return py::make_tuple(g.gas_.width(), g.gas_.height()); },
+            "box",
+            [](const ManyGasPy& g) { return py::make_tuple(g.gas_.width(), g.gas_.height()); },
             "(width, height) of the box, whose corner is (0, 0).")
         .def_property_readonly("periodic", [](const ManyGasPy& g) { return g.gas_.periodic(); })
-        .def_property_readonly("time", [](const ManyGasPy& g) { return g.gas_.stats().time; },
-                               "Simulated time since the start.")
+        .def_property_readonly(
+            "time", [](const ManyGasPy& g) { return g.gas_.stats().time; },
+            "Simulated time since the start.")
         .def_property_readonly(
             "events", [](const ManyGasPy& g) { return g.gas_.stats().events; },
             "Events the calendar carried out since the start, its bookkeeping included.")
@@ -820,8 +825,8 @@ view of that same copy; arrays from earlier frames keep their frame. Row i is di
             [](py::object self) {
                 ManyGasPy& g = self.cast<ManyGasPy&>();
                 return readOnlyView(py::dtype::of<double>(),
-                                    {static_cast<py::ssize_t>(g.gas_.size())}, {0},
-                                    &g.radiusCell, self);
+                                    {static_cast<py::ssize_t>(g.gas_.size())}, {0}, &g.radiusCell,
+                                    self);
             },
             "(n,) read-only radii: the run's one radius, stride 0.")
         .def_property_readonly(

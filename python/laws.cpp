@@ -116,7 +116,8 @@ py::dict histogram(const laws::DistributionSampler& s, const std::string& name) 
         size_t pos = comma + 1;
         for (auto& col : cols) {
             const size_t next = line.find(',', pos);
-            const std::string field = line.substr(pos, next == std::string::npos ? next : next - pos);
+            const std::string field =
+                line.substr(pos, next == std::string::npos ? next : next - pos);
             col.push_back(field.empty() ? NAN : std::strtod(field.c_str(), nullptr));
             pos = next == std::string::npos ? line.size() : next + 1;
         }
@@ -130,8 +131,8 @@ py::dict histogram(const laws::DistributionSampler& s, const std::string& name) 
                 counts.mutable_at(static_cast<py::ssize_t>(j)) = static_cast<int64_t>(cols[c][j]);
             d[names[c]] = counts;
         } else {
-            d[names[c]] = py::array_t<double>(static_cast<py::ssize_t>(cols[c].size()),
-                                              cols[c].data());
+            d[names[c]] =
+                py::array_t<double>(static_cast<py::ssize_t>(cols[c].size()), cols[c].data());
         }
     }
     return d;
@@ -248,8 +249,8 @@ gas follows. Quantities are named as in gasbox-sim's CSV: 'vx', 'vy', 'speed', '
                 py::array_t<double> out(edges.size() - 1);
                 for (py::ssize_t j = 0; j + 1 < edges.size(); ++j)
                     out.mutable_at(j) =
-                        laws::binAverage([&](double u) { return l.finiteNCdf(qq, u); },
-                                         edges.at(j), edges.at(j + 1));
+                        laws::binAverage([&](double u) { return l.finiteNCdf(qq, u); }, edges.at(j),
+                                         edges.at(j + 1));
                 return out;
             },
             py::arg("quantity"), py::arg("edges"),
@@ -270,8 +271,8 @@ gas follows. Quantities are named as in gasbox-sim's CSV: 'vx', 'vy', 'speed', '
                 const double h = PDF_BIN * maxwellScale(l, Quantity::Height, kT);
                 return mapReals(y, [&](double v) {
                     return laws::binAverage(
-                        [&](double u) { return l.maxwellCdf(Quantity::Height, u, kT); },
-                        v - h / 2, v + h / 2);
+                        [&](double u) { return l.maxwellCdf(Quantity::Height, u, kT); }, v - h / 2,
+                        v + h / 2);
                 });
             },
             py::arg("y"), py::arg("kT"), "The barometric density of centre heights at y.")
@@ -306,9 +307,8 @@ gas follows. Quantities are named as in gasbox-sim's CSV: 'vx', 'vy', 'speed', '
             const Quantity qq = componentOrEnergy(q);
             const double h = PDF_BIN * maxwellScale(freeLaws(), qq, kT);
             return mapReals(x, [&](double v) {
-                return laws::binAverage(
-                    [&](double u) { return freeLaws().maxwellCdf(qq, u, kT); }, v - h / 2,
-                    v + h / 2);
+                return laws::binAverage([&](double u) { return freeLaws().maxwellCdf(qq, u, kT); },
+                                        v - h / 2, v + h / 2);
             });
         },
         py::arg("x"), py::arg("kT") = 1.0, py::arg("quantity") = "vx",
