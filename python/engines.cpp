@@ -211,6 +211,7 @@ class ExactGas : public GasSource, private GasObserver {
     }
 
     DiskColumns columns() override {
+        if (running) throw std::runtime_error("the gas is running (another thread)");
         return {gas_.n, gas_.disks.posY.data(), gas_.disks.velX.data(), gas_.disks.velY.data()};
     }
     laws::GasSetup setup() const override {
@@ -355,15 +356,18 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     // at the first read after an advance, and every read until the next is a view of it. Its
     // two columns are the rows of one (2, n) block.
     py::array positionsArray() {
+        notRunning();
         refresh(positions_, positionsFrame_, true);
         return transposed(positions_);
     }
     py::array velocitiesArray() {
+        notRunning();
         refresh(velocities_, velocitiesFrame_, false);
         return transposed(velocities_);
     }
 
     DiskColumns columns() override {
+        notRunning();
         refresh(positions_, positionsFrame_, true);
         refresh(velocities_, velocitiesFrame_, false);
         const auto n = static_cast<py::ssize_t>(gas_.size());
@@ -446,6 +450,9 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     py::array_t<double> positions_, velocities_;
     uint64_t positionsFrame_ = UINT64_MAX, velocitiesFrame_ = UINT64_MAX;
 
+    void notRunning() const {
+        if (running) throw std::runtime_error("the gas is running (another thread)");
+    }
     void refresh(py::array_t<double>& block, uint64_t& madeAt, bool positions) {
         if (madeAt == frame_ && block) return;
         const auto n = static_cast<py::ssize_t>(gas_.size());
@@ -622,7 +629,8 @@ bits as gasbox-sim (and the program) with the same n, R, g and frame time.
 Arrays are read-only numpy views of the engine's own rows: they copy nothing, keep the gas
 alive, and show the disks as they are now (an advance changes what they show; np.array(...)
 keeps a frame). positions and velocities are (n, 2) with strides (8, 256): x and y are two
-rows of the engine, 256 bytes apart. Disk i of gasbox-sim's CSV is row i - 1.
+rows of the engine, 256 bytes apart. Disk i of gasbox-sim's CSV is row i - 1. While another
+thread runs the gas, what they show changes under the reader.
 )doc");
     exact
         .def(py::init<long, double, double, double>(), py::arg("n") = 5, py::arg("radius") = 20.0,
@@ -744,7 +752,8 @@ The same options as gasbox-sim's many-disk gas, with its defaults.
 positions and velocities are copies: the engine keeps its disks in an order of its own, each
 on its own clock, so a copy is made at the first read after an advance (one (2, n) block,
 seen as (n, 2) with strides (8, 8n)), and every read until the next advance is a read-only
-view of that same copy; arrays from earlier frames keep their frame. Row i is disk i, the numbering the collision callback uses.
+view of that same copy; arrays from earlier frames keep their frame. While another thread
+runs the gas they cannot be read (RuntimeError). Row i is disk i, the numbering the collision callback uses.
 )doc");
     manyGas
         .def(py::init<long long, double, std::optional<std::pair<double, double>>,

@@ -9,7 +9,8 @@ ExactGas(n=5, radius=20, gravity=1, frame_time=1.5)
 ManyGas(n, radius=20, box=None, packing=None, periodic=False, gravity=None, frame_time=1.5,
         seed=1, kT=None, energy=None)
     The many-disk gas (10^3 to 10^6 disks and beyond), with gasbox-sim's options. Its
-    positions and velocities are read-only copies, made once per frame.
+    positions and velocities are read-only copies, made at the first read after an advance
+    (the engine keeps its disks in an order of its own); later reads are views of that copy.
 
 Both: run(frames) (lets other threads run; Ctrl-C stops it between frames), advance(),
 time, events, collisions, energy, last_frame (a Frame: the wall impulses, collisions, work and
