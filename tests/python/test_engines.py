@@ -107,6 +107,20 @@ def test_many_gas_is_gasbox_sims_many_disk_gas(sim):
     assert (gas.events, gas.collisions) == (int(end["events"]), int(end["collisions"]))
 
 
+def test_many_gas_sampler_writes_gasbox_sims_histograms(sim, tmp_path):
+    path = tmp_path / "many.csv"
+    code, _, err = sim("--n", 1000, "--radius", 1, "--box", 200, 300, "--gravity", 0.1,
+                       "--frames", 60, "--skip", 20, "--histograms", path)
+    assert code == 0, err
+    gas = gasbox.ManyGas(n=1000, radius=1, box=(200, 300), gravity=0.1)
+    gas.run(20)
+    sampler = gasbox.Sampler(gas)
+    for _ in range(40):
+        gas.advance()
+        sampler.add(gas)
+    assert sampler.csv() == path.read_text()
+
+
 def test_frames_count_the_walls_momentum():
     # Under gravity the floor takes n g of momentum per time more than the ceiling.
     gas = gasbox.ExactGas(n=10, radius=3, gravity=2)
