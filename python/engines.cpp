@@ -327,6 +327,12 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
                                   many::startErrorText(started) + " (" + std::to_string(n) +
                                   " disks of R = " + numberText(radius) + where + ")");
         }
+        // A start whose energy overflows would never finish a frame. (gasbox-sim refuses more,
+        // before any overflow of the collision tests: cli's motionOverflow, which this layer
+        // cannot reach.)
+        if (!std::isfinite(this->energy()))
+            throw py::value_error("the start's energy is not a finite number (" +
+                                  std::to_string(n) + " disks): its speeds would overflow");
         radiusCell = gas_.radius();
         massCell = gas_.mass();
     }

@@ -256,6 +256,8 @@ ERRORS = [
     (gasbox.ManyGas, dict(n=100, radius=1, box=(50, 50), packing=0.2), "not both"),
     (gasbox.ManyGas, dict(n=100, radius=1, kT=1, energy=5), "give kT or energy, not both"),
     (gasbox.ManyGas, dict(n=100, radius=1, seed=-1), "seed must not be negative"),
+    (gasbox.ManyGas, dict(n=1000, radius=1, packing=0.3, energy=1e308),
+     "the start's energy is not a finite number"),
 ]
 
 
