@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when they are missing.
 # Usage: scripts/deps.sh [build|test|web-build|web-test]
-#   build      the program (and its unit tests and benchmarks)
-#   test       build + what the test suite uses (clang's fuzzer, Xvfb and X tools, Python,
-#              and the package checks: dpkg-dev, lintian, appstream, man-db, desktop-file-utils)
+#   build      the program (and its unit tests and benchmarks), and the Python module
+#              (pybind11 and numpy for Debian's python3)
+#   test       build + what the test suite uses (clang's fuzzer, Xvfb and X tools, Python with
+#              gsd, and the package checks: dpkg-dev, lintian, appstream, man-db,
+#              desktop-file-utils)
 #   web-build  the WebAssembly compiler
 #   web-test   web-build + the headless browser and Node.js for the page's tests
 set -euo pipefail
@@ -11,10 +13,11 @@ what=${1:-build}
 pkgs=()
 case "$what" in
   build | test)
-    pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev)
+    pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
+      python3-dev pybind11-dev python3-pybind11 python3-numpy)
     [ "$what" = test ] && pkgs+=(python3 python3-pytest clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick
       strace dpkg-dev lintian appstream man-db desktop-file-utils
-      python3-matplotlib)
+      python3-matplotlib python3-gsd)
     ;;
   web-build | web-test)
     pkgs=(emscripten)
