@@ -92,6 +92,7 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     upper_ = s_.boxSize - r;
     const double g = s_.gravity;
     floor_ = g < 0 ? upper_ : lower_;
+    ceiling_ = g < 0 ? lower_ : upper_;
     aboveGround_ = s_.energy - s_.n * (g != 0 ? g * floor_ : 0.0);
     // Without gravity only the 2n velocity terms share the energy; with it each height too.
     alpha_ = g != 0 ? 2.0 * s_.n : 1.0 * s_.n;

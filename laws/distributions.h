@@ -76,11 +76,13 @@ class GasLaws {
     double energyAboveGround() const { return aboveGround_; }
     double alpha() const { return alpha_; }
     double floorLine() const { return floor_; }
+    double ceilingLine() const { return ceiling_; }
 
   private:
     GasSetup s_;
-    double floor_ = 0.0;  // the line the pull presses the centres toward
-    double lower_ = 0.0;  // centreYMin and centreYMax of the box
+    double floor_ = 0.0;    // the line the pull presses the centres toward
+    double ceiling_ = 0.0;  // the opposite line
+    double lower_ = 0.0;    // centreYMin and centreYMax of the box
     double upper_ = 0.0;
     double aboveGround_ = 0.0;
     double alpha_ = 0.0;
