@@ -6,13 +6,11 @@ directory gives way to the next place; the host's messages speak the program's l
 import os
 import re
 import subprocess
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 ALT_F5_ONLY = [(0, u.KEY_ALT_F5)]
 
@@ -155,7 +153,3 @@ def test_the_host_speaks_the_language_of_the_program(env, ru, en):
         r = u.run(u.gasbox(), env=dict(env, GASBOX_FRAMES=1, GASBOX_LANG=lang, LANG="C.UTF-8"),
                   cwd=d)
         assert want in r.stderr, (lang, r)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -7,14 +7,11 @@ test_long_sim_many_gravity.py):
 - every run: the energy kept to 1e-10, no two disks nearer than 2R (1 - 1e-9) at the end.
 """
 import math
-import os
 import re
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=(\S+) collisions=(\d+)$")
 
@@ -51,7 +48,3 @@ def test_the_four_walls_push_alike_without_gravity():
             gap = abs(float(p[a]) - float(p[b]))
             both = math.hypot(float(p[a + "_err"]), float(p[b + "_err"]))
             assert gap < 3 * both, (a, b, p)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,14 +5,12 @@ GASBOX_LOST_DISPLAY_RUNS sets the number of tries (the report's figure is of 20)
 import os
 import signal
 import subprocess
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 RUNS = int(os.environ.get("GASBOX_LOST_DISPLAY_RUNS", "5"))
 
@@ -76,8 +74,3 @@ def test_a_lost_display_ends_the_program_at_once(lang, says):
         lines = text.splitlines()
         assert len(lines) == 1 and says in lines[0], "run %d: one clear line\n%s" % (i, text)
         print("run %d: code 1 after %.3f s" % (i, took))
-
-
-if __name__ == "__main__":
-    w.require_display()
-    sys.exit(pytest.main([__file__, "-q", "-s"]))

@@ -8,11 +8,9 @@ import ctypes
 import ctypes.util
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402,F401
+import run_gasbox as u  # noqa: F401
 
 TITLE = "gasbox"
 DESKTOP = (1600, 1200)  # the screen xvfb-run is given in CMakeLists.txt
