@@ -1,6 +1,6 @@
 """The many-disk gas measured by gasbox-sim against what is known of hard disks (long runs,
-label "long"; some four minutes on a free core; the gas under gravity:
-test_long_sim_many_gravity.py):
+label "long"; some four minutes on a free core, each run a CTest test of its own; the gas
+under gravity: test_long_sim_many_gravity.py):
 - periodic, N = 10,000: Z = beta P / rho at packings 0.30, 0.50, 0.65 within 0.2 % of the
   simulation values 2.0637, 4.107, 8.41, with an error below 0.1 %;
 - walls, no gravity, N = 10,000: the four walls' pressures agree within their errors;
@@ -30,7 +30,8 @@ def run(args):
     return st
 
 
-@pytest.mark.parametrize("eta,z,seed", [(0.30, 2.0637, 1), (0.50, 4.107, 2), (0.65, 8.41, 3)])
+@pytest.mark.parametrize("eta,z,seed", [(0.30, 2.0637, 1), (0.50, 4.107, 2), (0.65, 8.41, 3)],
+                         ids=["packing_0.30", "packing_0.50", "packing_0.65"])
 def test_the_equation_of_state_of_the_periodic_fluid(eta, z, seed):
     p = run(["--n", 10000, "--radius", 1, "--packing", eta, "--periodic", "--frames", 1000,
              "--skip", 300, "--seed", seed])["pressure"]
