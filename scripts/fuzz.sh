@@ -8,9 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=build/fuzz
-jobs=${GASBOX_FUZZ_JOBS:-4}
+jobs=${GASBOX_FUZZ_JOBS:-$(nproc)}
 targets=(fuzz_numbers fuzz_table_keys)
 mkdir -p "$build"
+# A new build folder is built by Ninja when it is there (one configured before keeps its own).
+command -v ninja >/dev/null && export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 # A build/fuzz of the time the fuzz targets were a project of their own is configured afresh
 # (its corpus stays).
