@@ -13,12 +13,12 @@ import time
 import run_gasbox as u  # noqa: F401
 
 TITLE = "gasbox"
-DESKTOP = (1600, 1200)  # the screen xvfb-run is given in CMakeLists.txt
+DESKTOP = (1600, 1200)  # the screen with_xvfb.py is given in CMakeLists.txt
 
 
 def require_display():
     if not os.environ.get("DISPLAY"):
-        u.fail("no DISPLAY: run this test under xvfb-run")
+        u.fail("no DISPLAY: run this test under an X server (with_xvfb.py, xvfb-run)")
 
 
 def wait_for(cond, what, timeout=20.0, step=0.02, detail=None):
