@@ -7,7 +7,7 @@
 # Usage: scripts/test-web.sh
 #   GASBOX_WEB_BUILD    the page's build dir (default build/web; built by scripts/build-web.sh)
 #   GASBOX_NATIVE_BUILD a native build dir for the replays (default build/web-native)
-#   GASBOX_JOBS         the builds' parallel jobs (default: every processor)
+#   GASBOX_JOBS         parallel jobs of each of the two builds (default: every processor)
 # Needs the Debian packages of scripts/deps.sh web-test and the npm package
 # playwright-core and axe-core, installed here when missing (into build/web-node).
 set -euo pipefail
@@ -33,9 +33,12 @@ if [ ! -f "$modules/node_modules/axe-core/axe.min.js" ]; then
   (cd "$modules" && npm install --no-audit --no-fund --loglevel=error axe-core@4.10.3)
 fi
 
-GASBOX_JOBS=$jobs scripts/build-web.sh "$web"
+# The page and the native program are built side by side.
+GASBOX_JOBS=$jobs scripts/build-web.sh "$web" &
+page=$!
 cmake --preset web-native -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target gasbox gasbox-sim
+wait $page
 
 out=build/web-test
 rm -rf "$out"

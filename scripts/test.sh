@@ -14,9 +14,10 @@ bash scripts/deps.sh web-test
 command -v ninja >/dev/null && export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 mkdir -p build
 
-# The processors, shared out: the sanitizer build is the longest road (its build, then its
-# tests) and gets them all; the release build finishes early and its tests take over its share;
-# the fuzz targets and the web page each build a part of the project, then run on a few.
+# The processors, shared out. The longest roads are the sanitizer build and its tests, and the
+# web page's build and its browser tests (a good minute of them): those two builds come
+# first. The release and fuzz builds run niced beside them and take what they leave; the
+# release build then finishes early and its tests run beside the sanitizer build's end.
 cpus=$(nproc)
 share() {  # share <fraction as p/q>: that part of the processors, at least 1
   local j=$((cpus * ${1%/*} / ${1#*/}))
@@ -26,7 +27,7 @@ share() {  # share <fraction as p/q>: that part of the processors, at least 1
 stage_format() { bash scripts/check-format.sh; }
 stage_release() {
   cmake --preset release >/dev/null
-  cmake --build --preset release -j"$(share 2/3)"
+  nice -n 10 cmake --build --preset release -j"$(share 1/2)"
   ctest --preset release -j"$(share 2/3)"
 }
 stage_sanitize() {
@@ -34,8 +35,9 @@ stage_sanitize() {
   cmake --build --preset sanitize -j"$cpus"
   ctest --preset sanitize -j"$(share 2/3)"
 }
-stage_fuzz() { GASBOX_FUZZ_JOBS=$(share 1/4) bash scripts/fuzz.sh 30; }
-stage_web() { GASBOX_JOBS=$(share 1/4) bash scripts/test-web.sh; }
+stage_fuzz() { GASBOX_FUZZ_JOBS=$(share 1/4) GASBOX_FUZZ_NICE=10 bash scripts/fuzz.sh 30; }
+# Its two builds (the page and its native companion) run side by side.
+stage_web() { GASBOX_JOBS=$(share 1/3) bash scripts/test-web.sh; }
 
 # run_stage <name>: the stage into build/<name>.log, its time (s) into build/<name>.seconds. The
 # stage runs in the background so that `set -e` ends it at its first failing step.
