@@ -27,7 +27,7 @@ share() {  # share <fraction as p/q>: that part of the processors, at least 1
 stage_format() { bash scripts/check-format.sh; }
 stage_release() {
   cmake --preset release >/dev/null
-  nice -n 10 cmake --build --preset release -j"$(share 1/2)"
+  nice -n 10 cmake --build --preset release -j"$cpus"
   ctest --preset release -j"$(share 2/3)"
 }
 stage_sanitize() {
