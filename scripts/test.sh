@@ -50,18 +50,31 @@ run_stage() {
   return $rc
 }
 
+# On a small machine the stages run one after another, each with every processor: side by side
+# there the browser tests' latency checks would share two cores with three builds.
+# GASBOX_SIDE_BY_SIDE=1 or 0 says which, whatever the machine.
+side_by_side=${GASBOX_SIDE_BY_SIDE:-$((cpus >= 6))}
 stages=(format release sanitize fuzz web)
 declare -A pid result
 start=$SECONDS
-for s in "${stages[@]}"; do
-  run_stage "$s" &
-  pid[$s]=$!
-done
-echo "== side by side: ${stages[*]} (each into build/<stage>.log) =="
 status=0
-for s in "${stages[@]}"; do
-  if wait "${pid[$s]}"; then result[$s]=passed; else result[$s]=FAILED; status=1; fi
-done
+if [ "$side_by_side" = 1 ]; then
+  echo "== side by side: ${stages[*]} (each into build/<stage>.log) =="
+  for s in "${stages[@]}"; do
+    run_stage "$s" &
+    pid[$s]=$!
+  done
+  for s in "${stages[@]}"; do
+    if wait "${pid[$s]}"; then result[$s]=passed; else result[$s]=FAILED; status=1; fi
+  done
+else
+  share() { echo "$cpus"; }
+  for s in "${stages[@]}"; do
+    echo "== $s (into build/$s.log) =="
+    run_stage "$s" &
+    if wait $!; then result[$s]=passed; else result[$s]=FAILED; status=1; fi
+  done
+fi
 
 # The tests CTest lists as failed, one line each: "<build>: <name> (<how>)".
 failed_tests() {
