@@ -16,10 +16,12 @@ RUNS = int(os.environ.get("GASBOX_LOST_DISPLAY_RUNS", "5"))
 
 
 def start_server():
-    """A private Xvfb on a free display number, which it reports itself; (process, ":N")."""
+    """A private Xvfb on a free display number, which it reports itself; (process, ":N").
+    -noreset: the window search (xdotool) may connect and leave before a slow gasbox connects,
+    and a server that resets then refuses gasbox (code 1), as in CMakeLists.txt."""
     r, wfd = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-screen", "0",
-                          "800x600x24"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-noreset",
+                          "-screen", "0", "800x600x24"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
     os.close(wfd)
     with os.fdopen(r) as f:
