@@ -1,4 +1,4 @@
-"""Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (xvfb-run),
+"""Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (with_xvfb.py),
 keys typed with xdotool, screenshots with xwd and ImageMagick, the window closed as a window
 manager would close it. The environment, runs, recordings, PNG reading and checks are the
 end-to-end tests' own, from ../support/run_gasbox.py.
