@@ -20,9 +20,11 @@ dir=${1:-build/web}
 
 bash scripts/deps.sh web-build
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+# A new build folder is built by Ninja when it is there (one configured before keeps its own).
+command -v ninja >/dev/null && export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 # The web preset of CMakePresets.json, in the given folder: the classic page and the classroom view.
 emcmake cmake --preset web -B "$dir" >/dev/null
-cmake --build "$dir" -j"${GASBOX_JOBS:-4}" --target gasbox_site gasbox_classroom_site
+cmake --build "$dir" -j"${GASBOX_JOBS:-$(nproc)}" --target gasbox_site gasbox_classroom_site
 echo "the page: $dir/site"
 ls -l "$dir/site"

@@ -13,8 +13,8 @@ what=${1:-build}
 pkgs=()
 case "$what" in
   build | test)
-    pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-      python3-dev pybind11-dev python3-pybind11 python3-numpy)
+    pkgs=(g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+      libsdl2-dev python3-dev pybind11-dev python3-pybind11 python3-numpy)
     [ "$what" = test ] && pkgs+=(python3 python3-pytest clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick
       strace dpkg-dev lintian appstream man-db desktop-file-utils
       python3-matplotlib python3-gsd)

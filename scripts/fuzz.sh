@@ -3,14 +3,17 @@
 # of seconds (default 30). Fails when a target finds a crash, a hang or a sanitizer report.
 #   scripts/fuzz.sh [seconds]
 # The corpus grows in build/fuzz/corpus and is reused by later runs; findings are written to
-# build/fuzz/artifacts.
+# build/fuzz/artifacts. GASBOX_FUZZ_JOBS: the build's parallel jobs (default: every
+# processor); GASBOX_FUZZ_NICE: its niceness, when it shares the machine (default 0).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=build/fuzz
-jobs=${GASBOX_FUZZ_JOBS:-4}
+jobs=${GASBOX_FUZZ_JOBS:-$(nproc)}
 targets=(fuzz_numbers fuzz_table_keys)
 mkdir -p "$build"
+# A new build folder is built by Ninja when it is there (one configured before keeps its own).
+command -v ninja >/dev/null && export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 # A build/fuzz of the time the fuzz targets were a project of their own is configured afresh
 # (its corpus stays).
@@ -20,7 +23,7 @@ fi
 # The fuzz preset of CMakePresets.json (the whole project with GASBOX_FUZZ=ON), in build/fuzz.
 if ! { cmake --preset fuzz -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
          -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" &&
-       cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
+       nice -n "${GASBOX_FUZZ_NICE:-0}" cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
   echo "fuzz build FAILED (see $build/build.log)"
   tail -40 "$build/build.log"
   exit 1

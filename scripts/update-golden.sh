@@ -13,7 +13,7 @@ build=${1:-build/release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset release -B "$build" >/dev/null
 fi
-cmake --build "$build" --target gasbox -j4
+cmake --build "$build" --target gasbox -j"$(nproc)"
 bin=$(realpath "$build/app/gasbox")
 golden=$PWD/tests/e2e/golden
 mkdir -p "$golden"

@@ -6,12 +6,8 @@ same dynamics without a screen."""
 import csv
 import io
 import math
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 HELP_HEIGHT = 12
 

@@ -5,13 +5,9 @@ label, or the axis colour), because the test does not know the glyphs; every oth
 exactly one expected colour. The disks' states come from gasbox-sim."""
 
 import math
-import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as am  # noqa: E402
-import run_gasbox as u  # noqa: E402
+import app_model as am
+import run_gasbox as u
 
 AXIS = 3
 SCATTER = 13

@@ -5,12 +5,9 @@ with the glyphs of FONTS.FNT. A test compares the whole inner area of the table 
 snapshot with this picture, pixel by pixel."""
 
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as m  # noqa: E402
-import run_gasbox as u  # noqa: E402
+import app_model as m
+import run_gasbox as u
 
 FONT_HEIGHT = 14
 MARGIN_X = 5

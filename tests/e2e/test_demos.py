@@ -16,12 +16,10 @@ import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as am  # noqa: E402
-import run_gasbox as u  # noqa: E402
-import screen_model as sm  # noqa: E402
-import table_model as t  # noqa: E402
+import app_model as am
+import run_gasbox as u
+import screen_model as sm
+import table_model as t
 
 W, H = 640, 480
 GEO = t.Geometry(W, H)
@@ -245,7 +243,3 @@ def test_click():
 
 def test_regenerated():
     regenerated()
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

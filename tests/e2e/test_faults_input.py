@@ -8,15 +8,12 @@ import os
 import resource
 import signal
 import subprocess
-import sys
 
 import pytest
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
-import table_model as t  # noqa: E402
+import run_gasbox as u
+import table_model as t
 
 CAP = 64 << 20  # the largest recording the program reads
 
@@ -210,7 +207,3 @@ def test_error_code_without_a_reader(stream):
     os.close(w_fd)
     u.check(p.returncode == 203, "heap exhausted, %s without a reader: exit code 203" % stream,
             p.returncode)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

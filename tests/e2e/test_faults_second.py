@@ -5,14 +5,15 @@ escaped and cut; a /proc file as playback is refused at once; an unreadable font
 directory gives way to the next place; the host's messages speak the program's language."""
 import os
 import re
+import shutil
+import stat
 import subprocess
-import sys
+import tempfile
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 ALT_F5_ONLY = [(0, u.KEY_ALT_F5)]
 
@@ -119,24 +120,55 @@ def test_a_kernel_file_as_playback_is_refused_at_once():
         assert r.code == 2 and "a file of the kernel" in r.stderr, r
 
 
+NOBODY = 65534
+
+
 def as_nobody():
-    os.setgid(65534)
+    os.setgid(NOBODY)
     os.setgroups([])
-    os.setuid(65534)
+    os.setuid(NOBODY)
+
+
+def why_nobody_cannot_run_from(folder):
+    """Why a program in folder cannot be run by nobody ("" when it can): a folder above it that
+    others may not pass, or a file system mounted without execution."""
+    if os.statvfs(folder).f_flag & os.ST_NOEXEC:
+        return "%s is on a file system mounted noexec" % folder
+    above = os.path.dirname(os.path.abspath(folder))
+    while True:
+        if not os.stat(above).st_mode & stat.S_IXOTH:
+            return "%s lets only its owner and group through" % above
+        if above == os.path.dirname(above):
+            return ""
+        above = os.path.dirname(above)
 
 
 def test_an_unreadable_font_here_gives_way_to_the_next_place():
-    d = u.work_dir("faults2_font")
-    os.chmod(d, 0o755)
-    font = os.path.join(d, "FONTS.FNT")
-    with open(os.path.join(u.source_dir(), "data", "FONTS.FNT"), "rb") as src, \
-            open(font, "wb") as f:
-        f.write(src.read())
-    os.chmod(font, 0)
-    if os.getuid() == 0:
-        r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 1}, cwd=d, preexec_fn=as_nobody)
-    else:
+    font = os.path.join(u.source_dir(), "data", "FONTS.FNT")
+    if os.getuid() != 0:
+        d = u.work_dir("faults2_font")
+        shutil.copyfile(font, os.path.join(d, "FONTS.FNT"))
+        os.chmod(os.path.join(d, "FONTS.FNT"), 0)
         r = u.run(u.gasbox(), env={"GASBOX_FRAMES": 1}, cwd=d)
+        assert r.code == 0 and r.stdout == "" and r.stderr == "", r
+        return
+    # Root reads any file, so the program runs as nobody. The build tree may sit in a folder
+    # only its owner enters (a clone in a mktemp -d folder, or in /root): nobody runs a copy of
+    # the program, with the font beside it, from a folder of the system's temp folder.
+    with tempfile.TemporaryDirectory() as top:
+        why = why_nobody_cannot_run_from(top)
+        if why:
+            pytest.skip("nobody cannot run a program here: " + why)
+        program, here = os.path.join(top, "program"), os.path.join(top, "here")
+        os.mkdir(program)
+        os.mkdir(here)
+        gasbox = shutil.copy(u.gasbox(), program)
+        shutil.copy(font, program)
+        shutil.copyfile(font, os.path.join(here, "FONTS.FNT"))
+        os.chmod(os.path.join(here, "FONTS.FNT"), 0)
+        for folder in (top, program, here):
+            os.chmod(folder, 0o755)
+        r = u.run(gasbox, env={"GASBOX_FRAMES": 1}, cwd=here, preexec_fn=as_nobody)
     assert r.code == 0 and r.stdout == "" and r.stderr == "", r
 
 
@@ -155,7 +187,3 @@ def test_the_host_speaks_the_language_of_the_program(env, ru, en):
         r = u.run(u.gasbox(), env=dict(env, GASBOX_FRAMES=1, GASBOX_LANG=lang, LANG="C.UTF-8"),
                   cwd=d)
         assert want in r.stderr, (lang, r)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -3,15 +3,10 @@ files: Space redraws the table at once and the run goes on; another key is used 
 a redraw; Del blacks out the experiment area and the charts come back framed at the next
 frame; End ends the program with exit code 0 at once."""
 import os
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as m  # noqa: E402
-import run_gasbox as u  # noqa: E402
-import table_model as t  # noqa: E402
+import app_model as m
+import run_gasbox as u
+import table_model as t
 
 W, H = 640, 480
 GEO = t.Geometry(W, H)
@@ -112,7 +107,3 @@ def test_end_key():
     three = run("three_frames", None, KEY_FRAME)
     u.check(os.path.isfile(png) and u.differences(u.read_png(png), three)[0] == 0,
             "End: the screen of the frame whose poll read it")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

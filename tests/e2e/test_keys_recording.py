@@ -4,13 +4,10 @@ key tests before it, Alt-F8 and Alt-F10 never written), End while recording, and
 errors of a file that cannot be created."""
 import os
 import struct
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 NEUTRAL = u.KEY_F10
 
@@ -111,7 +108,3 @@ def test_io_errors(what, setup, code):
     u.check(r.code == code, "%s: exit code %d" % (what, code), r)
     u.check(r.stdout.startswith("Runtime error %d at " % code) and "UNKNOWN.DEM" in r.stdout,
             "%s: the run time's line" % what, r.stdout)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -4,14 +4,9 @@ the session that recorded it; a replay that runs out while an editor waits ends 
 that runs out in the run loop goes on until the frame limit or ends with that frame."""
 import os
 import struct
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
-import table_model as t  # noqa: E402
+import run_gasbox as u
+import table_model as t
 
 GEO = t.Geometry(640, 480)
 
@@ -105,7 +100,3 @@ def test_runs_out_in_the_run_loop():
     same = all(u.index_at(longer, x, y) == u.index_at(plain, x, y)
                for y in range(main[2], main[3] + 1) for x in range(main[0], main[1] + 1))
     u.check(same, "after Space the experiment is where it would be without it")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -3,15 +3,9 @@ Maxwell's: over 400,000 frames the Kolmogorov distance of vx and of the speed to
 law is well below the distance to Maxwell, and <e^2>/<e>^2 is within 1 % of 2n/(n + 1) = 5/3
 (Maxwell: 2). A long run: label "long".
 """
-import os
 import re
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 
 def test_five_disks_follow_the_finite_n_law():
@@ -32,7 +26,3 @@ def test_five_disks_follow_the_finite_n_law():
     expected = 2 * n / (n + 1)
     u.check(abs(ratio / expected - 1) < 0.01, "<e^2>/<e>^2 within 1 %% of %.4f" % expected, ratio)
     print(r.stderr)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -1,20 +1,17 @@
 """The many-disk gas measured by gasbox-sim against what is known of hard disks (long runs,
-label "long"; some four minutes on a free core; the gas under gravity:
-test_long_sim_many_gravity.py):
+label "long"; some four minutes on a free core, each run a CTest test of its own; the gas
+under gravity: test_long_sim_many_gravity.py):
 - periodic, N = 10,000: Z = beta P / rho at packings 0.30, 0.50, 0.65 within 0.2 % of the
   simulation values 2.0637, 4.107, 8.41, with an error below 0.1 %;
 - walls, no gravity, N = 10,000: the four walls' pressures agree within their errors;
 - every run: the energy kept to 1e-10, no two disks nearer than 2R (1 - 1e-9) at the end.
 """
 import math
-import os
 import re
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=(\S+) collisions=(\d+)$")
 
@@ -33,7 +30,8 @@ def run(args):
     return st
 
 
-@pytest.mark.parametrize("eta,z,seed", [(0.30, 2.0637, 1), (0.50, 4.107, 2), (0.65, 8.41, 3)])
+@pytest.mark.parametrize("eta,z,seed", [(0.30, 2.0637, 1), (0.50, 4.107, 2), (0.65, 8.41, 3)],
+                         ids=["packing_0.30", "packing_0.50", "packing_0.65"])
 def test_the_equation_of_state_of_the_periodic_fluid(eta, z, seed):
     p = run(["--n", 10000, "--radius", 1, "--packing", eta, "--periodic", "--frames", 1000,
              "--skip", 300, "--seed", seed])["pressure"]
@@ -51,7 +49,3 @@ def test_the_four_walls_push_alike_without_gravity():
             gap = abs(float(p[a]) - float(p[b]))
             both = math.hypot(float(p[a + "_err"]), float(p[b + "_err"]))
             assert gap < 3 * both, (a, b, p)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

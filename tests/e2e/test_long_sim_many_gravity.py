@@ -5,13 +5,8 @@ the ceiling holds up the weight, (floor - ceiling) x width = N m g, within 3 err
 is kept to 1e-10 and no two disks are nearer than 2R (1 - 1e-9) at the end.
 """
 import math
-import os
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_long_sim_many import run  # noqa: E402
+from test_long_sim_many import run
 
 
 def test_a_dilute_gas_under_gravity_is_barometric_and_holds_up_its_weight():
@@ -25,7 +20,3 @@ def test_a_dilute_gas_under_gravity_is_barometric_and_holds_up_its_weight():
         b["vertical_error"]), b
     kT, g, side = float(st["temperature"]["kT"]), 0.002597, math.sqrt(2000 * math.pi / 0.005)
     assert abs(kT / g / (side / 2) - 1) < 0.05, kT
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -3,13 +3,10 @@ machine (tests/platform/machine_probe.cpp): screens as PNG read back by our own 
 playback timing, frame limit, settings errors, run-time errors and the console."""
 
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 
 
@@ -173,7 +170,3 @@ def test_unwritable_snapshot(probe, work):
     r = u.run(u.gasbox(), env={"GASBOX_HEAP": 0, "GASBOX_SNAPSHOT": unwritable})
     u.check(r.code == 203 and "GASBOX_SNAPSHOT" in r.stderr, "a run-time error keeps its code", r)
 
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,15 +5,12 @@ their pixels in their colours, and the axes and labels in colour 3."""
 
 import math
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as am  # noqa: E402
-import run_gasbox as u  # noqa: E402
-import screen_model as sm  # noqa: E402
+import app_model as am
+import run_gasbox as u
+import screen_model as sm
 
 FRAMES = (1, 2, 41, 300)
 
@@ -128,7 +125,3 @@ def test_worked_values():
     sc = am.layout(640, 480)[0]["scatter"]
     u.check(screen.win(sc, 115, 60) == 3 and screen.win(sc, 114, 60) == 0, "Vy axis at column 115")
     u.check(screen.win(sc, 60, 115) == 3 and screen.win(sc, 60, 114) == 0, "Vx axis on row 115")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -4,13 +4,10 @@ scripts/update-golden.sh, look at them, and commit them with the change."""
 
 import os
 import shutil
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 FRAMES = (1, 100, 2000)
@@ -38,7 +35,3 @@ def test_default_run(frames):
                          "if the change is intended: scripts/update-golden.sh"]
     u.check(count == 0, "%d frames: the screen is the golden one (%d pixels differ: x, y, "
             "got, golden)" % (frames, count), first)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -5,14 +5,11 @@ line's two colours, in Russian and in English (GASBOX_LANG=en). Also the adapter
 refuses."""
 
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
-import screen_model as sm  # noqa: E402
+import run_gasbox as u
+import screen_model as sm
 
 REFUSAL = {"ru": "Имеющийся графический адаптер не поддерживается ZUV",
            "en": "The graphics adapter present is not supported ZUV"}
@@ -198,7 +195,3 @@ def test_geometry_numbers():
 def test_refused(adapter, args, language):
     check_refused(adapter, args, language,
                   u.work_dir("screen_layout_refused_%s_%s_%s" % (adapter, args[0], language)))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

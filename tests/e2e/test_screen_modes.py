@@ -5,15 +5,10 @@ the 16-bit range while the curves stay where the formulas put them."""
 
 import math
 import os
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import app_model as am  # noqa: E402
-import run_gasbox as u  # noqa: E402
-import screen_model as sm  # noqa: E402
+import app_model as am
+import run_gasbox as u
+import screen_model as sm
 
 CLEAR = [u.KEY_DEL] * 8
 
@@ -100,7 +95,3 @@ def test_accumulating():
 
 def test_many_disks():
     many_disks(u.work_dir("screen_modes_many"))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -17,9 +17,7 @@ import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 QUANTITIES = ["vx", "vy", "speed", "height", "energy"]
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=\S+ energy_drift=\S+ collisions=\d+$")
@@ -236,7 +234,3 @@ def test_with_files(part):
                          ids=["balances", "output_faults", "progress", "help"])
 def test_without_files(part):
     part()
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -3,15 +3,12 @@ many-disk gas for any n, box, packing, periodic or walled, seed and temperature.
 only; the long physics measurements are in tests/e2e/test_long_sim_many.py.
 """
 import csv
-import os
 import re
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 FINAL = re.compile(r"^events=(\d+) frames=(\d+) time=(\S+) energy_drift=(\S+) collisions=(\d+)$")
 
@@ -126,7 +123,3 @@ def test_help_names_the_engines_options():
     for word in ("--engine", "--box-side", "--box W H", "--packing", "--periodic", "--seed",
                  "--kT", "--energy", "collisions=", "Z_err="):
         assert word in text, word
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

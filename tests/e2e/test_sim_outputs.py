@@ -7,13 +7,11 @@ import re
 import signal
 import stat
 import subprocess
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e_util as u  # noqa: E402
+import run_gasbox as u
 
 FINAL = re.compile(r"^events=\d+ frames=\d+ time=(\S+) energy_drift=(\S+)")
 OLD = "old content, to be kept\n"
@@ -166,7 +164,3 @@ def test_a_failed_run_keeps_the_old_file(tmp_path):
     assert p.returncode == 1
     assert keep.read_text() == OLD
     assert leftovers(tmp_path, ["keep.csv"]) == []
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -1,16 +1,12 @@
 """Start-up with FONTS.FNT missing, short, or longer than the font: run-time stops 2 and 100."""
 import os
 import shutil
-import sys
 
 import pytest
 
 FONT_BYTES = 3584
 
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 
 run = u.run_one_frame
@@ -88,7 +84,3 @@ def test_font_beside_the_program_and_the_current_directory_first(alone):
         f.write(real_font()[:FONT_BYTES // 2])
     code, out, err = run(binary, work)
     check(code == 100, f"short font in the current directory wins (got {code})")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

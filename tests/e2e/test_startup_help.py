@@ -3,13 +3,10 @@ machine started (a snapshot asked for is not written, a bad setting does not sto
 the first word counts; the usage follows GASBOX_LANG."""
 import os
 import re
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 SETTINGS = ["GASBOX_DISPLAY", "GASBOX_ADAPTER", "GASBOX_LANG", "GASBOX_PLAYBACK",
             "GASBOX_SNAPSHOT", "GASBOX_FRAMES", "GASBOX_FPS", "GASBOX_SCALE", "GASBOX_HEAP"]
@@ -74,7 +71,3 @@ def test_only_the_first_word_counts(tmp_path):
               cwd=str(tmp_path))
     u.check(r.code == 0 and "gasbox" not in r.stdout and os.path.exists(snap),
             "egalo --help runs the program in egalo", r)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,13 +6,10 @@ one line after "gasbox: ", in the language of GASBOX_LANG. Runs that end well ge
 import os
 import re
 import shutil
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 CYRILLIC = re.compile("[а-яА-ЯёЁ]")
 REFUSAL = {"ru": "Имеющийся графический адаптер не поддерживается ZUV",
@@ -106,7 +103,3 @@ def test_hint(name, args, env, prepare, code, own, words, lang, tmp_path):
     u.check(not missing, what + ": the hint says what to do", (missing, hint))
     u.check(bool(CYRILLIC.search(hint)) == (lang == "ru"),
             what + ": the hint is in the chosen language", hint)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

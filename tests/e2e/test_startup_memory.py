@@ -9,13 +9,10 @@ the width of the middle band is the image of the cell plus its size word plus on
 a largest free block of exactly that size is refused.
 """
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 MESSAGE = "ОШИБКА: Нет памяти для окна переднего плана"
 MESSAGE_EN = "ERROR: No memory for the foreground window"
@@ -109,7 +106,3 @@ def test_the_band_of_refusals(work, borders):
     u.check(edits - fits == CELL_IMAGE + 3,
             "the band of refusals is the cell's image (%d bytes) + 2 + 1 wide: got %d" %
             (CELL_IMAGE, edits - fits))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -1,13 +1,9 @@
 """The display-mode word of the command line on the real program, headless."""
 import os
-import sys
 
 import pytest
 
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 
 run = u.run_one_frame
@@ -61,7 +57,3 @@ def test_mode_word(adapter, args, want, size, tmp_path):
         # The screen of the mode that was started, also when the layout refused it.
         u.check(png_size(snap) == size,
               f"{name}: a snapshot of the {size} screen ({png_size(snap) or 'none'})")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

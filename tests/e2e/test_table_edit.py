@@ -3,14 +3,11 @@ new n and Enter (or Esc) restart the run with that many disks; a text that does 
 keeps the cursor in its cell; whatever value is typed, the program runs on and the table
 shows the value in effect."""
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
-import table_model as t  # noqa: E402
+import run_gasbox as u
+import table_model as t
 
 W, H = 640, 480
 GEO = t.Geometry(W, H)
@@ -124,7 +121,3 @@ def test_typed_values_are_kept_runnable(k):
     if restart:
         png = run("bounds_%d_start" % k, keys, FIRST_NEW_FRAME)
         t.check_fresh_run(png, W, H, restart[0], restart[1], what)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

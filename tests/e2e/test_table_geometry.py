@@ -4,14 +4,11 @@ adapter's colours, and the edit cell (its fill, its text and its underline curso
 row being edited. Each check compares the whole inner area of the table window with the
 picture worked out from the layout rules, pixel by pixel."""
 import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
-import table_model as t  # noqa: E402
+import run_gasbox as u
+import table_model as t
 
 # adapter, command line, screen size, colour scheme
 DISPLAYS = [
@@ -90,7 +87,3 @@ def test_edit_cell(adapter, args, size, scheme, k):
     if edit[0] == t.G:
         texts[t.G] = "1.00000"  # the table still shows the value being replaced
     t.check_table(png, geo, texts, scheme, name, edit=edit)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -2,12 +2,9 @@
 running them, keystroke recordings, and the one PNG reader (zlib + struct only, independent
 of the program's writer).
 
-Use from a pytest module in tests/e2e or tests/window (their conftest.py turns the soft checks
-below into the test's result):
+Use from a pytest module in tests/e2e or tests/window (tests/pytest.ini puts this folder on the
+import path, and tests/conftest.py turns the soft checks below into the test's result):
 
-    import os, sys
-    import pytest
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
     import run_gasbox as u
 
     def test_white_frame_line(tmp_path):
@@ -15,9 +12,6 @@ below into the test's result):
         r = u.run(u.gasbox(), env={"GASBOX_FRAMES": "10", "GASBOX_SNAPSHOT": png})
         u.check(r.code == 0, "exit code", r)
         u.check(u.index_at(u.read_png(png), 10, 20) == 15, "white frame line")
-
-    if __name__ == "__main__":
-        sys.exit(pytest.main([__file__, "-q"]))
 """
 
 import contextlib
@@ -466,8 +460,8 @@ def finish():
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_pyfunc_call(pyfuncitem):
-    """The hook of tests/e2e/conftest.py and tests/window/conftest.py: each test starts with no
-    failed check, and fails with the soft checks that failed in it."""
+    """The hook of tests/conftest.py: each test starts with no failed check, and fails with
+    the soft checks that failed in it."""
     start()
     outcome = yield
     if outcome.excinfo is None:

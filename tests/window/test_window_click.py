@@ -11,12 +11,10 @@ import os
 import subprocess
 import sys
 
-import pytest
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 RATE = 48000          # the window host's sample rate
 CLICK = RATE * 30 // 1000  # samples in one 30 ms click
@@ -97,7 +95,3 @@ def test_one_click_per_collision():
 
     silent, _ = run("off", 0)
     u.check(not any(silent), "with Sound = 0 there is no tone", len(silent))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

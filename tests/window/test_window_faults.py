@@ -4,16 +4,11 @@ Alt-Enter does not hold up the program's end; a missing sound card gives one lin
 own on stderr."""
 import os
 import subprocess
-import sys
 import time
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
-import table_model as t  # noqa: E402
+import window_util as w
+from window_util import u
+import table_model as t
 
 
 def session_in(d, env=None, out_dir=None):
@@ -134,8 +129,3 @@ def test_sound_through_alsa_says_only_gasbox_lines():
     lines = s.stderr().splitlines()
     # Without a sound card, one line says so; with one, nothing is said.
     assert all(line.startswith("gasbox: ") for line in lines) and len(lines) <= 1, lines
-
-
-if __name__ == "__main__":
-    w.require_display()
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -6,13 +6,9 @@ keys without a code are dropped; a held key repeats; keys typed faster than the 
 them (one per frame) wait in the keyboard buffer and come in order.
 """
 import os
-import sys
 
-import pytest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 
 def scan(code):
@@ -102,7 +98,3 @@ def test_keys_typed_in_the_window():
     # Typed at once, read one per frame: all but the first found at the very next key test.
     u.check(len(rest_counts) > len(BURST) and rest_counts[1:len(BURST)].count(0) >= len(BURST) - 2,
             "the burst waited in the keyboard buffer", rest_counts)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -14,16 +14,13 @@ Run with pytest -s (as CTest does) to see the figures.
 """
 import os
 import statistics
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
-import table_model as t  # noqa: E402
+import window_util as w
+from window_util import u
+import table_model as t
 
 W, H = 640, 480
 SCALE = 2
@@ -155,7 +152,3 @@ def test_headless_stays_unpaced():
     figure("headless, 600 frames of n = 5: %.2f s" % headless)
     u.check(r.code == 0, "headless: the frame limit ends with code 0", r)
     u.check(headless < 600 / 60.0 * 0.8, "a headless run is not paced to 60 frames a second", headless)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q", "-s"]))

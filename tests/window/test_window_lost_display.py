@@ -5,23 +5,23 @@ GASBOX_LOST_DISPLAY_RUNS sets the number of tries (the report's figure is of 20)
 import os
 import signal
 import subprocess
-import sys
 import time
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 RUNS = int(os.environ.get("GASBOX_LOST_DISPLAY_RUNS", "5"))
 
 
 def start_server():
-    """A private Xvfb on a free display number, which it reports itself; (process, ":N")."""
+    """A private Xvfb on a free display number, which it reports itself; (process, ":N").
+    -noreset: the window search (xdotool) may connect and leave before a slow gasbox connects,
+    and a server that resets then refuses gasbox (code 1), as in CMakeLists.txt."""
     r, wfd = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-screen", "0",
-                          "800x600x24"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-noreset",
+                          "-screen", "0", "800x600x24"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
     os.close(wfd)
     with os.fdopen(r) as f:
@@ -76,8 +76,3 @@ def test_a_lost_display_ends_the_program_at_once(lang, says):
         lines = text.splitlines()
         assert len(lines) == 1 and says in lines[0], "run %d: one clear line\n%s" % (i, text)
         print("run %d: code 1 after %.3f s" % (i, took))
-
-
-if __name__ == "__main__":
-    w.require_display()
-    sys.exit(pytest.main([__file__, "-q", "-s"]))

@@ -5,14 +5,11 @@ letterboxes the picture at the largest whole scale; closing the window ends the 
 End. Without a display graphics cannot start: exit code 1 and a message that names
 GASBOX_DISPLAY=headless.
 """
-import os
-import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 MONO = [(0, 0, 0), u.MONOCHROME_INK]
 
@@ -113,7 +110,3 @@ def test_no_display():
     text = r.stdout + r.stderr
     u.check("GASBOX_DISPLAY=headless" in text, "no display: the message names GASBOX_DISPLAY=headless", r)
     u.check("No screen to show graphics on" in text, "no display: the graphics message", r)
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -8,14 +8,11 @@ names its file in the title for a few seconds. Tab and Alt-F8 end the recording 
 the headless replay of UNKNOWN.DEM reaches the window's final picture pixel for pixel.
 """
 import os
-import sys
 
-import pytest
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 W, H = 640, 480
 SCALE = 2
@@ -89,7 +86,3 @@ def test_pause_and_print_screen_in_a_recording():
         count, first = w.picture_differences(rows, u.read_png(replay_png))
         u.check(count == 0, "the replay of the session with its pause reaches the window's picture",
                 (count, first))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -11,14 +11,11 @@ the recording). The window's picture, a Print Screen file and the headless repla
 must then be the same picture; Esc and End end the program with code 0.
 """
 import os
-import sys
 
-import pytest
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
+import window_util as w
+from window_util import u
 
 W, H = 640, 480
 SCALE = 2  # the largest whole factor for 640 x 480 on the 1600 x 1200 screen
@@ -110,7 +107,3 @@ def test_recorded_session_replays_to_the_same_picture():
     if os.path.exists(start_png):
         u.check(u.differences(u.read_png(start_png), png)[0] > 0,
                 "the recorded screen differs from the table editor at start-up")
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

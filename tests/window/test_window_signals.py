@@ -6,16 +6,12 @@ keeps its frame rate of about a second.
 """
 import os
 import signal
-import sys
 
-import pytest
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import window_util as w  # noqa: E402
-from window_util import u  # noqa: E402
-import table_model as t  # noqa: E402
+import window_util as w
+from window_util import u
+import table_model as t
 
 HEAVY_CLICKS = t.HEAVY + [(t.SOUND, "1")]
 
@@ -63,7 +59,3 @@ def test_clicks_bounded():
     u.check(took < 60, "heavy run with clicks: %d frames in %.1f s" % (frames, took), took)
     print("heavy run with clicks: %d frames in %.2f s, %.2f s a frame" % (frames, took,
                                                                           took / frames))
-
-
-if __name__ == "__main__":
-    sys.exit(pytest.main([__file__, "-q"]))

@@ -1,4 +1,4 @@
-"""Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (xvfb-run),
+"""Helpers of the window tests: gasbox in a real window on the X server of $DISPLAY (with_xvfb.py),
 keys typed with xdotool, screenshots with xwd and ImageMagick, the window closed as a window
 manager would close it. The environment, runs, recordings, PNG reading and checks are the
 end-to-end tests' own, from ../support/run_gasbox.py.
@@ -8,19 +8,17 @@ import ctypes
 import ctypes.util
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402,F401
+import run_gasbox as u  # noqa: F401
 
 TITLE = "gasbox"
-DESKTOP = (1600, 1200)  # the screen xvfb-run is given in CMakeLists.txt
+DESKTOP = (1600, 1200)  # the screen with_xvfb.py is given in CMakeLists.txt
 
 
 def require_display():
     if not os.environ.get("DISPLAY"):
-        u.fail("no DISPLAY: run this test under xvfb-run")
+        u.fail("no DISPLAY: run this test under an X server (with_xvfb.py, xvfb-run)")
 
 
 def wait_for(cond, what, timeout=20.0, step=0.02, detail=None):
