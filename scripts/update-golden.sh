@@ -20,7 +20,8 @@ mkdir -p "$golden"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for frames in 1 100 2000; do
-  (cd "$work" && env -u GASBOX_PLAYBACK -u GASBOX_ADAPTER -u GASBOX_FPS GASBOX_DISPLAY=headless \
+  # The golden screens are the program's own, Russian, whatever this desktop's locale says.
+  (cd "$work" && env -u GASBOX_PLAYBACK -u GASBOX_ADAPTER -u GASBOX_FPS GASBOX_LANG=ru GASBOX_DISPLAY=headless \
     GASBOX_FRAMES=$frames GASBOX_SNAPSHOT="$golden/default_$frames.png" "$bin")
   echo "wrote $golden/default_$frames.png"
 done
