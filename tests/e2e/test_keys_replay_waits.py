@@ -4,7 +4,8 @@ screen as a short one, and a recording made meanwhile still holds every one of i
 random recordings (random bytes, and random records of the keys the editors know with random
 waits) all end within their limit under a frame limit, without a crash.
 
-Run as a script for a larger fuzzed check: python3 test_keys_replay_waits.py COUNT [SEED]."""
+Run as a script for a larger fuzzed check (the helpers from tests/support on the path):
+PYTHONPATH=tests/support python3 tests/e2e/test_keys_replay_waits.py COUNT [SEED]."""
 import os
 import random
 import struct
@@ -15,9 +16,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 LONGEST = 0xFFFFFFFF
 # Each run is given this long; one that spins through a long wait takes minutes.

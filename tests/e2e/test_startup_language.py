@@ -2,14 +2,11 @@
 (LC_ALL, then LC_MESSAGES, then LANG, the first set and not empty deciding; Russian for a
 Russian locale, English otherwise), GASBOX_LANG over it. Seen in the usage and in the hint of a
 headless run without a frame limit, which the program prints after its settings are read."""
-import os
 import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import run_gasbox as u  # noqa: E402
+import run_gasbox as u
 
 USAGE = {"ru": "Запуск: gasbox", "en": "Usage: gasbox"}
 HINT = {"ru": "без окна, без GASBOX_FRAMES", "en": "headless with neither GASBOX_FRAMES"}
