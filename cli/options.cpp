@@ -87,6 +87,7 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
     o.gravity = defaults.gravity;
     o.frameTime = defaults.frameTime;
     bool skipGiven = false, gravityGiven = false, kTGiven = false, energyGiven = false;
+    bool nGiven = false, radiusGiven = false;
     std::string engine;    // as given
     std::string manyOnly;  // the first option only the many-disk gas takes
     const auto refuse = [&error](const std::string& message) {
@@ -115,6 +116,18 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             if (haveValue) return refuse("--periodic takes no value");
             o.periodic = true;
             if (manyOnly.empty()) manyOnly = arg;
+            continue;
+        }
+        if (isExperimentOption(arg)) {
+            if (!experimentOptionTakesValue(arg)) {
+                if (haveValue) return refuse(arg + " takes no value");
+            } else if (!haveValue) {
+                if (a + 1 >= argc) return refuse("option " + arg + " needs a value");
+                value = argv[++a];
+            }
+            const std::string why = parseExperimentOption(arg, value, o.experiment);
+            if (!why.empty()) return refuse(why);
+            if (arg != "--reverse-at" && manyOnly.empty()) manyOnly = arg;
             continue;
         }
         const bool isReal = arg == "--radius" || arg == "--gravity" || arg == "--frame-time" ||
@@ -159,7 +172,7 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             if (!parseDecimal(value, v))
                 return refuse("bad value for " + arg + ": " + quoted(value) +
                               " (a decimal number is needed, such as 12.5 or -3e-2)");
-            if (arg == "--radius") o.radius = v;
+            if (arg == "--radius") o.radius = v, radiusGiven = true;
             if (arg == "--gravity") o.gravity = v, gravityGiven = true;
             if (arg == "--frame-time") o.frameTime = v;
             if (arg == "--box-side") {
@@ -174,7 +187,7 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
             if (!parseInteger(value, v))
                 return refuse("bad value for " + arg + ": " + quoted(value) +
                               " (a decimal integer is needed)");
-            if (arg == "--n") o.n = v;
+            if (arg == "--n") o.n = v, nGiven = true;
             if (arg == "--frames") o.frames = v;
             if (arg == "--every") o.every = v, o.everyGiven = true;
             if (arg == "--seed") {
@@ -193,6 +206,20 @@ std::optional<SimOptions> parseOptions(int argc, const char* const* argv,
     if (engine == "exact" && !manyOnly.empty())
         return refuse(manyOnly + " needs --engine many: the exact engine runs the program's " +
                       "256 x 256 box from its starting grid");
+    if (o.many) {
+        OtherOptions other{nGiven, radiusGiven, gravityGiven, o.periodic, o.gravity, o.frames};
+        const std::string why = experimentContradiction(o.experiment, other);
+        if (!why.empty()) return refuse(why);
+        if (!o.experiment.species.empty()) {
+            o.n = 0;
+            o.radius = 0;
+            for (const SpeciesOption& s : o.experiment.species) {
+                o.n = o.n + std::min(s.count, MAX_MANY_DISKS + 1);
+                o.radius = std::max(o.radius, s.radius);
+            }
+        }
+        if (o.experiment.any && !gravityGiven) o.gravity = 0;
+    }
     if (o.n < 1 || o.n > (o.many ? MAX_MANY_DISKS : long{MAX_PARTICLES}))
         return refuse(o.many ? "--n must be 1.." + std::to_string(MAX_MANY_DISKS)
                              : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
@@ -303,7 +330,9 @@ std::string usageText(const OptionDefaults& d) {
         "  --seed S          the velocities' seed, >= 0 (default 1)\n"
         "  --kT T            mean kinetic energy per disk at the start (default 1)\n"
         "  --energy E        or the disks' total kinetic energy at the start\n"
-        "                    (the disks start on a lattice filling the box, unit masses)\n"
+        "                    (the disks start on a lattice filling the box, unit masses)\n";
+    text += experimentUsage();
+    text +=
         "\n"
         "Distributions (vx, vy, speed, height of the centre, kinetic energy of one disk):\n"
         "  --histograms FILE write the histograms as CSV to FILE\n"

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/experiment_options.h"
+
 namespace gasbox::cli {
 
 struct SimOptions {
@@ -29,6 +31,7 @@ struct SimOptions {
     long seed = 1;
     double kT = 1.0;
     double energy = 0.0;  // total kinetic energy; 0: from kT
+    ExperimentOptions experiment;
 };
 
 inline constexpr long MAX_MANY_DISKS = 1000000;
