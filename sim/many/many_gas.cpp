@@ -379,9 +379,13 @@ struct ManyGas::Impl {
                 const double uniform = 1.0 - random.uniform();  // (0, 1]
                 const double normal = std::sqrt(-2 * kT / m * std::log(uniform));
                 const double tangent = std::sqrt(kT / m) * gaussian();
+                const double was = v;
                 v = u - outward * normal;
                 t = tangent;
-                heat += m * (v * v + t * t) / 2 - energyBefore;
+                // A moving bath does work (its force times its speed); the rest is heat.
+                const double done = u * m * (v - was);
+                work += done;
+                heat += m * (v * v + t * t) / 2 - energyBefore - done;
             } else {
                 v = 2 * u - v;
                 work += m * (v * v + t * t) / 2 - energyBefore;
