@@ -114,3 +114,17 @@ def test_a_piston_that_would_pass_close_packing_stops_and_says_so():
     assert r.code == 0, r
     assert "the left wall stopped at" in r.stderr
     assert int(u.sim_stats(r.stderr)["contacts"]["closer_than_ri_rj_1e-9"]) == 0
+
+
+def test_a_frame_that_would_never_end_is_cut_short_and_told():
+    r = sim(["--engine", "many", "--n", 100, "--radius", 1, "--packing", 0.1,
+             "--frame-time", "1e300", "--frames", 2], timeout=60)
+    assert r.code == 0, r
+    assert "frames cut short by the event guards: 2" in r.stderr
+
+
+@pytest.mark.parametrize("box", [["2", "10"], ["10", "2"]])
+def test_walls_two_radii_apart_are_refused(box):
+    r = sim(["--engine", "many", "--n", 1, "--radius", 1, "--box"] + box + ["--frames", 1])
+    assert r.code == 2, r
+    assert "no room to move" in r.stderr
