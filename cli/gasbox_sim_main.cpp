@@ -403,6 +403,26 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
                       closest.overContact, static_cast<unsigned long long>(closest.closer), e0, e1,
                       gas.work(), gas.heat(), e1 - e0 - gas.work() - gas.heat());
         end.extraLines = line;
+        if (kinds) {
+            // Each kind's share of each wall's pressure over the whole run, and its temperature
+            // at the end.
+            const double span = gas.stats().time;
+            for (uint32_t k = 0; k < gas.kinds(); ++k) {
+                char row[320];
+                const double wNow = gas.width(), hNow = gas.height();
+                auto p = [&](int wall) {
+                    const double length = wall <= many::WALL_RIGHT ? hNow : wNow;
+                    return span > 0 ? gas.wallImpulseOfKind(wall, k) / (length * span) : 0.0;
+                };
+                std::snprintf(row, sizeof row,
+                              "kind_%u: count=%u mass=%.9g radius=%.9g kT=%.9g p_left=%.9g "
+                              "p_right=%.9g p_bottom=%.9g p_top=%.9g\n",
+                              k, gas.species(k).count, gas.species(k).mass, gas.species(k).radius,
+                              gas.kineticEnergyOfKind(k) / gas.species(k).count, p(many::WALL_LEFT),
+                              p(many::WALL_RIGHT), p(many::WALL_BOTTOM), p(many::WALL_TOP));
+                end.extraLines += row;
+            }
+        }
         return finishRun(o, out, analysis, sampled, end);
     }
     const gasbox::cli::Closest closest =

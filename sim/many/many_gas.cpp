@@ -61,7 +61,8 @@ struct ManyGas::Impl {
     // +x or +y; a temperature (0: elastic); what it has taken and given.
     double wallPos[5] = {}, wallVel[5] = {}, wallSince[5] = {}, wallKT[5] = {};
     bool wallStopped[5] = {};
-    double impulse[8] = {};  // along each wall's outward normal (the divider's: +x)
+    double impulse[8] = {};           // along each wall's outward normal (the divider's: +x)
+    std::vector<double> kindImpulse;  // the same for each kind: 8 a kind
     double work = 0, heat = 0;
     bool moving = false, thermal = false;
     // The divider at x = dividerX, solid but for (holeLo, holeHi).
@@ -400,6 +401,8 @@ struct ManyGas::Impl {
                 }
             }
             impulse[wall] += m * (before - outward * v);
+            kindImpulse[8 * kindSlot[i] + static_cast<unsigned>(wall)] +=
+                m * (before - outward * v);
             a.x = std::clamp(a.x, wallAt(WALL_LEFT, now) + r, wallAt(WALL_RIGHT, now) - r);
             a.y = std::clamp(a.y, wallAt(WALL_BOTTOM, now) + r, wallAt(WALL_TOP, now) - r);
             if (observer != nullptr) observer->wallHit(ids[i], wall, before, outward * v);
@@ -471,6 +474,7 @@ struct ManyGas::Impl {
         ++a.counter;
         ++stats.wallHits;
         impulse[wall] += mass * (before - outward * v);
+        kindImpulse[static_cast<unsigned>(wall)] += mass * (before - outward * v);
         if (observer != nullptr) observer->wallHit(ids[i], wall, before, outward * v);
     }
     void rebuildShell(uint32_t i) {
@@ -924,6 +928,7 @@ StartError ManyGas::start(const ManyGasDef& def) {
     g.mass = kinds[0].mass;
     g.kinds = kinds;
     g.mixed = mixed;
+    g.kindImpulse.assign(8 * kinds.size(), 0.0);
     g.motion.box = Box{width, height, width / 2, height / 2, def.periodic};
     g.motion.gravity = def.gravity;
     g.frameTime = def.frameTime;
@@ -1111,6 +1116,11 @@ double ManyGas::wallTemperature(int wall) const {
 }
 double ManyGas::wallImpulse(int wall) const {
     return wall >= WALL_LEFT && wall <= WALL_HOLE_HIGH ? impl_->impulse[wall] : 0.0;
+}
+double ManyGas::wallImpulseOfKind(int wall, uint32_t kind) const {
+    const Impl& g = *impl_;
+    if (wall < WALL_LEFT || wall > WALL_TOP || kind >= g.kinds.size()) return 0.0;
+    return g.kindImpulse[8 * kind + static_cast<unsigned>(wall)];
 }
 double ManyGas::work() const {
     return impl_->work;

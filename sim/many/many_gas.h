@@ -206,6 +206,7 @@ class ManyGas {
     // Sums since the start: the momentum the wall took along its outward normal, the work it
     // did on the gas, the heat it gave it.
     double wallImpulse(int wall) const;
+    double wallImpulseOfKind(int wall, uint32_t kind) const;  // WALL_LEFT..WALL_TOP
     double work() const;
     double heat() const;
 
