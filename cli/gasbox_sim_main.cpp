@@ -331,6 +331,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         series.header(seriesOut);
         series.row(seriesOut, 0, 0.0);
     }
+    gasbox::cli::KindSpeeds kindSpeeds(gas);
     bool stopTold[5] = {};
     const char* const wallNames[] = {"", "left", "right", "bottom", "top"};
     const double e0 = totalEnergy();
@@ -363,6 +364,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
             }
         }
         if (seriesOut != nullptr) series.row(seriesOut, f, gas.stats().time - before);
+        if (kinds && listener.sampling) kindSpeeds.sample();
         if (listener.sampling) {
             gas.positions(x.data(), y.data());
             gas.velocities(vx.data(), vy.data());
@@ -416,10 +418,11 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
                 };
                 std::snprintf(row, sizeof row,
                               "kind_%u: count=%u mass=%.9g radius=%.9g kT=%.9g p_left=%.9g "
-                              "p_right=%.9g p_bottom=%.9g p_top=%.9g\n",
+                              "p_right=%.9g p_bottom=%.9g p_top=%.9g ks_speed_maxwell=%.6g\n",
                               k, gas.species(k).count, gas.species(k).mass, gas.species(k).radius,
                               gas.kineticEnergyOfKind(k) / gas.species(k).count, p(many::WALL_LEFT),
-                              p(many::WALL_RIGHT), p(many::WALL_BOTTOM), p(many::WALL_TOP));
+                              p(many::WALL_RIGHT), p(many::WALL_BOTTOM), p(many::WALL_TOP),
+                              kindSpeeds.distance(k));
                 end.extraLines += row;
             }
         }

@@ -59,4 +59,44 @@ void Series::row(std::FILE* out, long frame, double span) {
     std::fputs("\n", out);
 }
 
+KindSpeeds::KindSpeeds(const many::ManyGas& gas) : gas_(gas) {
+    const double kT = gas.kineticEnergy() / gas.size();
+    for (uint32_t k = 0; k < gas.kinds(); ++k) {
+        // Ten standard deviations of a component at twice the start's temperature.
+        top_.push_back(10 * std::sqrt(2 * kT / gas.species(k).mass));
+        count_.emplace_back(BINS + 1, 0);
+    }
+    vx_.resize(gas.size());
+    vy_.resize(gas.size());
+}
+
+void KindSpeeds::sample() {
+    gas_.velocities(vx_.data(), vy_.data());
+    for (uint32_t i = 0; i < gas_.size(); ++i) {
+        const uint8_t k = gas_.kindOf(i);
+        const double v = std::sqrt(vx_[i] * vx_[i] + vy_[i] * vy_[i]);
+        const double b = std::floor(v / top_[k] * BINS);
+        ++count_[k][b < BINS ? static_cast<std::size_t>(b) : BINS];
+    }
+    kTSum_ += gas_.kineticEnergy() / gas_.size();
+    ++frames_;
+}
+
+double KindSpeeds::distance(uint32_t kind) const {
+    const std::vector<uint64_t>& c = count_[kind];
+    uint64_t total = 0;
+    for (uint64_t x : c) total += x;
+    if (total == 0) return 0.0;
+    const double m = gas_.species(kind).mass, kT = meanKT();
+    double seen = 0, worst = 0;
+    for (int b = 0; b < BINS; ++b) {
+        // At each bin's upper edge: every sample below it counted.
+        seen += static_cast<double>(c[static_cast<std::size_t>(b)]);
+        const double v = top_[kind] * (b + 1) / BINS;
+        const double law = 1 - std::exp(-m * v * v / (2 * kT));
+        worst = std::fmax(worst, std::fabs(seen / static_cast<double>(total) - law));
+    }
+    return worst;
+}
+
 }  // namespace gasbox::cli

@@ -128,3 +128,17 @@ def test_walls_two_radii_apart_are_refused(box):
     r = sim(["--engine", "many", "--n", 1, "--radius", 1, "--box"] + box + ["--frames", 1])
     assert r.code == 2, r
     assert "no room to move" in r.stderr
+
+
+def test_two_kinds_from_one_speed_share_the_energy_and_each_follows_its_own_maxwell_law():
+    r = sim(["--species", "500:1:1,500:4:1", "--periodic", "--packing", 0.2,
+             "--start", "equal-speed", "--frames", 200, "--frame-time", 5, "--skip", 40])
+    assert r.code == 0, r
+    kinds = {line.split(":")[0]: dict(kv.split("=") for kv in line.split()[1:])
+             for line in r.stderr.splitlines() if line.startswith("kind_")}
+    light, heavy = kinds["kind_0"], kinds["kind_1"]
+    # Equal speeds gave the heavy kind four times the light kind's energy; by the end they
+    # share it (one frame's kT per kind: within a few per cent of each other).
+    assert abs(float(light["kT"]) - float(heavy["kT"])) < 0.15
+    for kind in (light, heavy):
+        assert float(kind["ks_speed_maxwell"]) < 0.01, kind
