@@ -168,8 +168,10 @@ const char* experimentUsage() {
            "  --series FILE     one CSV row per frame: frame,time,energy,work,heat,width,\n"
            "                    height,kT,kT_0..,p_left,p_right,p_bottom,p_top,H,H_eq,left_0..\n"
            "                    (a kT_k and a left_k per kind: its temperature and its share in\n"
-           "                    the left half; H is Boltzmann's H, H_eq Maxwell's at that "
-           "energy)\n";
+           "                    the left half; H is Boltzmann's H, H_eq Maxwell's at that energy)\n"
+           "  With them the report gains contacts: (over R_i + R_j), energy: (start, end,\n"
+           "  work, heat) and, with two kinds or more, kind_K: (its kT, its share of each\n"
+           "  wall's pressure, its speeds' Kolmogorov distance to its own Maxwell law).\n";
 }
 
 }  // namespace gasbox::cli
