@@ -3,6 +3,7 @@
 // request it also measures the distributions of one disk's quantities against Maxwell and the
 // exact law of n disks, and the pressure on the walls. `gasbox-sim --help` says it all.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "cli/output_file.h"
 #include "cli/run_analysis.h"
 #include "cli/run_io.h"
+#include "cli/series.h"
 #include "cli/states.h"
 #include "laws/contact_check.h"
 #include "sim/advance.h"
@@ -231,10 +233,17 @@ void writeStates(const SimOptions& o, Outputs& out, long frame, const gasbox::cl
             quit(1, "cannot write --xyz '" + o.xyz + "': " + why());
         return;
     }
-    if (frame == 0) std::printf("frame,disk,x,y,vx,vy\n");
-    for (size_t i = 0; i < s.n; ++i)
-        std::printf("%ld,%zu,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, s.x[i], s.y[i], s.vx[i],
-                    s.vy[i]);
+    // A kind column only where there are kinds: one kind's states stay as they always were.
+    if (frame == 0)
+        std::printf(s.kind != nullptr ? "frame,disk,kind,x,y,vx,vy\n" : "frame,disk,x,y,vx,vy\n");
+    for (size_t i = 0; i < s.n; ++i) {
+        if (s.kind != nullptr)
+            std::printf("%ld,%zu,%u,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, unsigned{s.kind[i]},
+                        s.x[i], s.y[i], s.vx[i], s.vy[i]);
+        else
+            std::printf("%ld,%zu,%.17g,%.17g,%.17g,%.17g\n", frame, i + 1, s.x[i], s.y[i], s.vx[i],
+                        s.vy[i]);
+    }
     // A full disk or a reader gone: stop now, not after the whole run.
     if (std::ferror(stdout)) statesFailed();
 }
@@ -325,6 +334,27 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     def.seed = static_cast<uint64_t>(o.seed);
     def.kT = o.kT;
     def.kineticEnergy = o.energy;
+    const gasbox::cli::ExperimentOptions& e = o.experiment;
+    for (const gasbox::cli::SpeciesOption& k : e.species)
+        def.species.push_back(many::Species{static_cast<uint32_t>(k.count), k.mass, k.radius});
+    def.divider = e.divider;
+    def.hole = e.hole;
+    // Behind a divider each kind starts in its own half (the first on the left).
+    if (e.divider && e.start != "left-half") def.placement = many::Placement::Halves;
+    def.kTLeft = e.hot;
+    def.kTRight = e.cold;
+    if (e.start == "equal-speed") def.startKind = many::StartKind::EqualSpeed;
+    if (e.start == "jet") def.startKind = many::StartKind::Jet;
+    if (e.start == "left-half") def.startKind = many::StartKind::LeftHalf;
+    if (e.start == "hot-cold") def.startKind = many::StartKind::HotCold;
+    // A box given side by side with the disks: its own words before the engine's.
+    if (!o.periodic && def.width > 0 && def.height > 0) {
+        gasbox::cli::ManyStart box;
+        box.radius = o.radius;
+        box.width = def.width;
+        box.height = def.height;
+        if (const auto room = gasbox::cli::roomToMove(o, box); !room) quit(2, room.message());
+    }
     many::ManyGas gas;
     const many::StartError started = gas.start(def);
     if (started != many::StartError::None) quit(2, startRefusal(o, def, started));
@@ -341,6 +371,12 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     checked.kinetic = gas.kineticEnergy();
     checked.potential = gas.potentialEnergy();
     if (const auto room = gasbox::cli::roomToMove(o, checked); !room) quit(2, room.message());
+    double hottest = gas.kineticEnergy() / n;
+    for (const gasbox::cli::ThermalOption& t : e.thermal) {
+        hottest = std::max(hottest, t.kT);
+        for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall)
+            if (t.wall == 0 || t.wall == wall) gas.setWallTemperature(wall, t.kT);
+    }
     gasbox::cli::MotionStart motion;
     motion.n = n;
     motion.kinetic = gas.kineticEnergy();
@@ -377,19 +413,60 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     gas.setObserver(&listener);
 
     std::vector<double> x(n), y(n), vx(n), vy(n);
+    const bool kinds = gas.kinds() >= 2;
+    std::vector<unsigned char> kindOf(kinds ? n : 0);
+    for (uint32_t i = 0; i < kindOf.size(); ++i) kindOf[i] = gas.kindOf(i);
     const auto print = [&](long frame) {
         gas.positions(x.data(), y.data());
         gas.velocities(vx.data(), vy.data());
         writeStates(o, out, frame,
-                    {n, x.data(), y.data(), vx.data(), vy.data(), w, h, gas.stats().time});
+                    {n, x.data(), y.data(), vx.data(), vy.data(), w, h, gas.stats().time,
+                     kinds ? kindOf.data() : nullptr});
     };
     if (o.every > 0) print(0);
+    gasbox::cli::ReplacingFile seriesFile;
+    std::FILE* seriesOut = nullptr;
+    gasbox::cli::Series series(gas, hottest);
+    if (!e.series.empty()) {
+        if (!seriesFile.open(e.series) || (seriesOut = seriesFile.stream()) == nullptr)
+            quit(1, "cannot write --series '" + e.series + "': " + why());
+        series.header(seriesOut);
+        series.row(seriesOut, 0, 0.0);
+    }
+    gasbox::cli::KindSpeeds kindSpeeds(gas);
+    bool stopTold[5] = {};
+    const char* const wallNames[] = {"", "left", "right", "bottom", "top"};
     const double e0 = totalEnergy();
     gasbox::cli::Progress progress(gasbox::cli::stderrIsTerminal(), o.frames);
     for (long f = 1; f <= o.frames; ++f) {
         listener.sampling = f > o.skip;
         const double before = gas.stats().time;
+        // Between frames f - 1 and f: the pistons' speeds, the divider, time turned round.
+        for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
+            bool listed = false;
+            double speed = 0;
+            for (const gasbox::cli::PistonOption& p : e.pistons) {
+                if (p.wall != wall) continue;
+                listed = true;
+                if (p.from < f && f <= p.to) speed = p.speed;
+            }
+            if (listed && !(gas.wallStopped(wall) && speed != 0 && gas.wallSpeed(wall) == 0))
+                gas.setWallSpeed(wall, speed);
+        }
+        if (e.removeDividerAt == f - 1) gas.setDivider(false);
+        if (e.reverseAt == f - 1) gas.reverse();
         gas.advanceFrame();
+        for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
+            if (gas.wallStopped(wall) && !stopTold[wall]) {
+                stopTold[wall] = true;
+                std::fprintf(stderr,
+                             "the %s wall stopped at %.9g in frame %ld: the disks on its side "
+                             "would pass a packing of %g\n",
+                             wallNames[wall], gas.wallPosition(wall), f, many::PISTON_MAX_PACKING);
+            }
+        }
+        if (seriesOut != nullptr) series.row(seriesOut, f, gas.stats().time - before);
+        if (kinds && listener.sampling) kindSpeeds.sample();
         if (listener.sampling) {
             gas.positions(x.data(), y.data());
             gas.velocities(vx.data(), vy.data());
@@ -403,15 +480,57 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     progress.finish();
     finishStates(o, out);
 
+    if (seriesOut != nullptr && !seriesFile.commit())
+        quit(1, "cannot write --series '" + e.series + "': " + why());
+
     RunEnd end;
     end.events = gas.stats().events;
     end.time = gas.stats().time;
     const double e1 = totalEnergy();
     end.drift = e0 != 0 ? (e1 - e0) / std::fabs(e0) : e1 - e0;
     end.collisions = gas.stats().pairCollisions;
+    end.cutShort = gas.stats().framesCutShort;
     // Whether any two disks overlap at the end, from the positions alone.
     gas.positions(x.data(), y.data());
     const double tolerance = 1e-9;
+    if (e.any) {
+        // Kinds of their own radii, walls that moved: the check for disks of any radii, and the
+        // energy's account.
+        std::vector<double> radii(n);
+        for (uint32_t i = 0; i < n; ++i) radii[i] = gas.species(gas.kindOf(i)).radius;
+        const gasbox::laws::Closest closest =
+            gasbox::laws::closestPairRadii(x.data(), y.data(), radii.data(), n, tolerance);
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "contacts: closest_over_ri_rj=%.12g closer_than_ri_rj_1e-9=%llu\n"
+                      "energy: start=%.17g end=%.17g work=%.17g heat=%.17g "
+                      "end-start-work-heat=%.6g\n",
+                      closest.overContact, static_cast<unsigned long long>(closest.closer), e0, e1,
+                      gas.work(), gas.heat(), e1 - e0 - gas.work() - gas.heat());
+        end.extraLines = line;
+        if (kinds) {
+            // Each kind's share of each wall's pressure over the whole run, and its temperature
+            // at the end.
+            const double span = gas.stats().time;
+            for (uint32_t k = 0; k < gas.kinds(); ++k) {
+                char row[320];
+                const double wNow = gas.width(), hNow = gas.height();
+                auto p = [&](int wall) {
+                    const double length = wall <= many::WALL_RIGHT ? hNow : wNow;
+                    return span > 0 ? gas.wallImpulseOfKind(wall, k) / (length * span) : 0.0;
+                };
+                std::snprintf(row, sizeof row,
+                              "kind_%u: count=%u mass=%.9g radius=%.9g kT=%.9g p_left=%.9g "
+                              "p_right=%.9g p_bottom=%.9g p_top=%.9g ks_speed_maxwell=%.6g\n",
+                              k, gas.species(k).count, gas.species(k).mass, gas.species(k).radius,
+                              gas.kineticEnergyOfKind(k) / gas.species(k).count, p(many::WALL_LEFT),
+                              p(many::WALL_RIGHT), p(many::WALL_BOTTOM), p(many::WALL_TOP),
+                              kindSpeeds.distance(k));
+                end.extraLines += row;
+            }
+        }
+        return finishRun(o, out, analysis, sampled, end);
+    }
     const gasbox::cli::Closest closest =
         gasbox::cli::closestPair(x.data(), y.data(), n, r, w, h, o.periodic, tolerance);
     char line[160];
@@ -497,6 +616,7 @@ int main(int argc, char** argv) {
     for (long f = 1; f <= o.frames; ++f) {
         listener.sampling = f > o.skip;
         const double before = gas.stats.elapsedTime;
+        if (o.experiment.reverseAt == f - 1) gasbox::reverseVelocities(gas);
         gasbox::advanceFrame(gas);
         if (listener.sampling)
             analysis.endFrame(gas.disks.posY.data(), gas.disks.velX.data(), gas.disks.velY.data(),

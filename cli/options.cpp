@@ -486,6 +486,18 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
             arg = arg.substr(0, eq);
             haveValue = true;
         }
+        if (isExperimentOption(arg)) {
+            if (!experimentOptionTakesValue(arg)) {
+                if (haveValue) return platform::refuse(arg + " takes no value");
+            } else if (!haveValue) {
+                if (a + 1 >= argc) return platform::refuse("option " + arg + " needs a value");
+                value = argv[++a];
+            }
+            const std::string why = parseExperimentOption(arg, value, o.experiment);
+            if (!why.empty()) return platform::refuse(why);
+            if (arg != "--reverse-at" && manyOnly.empty()) manyOnly = arg;
+            continue;
+        }
         k = rowOf(arg);
         if (k == OPTION_COUNT || stops(OPTIONS[k]))
             return platform::refuse("unknown option " + quoted(argv[a]) +
@@ -506,6 +518,25 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
     if (engine == "exact" && !manyOnly.empty())
         return platform::refuse(manyOnly + " needs --engine many: the exact engine runs the " +
                                 "program's 256 x 256 box from its starting grid");
+    if (o.many) {
+        OtherOptions other{o.wasGiven("--n"),
+                           o.wasGiven("--radius"),
+                           o.wasGiven("--gravity"),
+                           o.periodic,
+                           o.gravity,
+                           o.frames};
+        const std::string why = experimentContradiction(o.experiment, other);
+        if (!why.empty()) return platform::refuse(why);
+        if (!o.experiment.species.empty()) {
+            o.n = 0;
+            o.radius = 0;
+            for (const SpeciesOption& s : o.experiment.species) {
+                o.n = o.n + std::min(s.count, MAX_MANY_DISKS + 1);
+                o.radius = std::max(o.radius, s.radius);
+            }
+        }
+        if (o.experiment.any && !o.wasGiven("--gravity")) o.gravity = 0;
+    }
     if (o.n < 1 || o.n > (o.many ? MAX_MANY_DISKS : long{MAX_PARTICLES}))
         return platform::refuse(o.many ? "--n must be 1.." + std::to_string(MAX_MANY_DISKS)
                                        : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
@@ -610,7 +641,7 @@ std::string usageText(const OptionDefaults& d) {
            "\n"
            "The engine: the program's exact gas of 1..25 disks in its 256 x 256 box, or the\n"
            "many-disk gas for more disks or for any of the options below:\n" +
-           optionLines(Section::Engine, d, limits) +
+           optionLines(Section::Engine, d, limits) + experimentUsage() +
            "\n"
            "Distributions (vx, vy, speed, height of the centre, kinetic energy of one disk):\n" +
            optionLines(Section::Distributions, d, limits) +

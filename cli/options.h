@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/experiment_options.h"
 #include "platform/base/result.h"
 
 namespace gasbox::cli {
@@ -38,6 +39,7 @@ struct SimOptions {
     bool wasGiven(const std::string& name) const {
         return std::find(given.begin(), given.end(), name) != given.end();
     }
+    ExperimentOptions experiment;
 };
 
 inline constexpr long MAX_MANY_DISKS = 1000000;

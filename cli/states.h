@@ -4,6 +4,7 @@
 // time), then one line per disk with z = 0.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace gasbox::cli {
@@ -13,6 +14,7 @@ struct FrameStates {
     const double *x = nullptr, *y = nullptr, *vx = nullptr, *vy = nullptr;  // n each
     double width = 0.0, height = 0.0;  // the box [0, width] x [0, height]
     double time = 0.0;
+    const unsigned char* kind = nullptr;  // each disk's kind, or none with one kind
 };
 
 // False when a write failed.

@@ -16,4 +16,9 @@ struct Closest {
 Closest closestPair(const double* x, const double* y, size_t n, double radius, double width,
                     double height, bool periodic, double tolerance);
 
+// Disks of their own radii between walls (any positions): the nearest pair's distance over
+// R_i + R_j, and the pairs nearer than (R_i + R_j)(1 - tolerance).
+Closest closestPairRadii(const double* x, const double* y, const double* radius, size_t n,
+                         double tolerance);
+
 }  // namespace gasbox::laws

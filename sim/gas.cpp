@@ -62,6 +62,15 @@ bool scaleSpeeds(Gas& gas, double factor) {
     return true;
 }
 
+void reverseVelocities(Gas& gas) {
+    const int16_t n = activeDiskCount(gas.n);
+    for (int16_t i = 1; i <= n; ++i) {
+        gas.disks.velX[i] = -gas.disks.velX[i];
+        gas.disks.velY[i] = -gas.disks.velY[i];
+    }
+    gas.predictions.count = 0;
+}
+
 bool setGravity(Gas& gas, double gravity) {
     if (!std::isfinite(gravity)) return false;
     gas.gravity = gravity;

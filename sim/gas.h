@@ -128,6 +128,8 @@ void startGas(Gas& gas, const GasDef& def);
 // time). A run that never calls them moves exactly as before.
 // Every disk's velocity times `factor`; all disks are predicted afresh at the next frame.
 bool scaleSpeeds(Gas& gas, double factor);
+// Every velocity turned round (time run backwards); predicted afresh at the next frame.
+void reverseVelocities(Gas& gas);
 // Another gravity from the next frame on; the disks are predicted afresh under it.
 bool setGravity(Gas& gas, double gravity);
 // Another frame time from the next frame on; the predictions still hold.

@@ -62,6 +62,31 @@ BENCHMARK(BM_ManyPeriodic)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 
+// Two kinds in a periodic box at packing 0.5: half the disks of radius 1 and mass 1, half of
+// radius 1.4 and mass 4, kinds placed at random. Compare time/collision with BM_ManyPeriodic
+// at the same n.
+void BM_ManyTwoKinds(benchmark::State& state) {
+    ManyGasDef def;
+    const auto half = static_cast<uint32_t>(state.range(0) / 2);
+    def.species = {gasbox::many::Species{half, 1.0, 1.0}, gasbox::many::Species{half, 4.0, 1.4}};
+    def.packing = 0.5;
+    def.periodic = true;
+    def.frameTime = 0.05;
+    ManyGas gas;
+    if (gas.start(def) != gasbox::many::StartError::None) {
+        state.SkipWithError("start refused");
+        return;
+    }
+    while (gas.stats().pairCollisions < 20ull * gas.size()) gas.advanceFrame();
+    const gasbox::many::ManyStats before = gas.stats();
+    for (auto _ : state) {
+        gas.advanceFrame();
+        benchmark::ClobberMemory();
+    }
+    report(state, gas, before);
+}
+BENCHMARK(BM_ManyTwoKinds)->ArgName("n")->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // The program's box: 25 disks of radius 5 in 256 x 256 under g = 1 with walls, a frame of
 // 1.5, at the few-disk gas's start energy (kinetic energy of its grid start, 1/2 sum of
 // i^2 (1 + 1/4) over i = 1..25). Compare time/event with BM_AdvanceFrame/n:25/R:5/g:1.

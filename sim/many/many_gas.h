@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace gasbox::many {
 
@@ -23,6 +24,28 @@ inline constexpr int WALL_LEFT = 1;
 inline constexpr int WALL_RIGHT = 2;
 inline constexpr int WALL_BOTTOM = 3;
 inline constexpr int WALL_TOP = 4;
+// The divider's two faces, and the two edges of its hole (points a disk can hit).
+inline constexpr int WALL_DIVIDER = 5;
+inline constexpr int WALL_HOLE_LOW = 6;
+inline constexpr int WALL_HOLE_HIGH = 7;
+
+// One kind of disk: how many, their mass and radius.
+struct Species {
+    uint32_t count = 0;
+    double mass = 1.0;
+    double radius = 1.0;
+};
+
+// How a run's velocities (and, for LeftHalf, its disks) start.
+enum class StartKind {
+    Equilibrium,  // Gaussian components, no net momentum, a mean kinetic energy of kT a disk
+    EqualSpeed,   // one speed for every disk whatever its mass, random directions
+    Jet,          // every disk moving along +x at one speed
+    LeftHalf,     // the disks in the left half of the box, at equilibrium
+    HotCold,      // the left half's disks at kTLeft, the right half's at kTRight
+};
+// Where the kinds go on the start's lattice.
+enum class Placement { Mixed, Halves };
 
 // Told of every wall hit and collision while a frame runs. Disks are named by their stable
 // numbers 0..n-1 (the order of positions()), whatever order the engine keeps them in.
@@ -35,6 +58,7 @@ class ManyObserver {
     virtual void wallHit(uint32_t disk, int wall, double normalBefore, double normalAfter) {
         (void)disk, (void)wall, (void)normalBefore, (void)normalAfter;
     }
+    // (The divider's hits are not told: they are counted in ManyGas::wallImpulse.)
     // Disks a and b have collided. (jx, jy) is the momentum b received (a received its
     // negative); (dx, dy) is the centre of b less the centre of a at contact (the nearest
     // image in a periodic box), of length 2R. dx * jx + dy * jy > 0 is the collision's share
@@ -68,16 +92,37 @@ struct ManyGasDef {
     double kT = 1.0;
     double kineticEnergy = 0.0;
     ManyObserver* observer = nullptr;
+    // At most this many events in a frame; then the frame ends at the last one (counted in
+    // ManyStats::framesCutShort). 0: EVENTS_PER_DISK_PER_FRAME events a disk, and at least
+    // MIN_EVENTS_PER_FRAME.
+    uint64_t maxEventsPerFrame = 0;
+
+    // Kinds of disks: when given, they replace n, radius and mass (n is their total).
+    std::vector<Species> species;
+    Placement placement = Placement::Mixed;
+    StartKind startKind = StartKind::Equilibrium;
+    double kTLeft = 1.0, kTRight = 1.0;  // HotCold
+    // A divider at x = width / 2 (walls only, no gravity), with a hole of this width centred
+    // on its middle (0: none).
+    bool divider = false;
+    double hole = 0.0;
 };
+
+inline constexpr uint64_t EVENTS_PER_DISK_PER_FRAME = 10000;
+inline constexpr uint64_t MIN_EVENTS_PER_FRAME = 1000000;
+// A piston stops where the disks on its side would cover more than this of their area.
+inline constexpr double PISTON_MAX_PACKING = 0.8;
 
 // Why a start was refused.
 enum class StartError {
     None,
-    NoDisks,      // n is 0, or more than MAX_DISKS
-    BadRadius,    // not finite, or not > 0
-    BadMass,      // not finite, or not > 0
-    BadBox,       // a side not finite, or not > 0 (after packing), or packing not in (0, 1)
-    BoxTooSmall,  // periodic: fewer than three cells of the neighbour grid along a side
+    NoDisks,    // n is 0, or more than MAX_DISKS
+    BadRadius,  // not finite, or not > 0
+    BadMass,    // not finite, or not > 0
+    BadBox,     // a side not finite, or not > 0 (after packing), or packing not in (0, 1)
+    // Periodic: fewer than three cells of the neighbour grid along a side. Walls: a side of
+    // 2R or less, or a lattice whose disks touch (no room to move).
+    BoxTooSmall,
     // The disks do not fit on a lattice in the box without overlapping. A square box takes
     // up to a packing of about 0.86 at n = 1000, 0.90 at 10^4 and beyond (0.9069 is close
     // packing), less for a few disks between walls.
@@ -85,6 +130,8 @@ enum class StartError {
     BadTemperature,  // kT or kineticEnergy not finite, or negative
     BadGravity,      // not finite, or not 0 in a periodic box
     BadFrameTime,    // not finite, or negative
+    BadSpecies,      // a kind with no disks, or more than 255 kinds
+    BadDivider,      // in a periodic box or under gravity, or a hole not in [0, height)
 };
 const char* startErrorText(StartError error);
 
@@ -107,6 +154,7 @@ struct ManyStats {
     uint64_t staleEvents = 0;     // pair events found stale and predicted afresh
     uint64_t listRebuilds = 0;    // a disk leaving its shell, its neighbour list rebuilt
     uint64_t resyncs = 0;         // all disks brought to one time and renumbered
+    uint64_t framesCutShort = 0;  // frames ended early by maxEventsPerFrame
     double time = 0.0;            // simulated time
 };
 
@@ -135,10 +183,43 @@ class ManyGas {
     bool setFrameTime(double frameTime);
     void setObserver(ManyObserver* observer);
 
+    // The experiments, between frames (walls only; false and nothing changed otherwise).
+    // A wall's speed along its inward normal (negative: outward; 0 stops it).
+    bool setWallSpeed(int wall, double speed);
+    // A wall kept at kT (a heat bath: a disk leaves it with a velocity drawn from the wall's
+    // flux law), or elastic for 0.
+    bool setWallTemperature(int wall, double kT);
+    // Takes the divider out, or puts it back (refused while a disk straddles it, or where the
+    // run has none).
+    enum class DividerChange { Done, NoDivider, Straddled };
+    DividerChange setDivider(bool present);
+    bool dividerPresent() const;
+    // Every velocity reversed: the run goes back the way it came.
+    void reverse();
+
+    // A wall's position (its line, x for left and right, y for bottom and top) and speed.
+    double wallPosition(int wall) const;
+    double wallSpeed(int wall) const;
+    // Set when a piston stopped itself short of close packing (see PISTON_MAX_PACKING).
+    bool wallStopped(int wall) const;
+    double wallTemperature(int wall) const;
+    // Sums since the start: the momentum the wall took along its outward normal, the work it
+    // did on the gas, the heat it gave it.
+    double wallImpulse(int wall) const;
+    double wallImpulseOfKind(int wall, uint32_t kind) const;  // WALL_LEFT..WALL_TOP
+    double work() const;
+    double heat() const;
+
+    // Kinds: how many, and each disk's (stable number), mass and radius of each.
+    uint32_t kinds() const;
+    uint8_t kindOf(uint32_t i) const;
+    const Species& species(uint32_t kind) const;
+    double kineticEnergyOfKind(uint32_t kind) const;
+
     // The run's values.
     uint32_t size() const;
-    double radius() const;
-    double mass() const;
+    double radius() const;  // the largest radius
+    double mass() const;    // the first kind's mass
     double width() const;
     double height() const;
     bool periodic() const;
@@ -155,7 +236,7 @@ class ManyGas {
     void velocities(float* vx, float* vy) const;
 
     // Sums over the disks: mass * v^2 / 2, and mass * g * (y - R) (heights from the bottom
-    // line of the centres; 0 without gravity).
+    // line of the centres, the box's bottom as it started; 0 without gravity).
     double kineticEnergy() const;
     double potentialEnergy() const;
     // The memory the run's state takes (all its arrays), in bytes.

@@ -37,6 +37,20 @@ TEST_F(ScaleSpeeds, TurningEveryVelocityRoundRunsTheGasBack) {
     }
 }
 
+// Time run backwards on a full box without a pull: 25 disks come back to their grid.
+TEST_F(ScaleSpeeds, ReversedVelocitiesBringTwentyFiveDisksBack) {
+    startRun(25, 10, 0);
+    const DiskReals x0 = gas.disks.posX, y0 = gas.disks.posY;
+    for (int f = 0; f < 8; ++f) advanceFrame(gas);
+    ASSERT_GT(gas.stats.eventCount, 25u);
+    reverseVelocities(gas);
+    for (int f = 0; f < 8; ++f) advanceFrame(gas);
+    for (int16_t i = 1; i <= 25; ++i) {
+        EXPECT_NEAR(gas.disks.posX[i], x0[i], 1e-6) << i;
+        EXPECT_NEAR(gas.disks.posY[i], y0[i], 1e-6) << i;
+    }
+}
+
 // Three times faster: nine times the kinetic energy, kept from then on, every disk in the box.
 TEST_F(ScaleSpeeds, TheNewEnergyIsKeptAndNoDiskLeavesTheBox) {
     startRun(25, 5, 1);

@@ -142,6 +142,43 @@ INSTANTIATE_TEST_SUITE_P(
                         d.width = d.height = 8;
                     }),
                     StartError::BoxTooSmall},
+        RefusalCase{"WallsTwoRadiiApart", with([](ManyGasDef& d) {
+                        d.n = 1;
+                        d.periodic = false;
+                        d.width = 2;
+                        d.height = 10;
+                    }),
+                    StartError::BoxTooSmall},
+        RefusalCase{"LatticeTouchingBetweenWalls", with([](ManyGasDef& d) {
+                        d.n = 3;
+                        d.periodic = false;
+                        d.width = 6;
+                        d.height = 2.5;
+                    }),
+                    StartError::BoxTooSmall},
+        RefusalCase{"KindWithoutDisks", with([](ManyGasDef& d) {
+                        d.species = {Species{10, 1, 1}, Species{0, 1, 1}};
+                    }),
+                    StartError::BadSpecies},
+        RefusalCase{"KindOfNoMass", with([](ManyGasDef& d) {
+                        d.species = {Species{10, 1, 1}, Species{5, 0, 1}};
+                    }),
+                    StartError::BadMass},
+        RefusalCase{"DividerInAPeriodicBox", with([](ManyGasDef& d) { d.divider = true; }),
+                    StartError::BadDivider},
+        RefusalCase{"DividerUnderGravity", with([](ManyGasDef& d) {
+                        d.periodic = false;
+                        d.divider = true;
+                        d.gravity = 1;
+                    }),
+                    StartError::BadDivider},
+        RefusalCase{"HoleAsHighAsTheBox", with([](ManyGasDef& d) {
+                        d.periodic = false;
+                        d.divider = true;
+                        d.width = d.height = 100;
+                        d.hole = 100;
+                    }),
+                    StartError::BadDivider},
         RefusalCase{"NegativeKT", with([](ManyGasDef& d) { d.kT = -1; }),
                     StartError::BadTemperature},
         RefusalCase{"GravityInAPeriodicBox", with([](ManyGasDef& d) { d.gravity = 1; }),
