@@ -24,6 +24,8 @@ int gb_scale_speeds(double f);
 int gb_set_gravity(double g);
 int gb_set_frame_time(double t);
 double gb_frames_cut_short();
+double gb_wall_impulse(int wall);
+double gb_frame_impulse(int wall);
 double gb_time();
 double gb_events();
 double gb_energy();
@@ -199,6 +201,27 @@ TEST(ModuleFrames, EveryFrameEndsAndSaysWhenCutShort) {
     gb_advance(20);
     EXPECT_EQ(gb_frames_cut_short(), 0) << "ordinary frames run whole";
     EXPECT_DOUBLE_EQ(gb_time(), 30.0);
+}
+
+// After a heat and cool cycle the walls' totals since the start are some 1e23, and the
+// impulses of a frame, of order 1, vanish in them; the frame's own sums keep them: the floor
+// carries the disks' weight, n g per unit time.
+TEST(ModuleFrames, AFramesWallImpulseSurvivesAHeatAndCoolCycle) {
+    ASSERT_EQ(gb_start(25, 5, 1, 1.5), 25);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(gb_scale_speeds(1.1), 1);
+    gb_advance(1);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(gb_scale_speeds(1 / 1.1), 1);
+    gb_advance(50);
+    EXPECT_GT(gb_wall_impulse(2), 1e15) << "the total since the start";
+    const double t0 = gb_time();
+    double floor = 0;
+    for (int f = 0; f < 400; ++f) {
+        gb_advance(1);
+        floor += gb_frame_impulse(2);
+    }
+    const double weight = 25 * 1.0 * (gb_time() - t0);
+    EXPECT_GT(floor, 0.5 * weight);
+    EXPECT_LT(floor, 2 * weight);
 }
 
 // The laws at a temperature are refused at or below 0: no number from a formula outside it.

@@ -60,16 +60,21 @@ enum Refusal {
     FACTOR = 26,      // a speed factor not above 0
 };
 
-// Collisions, wall hits and the momentum each wall took, since the start.
+// Collisions, wall hits and the momentum each wall took, since the start; and the momentum of
+// the last advance alone, a sum that restarts, which a total of a long run would swallow.
 class Counters : public GasObserver {
   public:
     void wallHit(int16_t, int16_t wall, double before, double after) override {
         ++wallHits;
-        if (wall >= 1 && wall <= 4) impulse[wall - 1] += std::fabs(after - before);
+        if (wall >= 1 && wall <= 4) {
+            impulse[wall - 1] += std::fabs(after - before);
+            recent[wall - 1] += std::fabs(after - before);
+        }
     }
     void pairCollision(int16_t, int16_t) override { ++collisions; }
     double collisions = 0, wallHits = 0;
     double impulse[4] = {0, 0, 0, 0};
+    double recent[4] = {0, 0, 0, 0};
 };
 
 #ifdef GASBOX_WITH_MANY
@@ -192,10 +197,6 @@ void deriveLaws() {
 
 double clamp01(double u) {
     return u < 0 ? 0.0 : (u > 1 ? 1.0 : u);
-}
-
-double heightAbove(double y) {
-    return runGravity() < 0 ? m.upper - y : y - m.lower;
 }
 
 double gb_time_now() {
@@ -386,6 +387,7 @@ GB_EXPORT int gb_max_disks() {
 }
 
 GB_EXPORT void gb_advance(int frames) {
+    for (double& r : m.counters.recent) r = 0;
     if (!m.started) return;
     for (int f = 0; f < frames; ++f) {
 #ifdef GASBOX_WITH_MANY
@@ -518,9 +520,13 @@ GB_EXPORT double gb_collisions() {
 GB_EXPORT double gb_wall_hits() {
     return m.counters.wallHits;
 }
-// The momentum each wall (left, right, bottom, top) has taken since the start.
+// The momentum each wall (left, right, bottom, top) has taken since the start, and in the
+// last gb_advance alone.
 GB_EXPORT double gb_wall_impulse(int wall) {
     return wall >= 0 && wall < 4 ? m.counters.impulse[wall] : NaN;
+}
+GB_EXPORT double gb_frame_impulse(int wall) {
+    return wall >= 0 && wall < 4 ? m.counters.recent[wall] : NaN;
 }
 GB_EXPORT double gb_energy() {
     return totalEnergy();
@@ -537,27 +543,45 @@ GB_EXPORT double gb_henderson(double eta) {
     return laws::hardDiskCompressibility(eta);
 }
 
+// What the exact law of n disks needs of the run now: the exponent base and the centres'
+// lowest and highest line (the free energy is gb_free_energy).
+GB_EXPORT double gb_alpha() {
+    return m.alpha;
+}
+GB_EXPORT double gb_lower() {
+    return m.lower;
+}
+GB_EXPORT double gb_upper() {
+    return m.upper;
+}
+GB_EXPORT double gb_gravity() {
+    return runGravity();
+}
+
 // The laws' distribution functions of one disk's quantity (0 vx or vy, 2 speed, 3 height):
-// Maxwell and barometric at kT, or (finiteN) the exact law of n disks sharing their energy.
-GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
+// Maxwell and barometric at kT, or (finiteN) the exact law of n disks sharing the free energy
+// e, with exponent base alpha, between the lines lower and upper, under gravity g. Of no gas:
+// a page reads them from the numbers a gas elsewhere (its worker) reported.
+GB_EXPORT double gb_law_cdf(int quantity, int finiteN, double x, double kT, double e, double alpha,
+                            double lower, double upper, double g) {
+    const auto above = [&](double y) { return g < 0 ? upper - y : y - lower; };
     if (finiteN) {
-        if (!m.finiteN) return NaN;
-        const double e = m.freeEnergy, vmax = std::sqrt(2 * e);
+        const double vmax = std::sqrt(2 * e);
         switch (quantity) {
             case 0:
             case 1: {
-                const double a = m.alpha - 0.5;
+                const double a = alpha - 0.5;
                 return laws::incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
             }
             case 2: {
                 const double u = clamp01(x / vmax);
-                return 1 - std::pow(1 - u * u, m.alpha - 1);
+                return 1 - std::pow(1 - u * u, alpha - 1);
             }
             case 3: {
-                if (runGravity() == 0) return clamp01((x - m.lower) / (m.upper - m.lower));
-                const double u = clamp01(std::fabs(runGravity()) * heightAbove(x) / e);
-                const double below = 1 - std::pow(1 - u, m.alpha - 1);
-                return runGravity() > 0 ? below : 1 - below;
+                if (g == 0) return clamp01((x - lower) / (upper - lower));
+                const double u = clamp01(std::fabs(g) * above(x) / e);
+                const double below = 1 - std::pow(1 - u, alpha - 1);
+                return g > 0 ? below : 1 - below;
             }
         }
         return NaN;
@@ -571,13 +595,20 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
         case 2:
             return x <= 0 ? 0.0 : -std::expm1(-x * x / (2 * kT));
         case 3: {
-            const double span = m.upper - m.lower;
-            const double h = std::clamp(heightAbove(x), 0.0, span);
-            const double g = std::fabs(runGravity());
+            const double span = upper - lower;
+            const double h = std::clamp(above(x), 0.0, span);
+            const double ag = std::fabs(g);
             const double below =
-                g == 0 ? h / span : std::expm1(-g * h / kT) / std::expm1(-g * span / kT);
-            return runGravity() < 0 ? 1 - below : below;
+                ag == 0 ? h / span : std::expm1(-ag * h / kT) / std::expm1(-ag * span / kT);
+            return g < 0 ? 1 - below : below;
         }
     }
     return NaN;
+}
+
+// The same of the gas here, as it is now.
+GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
+    if (finiteN && !m.finiteN) return NaN;
+    return gb_law_cdf(quantity, finiteN, x, kT, m.freeEnergy, m.alpha, m.lower, m.upper,
+                      runGravity());
 }
