@@ -115,6 +115,6 @@ export class Export {
     out.hidden = false;
     v.el('share-link').value = link;
     if (navigator.clipboard && window.isSecureContext)
-      navigator.clipboard.writeText(link).then(() => v.say(v.t('copied')), () => {});
+      navigator.clipboard.writeText(link).then(() => v.say([['copied', {}]]), () => {});
   }
 }

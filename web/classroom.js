@@ -17,6 +17,7 @@ import { Controls } from './classroom-controls.js';
 import { DEFAULTS, Export, readLink } from './classroom-links.js';
 
 const TRACE_POINTS = 4000;
+const PICTURE_MS = 16;  // a picture of a 60 Hz screen
 // The module's reasons for a refusal that name a value and a bound (gas_module.cpp).
 const REFUSAL_TEXTS = new Set([20, 21, 22, 23, 24, 25, 26]);
 
@@ -220,15 +221,19 @@ export class Classroom {
     this.controls.showPlaying(on);
   }
 
-  // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames.
+  // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames. Frames
+  // that take longer than a picture are asked for again at once, so the worker never waits
+  // for the next picture; quicker ones once a picture, as many as a picture shows.
   advance(frames) {
     this.inFlight = true;
+    const asked = performance.now();
     this.gas.advance(frames, (a) => {
       const from = performance.now();
       this.frame(a);
       if (a.last) {
         this.inFlight = false;
         if (!this.playing) this.draw(true);
+        else if (from - asked > PICTURE_MS) this.advance(this.p.steps);
       }
       this.work += performance.now() - from;
     });
