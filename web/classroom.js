@@ -81,7 +81,7 @@ export class Classroom {
         notes.push(['refused', { why: this.refusal(a, p, 'start') }]);
         if (!this.p) {
           // Nothing runs yet: the defaults, with what was refused said.
-          this.apply(Object.assign({}, DEFAULTS, { run: p.run }), fromLink, notes);
+          this.apply(Object.assign({}, DEFAULTS, { run: p.run }), fromLink, notes.concat([['defaultsRun', {}]]));
           return;
         }
         // The last run goes on as it was, its settings back in the fields.
