@@ -12,15 +12,14 @@ export class Gas {
     this.last = null;  // the frame of the last answer
     this.nextId = 1;
     this.answers = new Map();
-    this.pending = 0;
-    this.idle = [];
+    this.answeredUpTo = 0;  // the last request answered whole (answers come in order)
+    this.waiting = [];
     worker.onmessage = (e) => this.receive(e.data);
   }
 
   // Sends a request; onAnswer(answer) for each answer to it (one per frame of an advance).
   request(msg, onAnswer) {
     msg.id = this.nextId++;
-    this.pending += 1;
     this.answers.set(msg.id, onAnswer);
     this.worker.postMessage(msg);
   }
@@ -29,19 +28,26 @@ export class Gas {
     const onAnswer = this.answers.get(a.id);
     if (a.last) {
       this.answers.delete(a.id);
-      this.pending -= 1;
+      this.answeredUpTo = a.id;
     }
     if (a.frame) {
       this.last = a.frame;
       this.n = a.frame.n;
     }
     if (onAnswer) onAnswer(a);
-    if (this.pending === 0) for (const done of this.idle.splice(0)) done();
+    if (a.last) {
+      const due = this.waiting.filter((w) => w.upTo <= this.answeredUpTo);
+      this.waiting = this.waiting.filter((w) => w.upTo > this.answeredUpTo);
+      for (const w of due) w.done();
+    }
   }
 
-  // Resolves once every request sent so far is answered.
+  // Resolves once every request sent so far is answered (not those sent after: a running
+  // view keeps asking for frames).
   settled() {
-    return this.pending === 0 ? Promise.resolve() : new Promise((done) => this.idle.push(done));
+    const upTo = this.nextId - 1;
+    if (this.answeredUpTo >= upTo) return Promise.resolve();
+    return new Promise((done) => this.waiting.push({ upTo, done }));
   }
 
   start(p, onAnswer) { this.request({ op: 'start', n: p.n, R: p.R, g: p.g, t: p.t }, onAnswer); }
