@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/experiment_options.h"
+#include "laws/start_checks.h"
 #include "platform/base/result.h"
 
 namespace gasbox::cli {
@@ -68,20 +69,9 @@ bool parseDecimal(const std::string& text, double& value);
 // A decimal integer: optional sign and digits only.
 bool parseInteger(const std::string& text, long& value);
 
-// What a start gives the motion to work with: the disks' kinetic energy, the lines their
-// centres move between, and the pull.
-struct MotionStart {
-    long n = 0;
-    double kinetic = 0.0;  // sum of v^2 / 2, unit masses
-    double gravity = 0.0;
-    double contact = 0.0;                                   // (2R)^2
-    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;  // of the centres
-    // What made the box, named when the box itself is too large ("--box 1e+154 x 1e+154").
-    std::string box = "the box";
-};
-// Refused, in one line, unless every speed, energy and collision test the run can reach stays
-// a finite double.
-platform::Result<void> motionOverflow(const MotionStart& start);
+// The checks before a run are the laws' own (laws/start_checks.h).
+using laws::motionOverflow;
+using laws::MotionStart;
 
 // The text of --help.
 std::string usageText(const OptionDefaults& defaults);

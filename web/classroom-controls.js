@@ -58,23 +58,19 @@ export class Controls {
     el('g').addEventListener('change', () => {
       const g = Number(el('g').value);
       if (el('g').value.trim() === '' || !isFinite(g)) { el('g').value = v.p.g; return; }
-      v.p.g = g;
-      v.gas.setGravity(g);
-      v.newEquilibrium();
+      v.setGravity(g);
     });
     el('t').addEventListener('change', () => {
       const t = Number(el('t').value);
       if (el('t').value.trim() === '' || !(t >= 0)) { el('t').value = v.p.t; return; }
-      v.p.t = t;
-      v.gas.setFrameTime(t);
-      v.exporter.updateLink();
+      v.setFrameTime(t);
     });
     el('steps').addEventListener('change', () => {
       v.p.steps = Number(el('steps').value) || 1;
       v.exporter.updateLink();
     });
     el('play').addEventListener('click', () => v.setPlaying(!v.playing));
-    el('step').addEventListener('click', () => { v.setPlaying(false); v.advance(1); v.draw(true); });
+    el('step').addEventListener('click', () => { v.setPlaying(false); v.advance(1); });
     el('restart').addEventListener('click', () => v.restartFromInputs());
     el('heat').addEventListener('click', () => v.scale(HEAT));
     el('cool').addEventListener('click', () => v.scale(1 / HEAT));
@@ -95,6 +91,14 @@ export class Controls {
     window.addEventListener('hashchange', () => {
       if (window.location.hash !== v.ownHash) v.apply(readLink(window.location.hash), true);
     });
+    // Another language in place: the run goes on (the links still lead there from elsewhere).
+    for (const a of document.querySelectorAll('#lang a')) {
+      a.addEventListener('click', (e) => {
+        if (e.ctrlKey || e.metaKey || e.shiftKey || e.button !== 0) return;
+        e.preventDefault();
+        v.setLanguage(a.getAttribute('hreflang'));
+      });
+    }
     for (const d of document.querySelectorAll('#charts details'))
       d.addEventListener('toggle', () => v.charts.tables());
   }

@@ -1,46 +1,80 @@
-// The gas in its WebAssembly module (gasbox-gas.js): a start, frames, the disks' arrays and
-// counters read out, and the laws the module computes (gasbox-sim's own).
+// The gas as the page sees it: its worker (classroom-worker.js) owns it and answers every
+// request with the gas as it then is; here are the requests, the last answer's disks and
+// counters, and the laws, read from the page's own copy of the module (gasbox-gas.js: the
+// laws gasbox-sim reports with) at the numbers the worker reported.
 
 export class Gas {
-  constructor(mod) {
-    this.m = mod;
+  // laws: the page's module, for the laws and the limits; worker: the gas's worker.
+  constructor(laws, worker) {
+    this.m = laws;
+    this.worker = worker;
     this.n = 0;
+    this.last = null;  // the frame of the last answer
+    this.nextId = 1;
+    this.answers = new Map();
+    this.answeredUpTo = 0;  // the last request answered whole (answers come in order)
+    this.waiting = [];
+    worker.onmessage = (e) => this.receive(e.data);
   }
-  start(p) {
-    this.n = this.m._gb_start(p.n, p.R, p.g, p.t);
-    this.R = p.R;
-    this.g = p.g;
-    this.t = p.t;
-    return this.n;
+
+  // Sends a request; onAnswer(answer) for each answer to it (one per frame of an advance).
+  request(msg, onAnswer) {
+    msg.id = this.nextId++;
+    this.answers.set(msg.id, onAnswer);
+    this.worker.postMessage(msg);
   }
-  view(fn) {
-    return new Float64Array(this.m.HEAPF64.buffer, fn(), this.n);
+
+  receive(a) {
+    const onAnswer = this.answers.get(a.id);
+    if (a.last) {
+      this.answers.delete(a.id);
+      this.answeredUpTo = a.id;
+    }
+    if (a.frame) {
+      this.last = a.frame;
+      this.n = a.frame.n;
+    }
+    if (onAnswer) onAnswer(a);
+    if (a.last) {
+      const due = this.waiting.filter((w) => w.upTo <= this.answeredUpTo);
+      this.waiting = this.waiting.filter((w) => w.upTo > this.answeredUpTo);
+      for (const w of due) w.done();
+    }
   }
-  // Copies of the disks as of the last frame.
+
+  // Resolves once every request sent so far is answered (not those sent after: a running
+  // view keeps asking for frames).
+  settled() {
+    const upTo = this.nextId - 1;
+    if (this.answeredUpTo >= upTo) return Promise.resolve();
+    return new Promise((done) => this.waiting.push({ upTo, done }));
+  }
+
+  start(p, onAnswer) { this.request({ op: 'start', n: p.n, R: p.R, g: p.g, t: p.t }, onAnswer); }
+  advance(frames, onFrame) { this.request({ op: 'advance', frames }, onFrame); }
+  setGravity(g, onAnswer) { this.request({ op: 'gravity', g }, onAnswer); }
+  setFrameTime(t, onAnswer) { this.request({ op: 'frameTime', t }, onAnswer); }
+  scaleSpeeds(f, onAnswer) { this.request({ op: 'scale', f }, onAnswer); }
+
+  // The disks as of the last answer.
   state() {
-    return {
-      n: this.n, x: this.view(this.m._gb_x).slice(), y: this.view(this.m._gb_y).slice(),
-      vx: this.view(this.m._gb_vx).slice(), vy: this.view(this.m._gb_vy).slice(),
-    };
+    const f = this.last;
+    return { n: f.n, x: f.x, y: f.y, vx: f.vx, vy: f.vy };
   }
-  advance(frames) { this.m._gb_advance(frames); }
-  setGravity(g) { this.m._gb_set_gravity(g); }
-  setFrameTime(t) { this.m._gb_set_frame_time(t); }
-  scaleSpeeds(f) { this.m._gb_scale_speeds(f); }
-  cdf(q, finite, x, kT) { return this.m._gb_cdf(q, finite ? 1 : 0, x, kT); }
+
+  // The laws at the gas's last reported numbers (the exact law of n disks where finite).
+  cdf(q, finite, x, kT) {
+    const f = this.last;
+    if (!f || (finite && !f.counters.finiteN)) return NaN;
+    return this.m._gb_law_cdf(q, finite ? 1 : 0, x, kT, f.counters.free, f.laws.alpha,
+      f.laws.lower, f.laws.upper, f.laws.g);
+  }
   // The hard-disk compressibility P A / (N kT) at packing eta (Henderson's).
   henderson(eta) { return this.m._gb_henderson(eta); }
   get maxExact() { return this.m._gb_max_exact(); }
   get maxDisks() { return this.m._gb_max_disks(); }
-  get many() { return this.m._gb_many() === 1; }
-  get startError() { return this.m._gb_start_error(); }
+  get many() { return !!(this.last && this.last.many); }
   radiusLimit(n) { return this.m._gb_radius_limit(n); }
-  counters() {
-    const m = this.m;
-    return {
-      time: m._gb_time(), events: m._gb_events(), collisions: m._gb_collisions(),
-      wallHits: m._gb_wall_hits(), impulse: [0, 1, 2, 3].map((w) => m._gb_wall_impulse(w)),
-      energy: m._gb_energy(), free: m._gb_free_energy(), finiteN: m._gb_has_finite_n() === 1,
-    };
-  }
+  // As of the last answer: the walls' impulses are those of its frame alone.
+  counters() { return this.last.counters; }
 }

@@ -6,20 +6,33 @@ import { radiusOf } from './classroom-numbers.js';
 export const DEFAULTS = { n: 25, R: 5, g: 1, t: 1.5, steps: 1, colour: 1, trace: 0, acc: 1 };
 
 // The settings a link carries: #n=25&R=5&g=1&t=1.5&steps=1&colour=1&trace=0&acc=1&run=1;
-// eta= stands for R. Anything unreadable keeps its default.
+// eta= stands for R. Numbers are decimal as people write them (12, -0.5, 1e-3: no 0x10, no
+// Infinity); anything else keeps its default and is listed in `unread` as [key, text].
 export function readLink(hash) {
   const out = Object.assign({}, DEFAULTS);
+  out.unread = [];
   const q = new URLSearchParams(String(hash || '').replace(/^#/, ''));
-  const num = (k) => (q.has(k) && q.get(k).trim() !== '' && isFinite(Number(q.get(k))) ? Number(q.get(k)) : null);
+  const num = (k) => {
+    if (!q.has(k)) return null;
+    const text = q.get(k).trim();
+    if (DECIMAL.test(text) && isFinite(Number(text))) return Number(text);
+    if (text !== '') out.unread.push([k, text]);
+    return null;
+  };
   for (const k of ['n', 'R', 'g', 't', 'steps', 'colour', 'trace', 'acc', 'run']) {
     const v = num(k);
     if (v !== null) out[k] = v;
   }
-  if (!q.has('R') && num('eta') !== null) out.R = radiusOf(out.n, num('eta'));
+  if (!q.has('R')) {
+    const eta = num('eta');
+    if (eta !== null) out.R = radiusOf(out.n, eta);
+  }
   out.n = Math.round(out.n);
   out.steps = Math.min(100, Math.max(1, Math.round(out.steps)));
   return out;
 }
+
+const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
 export function writeLink(p) {
   const q = new URLSearchParams();
@@ -102,6 +115,6 @@ export class Export {
     out.hidden = false;
     v.el('share-link').value = link;
     if (navigator.clipboard && window.isSecureContext)
-      navigator.clipboard.writeText(link).then(() => v.say(v.t('copied')), () => {});
+      navigator.clipboard.writeText(link).then(() => v.say([['copied', {}]]), () => {});
   }
 }

@@ -12,19 +12,29 @@ export class Readouts {
     this.view = view;
   }
 
-  // The pressure measured from now on: counters c of the gas at a new equilibrium.
+  // The pressure measured from now on: counters c of the gas at a new equilibrium. Sums that
+  // restart (each frame's impulses from the gas, added here over a block and over the whole
+  // measurement), for a total since the start swallows a frame's few hits once it is large.
   reset(c) {
     this.blocks = [];
-    this.mark = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
-    this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
+    this.lastTime = c.time;
+    this.total = { time: 0, impulse: [0, 0, 0, 0] };
+    this.block = { time: 0, impulse: [0, 0, 0, 0], frames: 0 };
   }
 
-  // After each frame, with the gas's counters then: a block of frames ends every BLOCK_FRAMES.
+  // After each frame, with the gas's counters then (the walls' impulses of that frame): a
+  // block of frames ends every BLOCK_FRAMES.
   afterFrame(c) {
+    const dt = c.time - this.lastTime;
+    this.lastTime = c.time;
+    for (const sum of [this.total, this.block]) {
+      sum.time += dt;
+      for (let w = 0; w < 4; ++w) sum.impulse[w] += c.impulse[w];
+    }
     this.block.frames += 1;
     if (this.block.frames >= BLOCK_FRAMES) {
-      this.blocks.push({ time: c.time - this.block.time, impulse: c.impulse.map((v, w) => v - this.block.impulse[w]) });
-      this.block = { time: c.time, impulse: c.impulse.slice(), frames: 0 };
+      this.blocks.push({ time: this.block.time, impulse: this.block.impulse });
+      this.block = { time: 0, impulse: [0, 0, 0, 0], frames: 0 };
     }
   }
 
@@ -37,15 +47,14 @@ export class Readouts {
     const s = v.sampler();
     const kTnow = frameKT(v.state);
     const kT = v.acc.kT();
-    const dt = c.time - this.mark.time;
-    const pressure = c.impulse.map((imp, w) => (dt > 0 ? (imp - this.mark.impulse[w]) / (dt * L) : NaN));
+    const dt = this.total.time;
+    const pressure = this.total.impulse.map((imp) => (dt > 0 ? imp / (dt * L) : NaN));
     const error = [0, 1, 2, 3].map((w) => {
-      const k = this.blocks.length;
-      if (k < 2) return NaN;
-      const ps = this.blocks.map((b) => (b.time > 0 ? b.impulse[w] / (b.time * L) : 0));
-      const mean = ps.reduce((a, b) => a + b, 0) / k;
-      const sd = Math.sqrt(ps.reduce((a, b) => a + (b - mean) * (b - mean), 0) / (k - 1));
-      return sd / Math.sqrt(k);
+      const ps = this.blocks.filter((b) => b.time > 0).map((b) => b.impulse[w] / (b.time * L));
+      if (ps.length < 2) return NaN;
+      const mean = ps.reduce((a, b) => a + b, 0) / ps.length;
+      const sd = Math.sqrt(ps.reduce((a, b) => a + (b - mean) * (b - mean), 0) / (ps.length - 1));
+      return sd / Math.sqrt(ps.length);
     });
     const eta = packingOf(n, Math.max(v.p.R, 0));
     const ideal = n * kT / (L * L);
@@ -53,7 +62,7 @@ export class Readouts {
     return {
       kTnow, kT, pressure, error, ideal, hardDisks: ideal * v.gas.henderson(eta), eta,
       energy: c.energy, drift: v.energy0 !== 0 ? (c.energy - v.energy0) / Math.abs(v.energy0) : c.energy - v.energy0,
-      ksMaxwell: ks[0], ksFinite: ks[1], samples: s.samples, counters: c,
+      ksMaxwell: ks[0], ksFinite: ks[1], samples: s.samples, counters: c, measuredTime: dt,
     };
   }
 
@@ -96,7 +105,10 @@ export class Readouts {
     v.lastReadout = r;
     const pm = (x, e) => (isFinite(e) ? `${fmt(x)} \u00b1 ${fmt(e, 2)}` : fmt(x));
     el('r-kT').textContent = fmt(r.kT);
-    el('r-pressure').textContent = WALLS.map((w, i) => `${v.t(w)} ${pm(r.pressure[i], r.error[i])}`).join('; ');
+    // No time gone by (t = 0, or just started): nothing measured, which a number would hide.
+    el('r-pressure').textContent = r.measuredTime > 0
+      ? WALLS.map((w, i) => `${v.t(w)} ${pm(r.pressure[i], r.error[i])}`).join('; ')
+      : v.t('notMeasured');
     el('r-ideal').textContent = fmt(r.ideal);
     el('r-henderson').textContent = `${fmt(r.hardDisks)} (\u03b7 = ${fmt(r.eta, 3)})`;
     el('r-energy').textContent = `${fmt(r.energy, 8)} (${fmt(r.drift, 2)})`;

@@ -1,7 +1,10 @@
 // The classroom view: the gas from its own WebAssembly module, drawn at any number of disks,
 // with labelled controls, histograms against their laws, live readouts, export and links.
-// This part runs the gas: starts, frames, a new equilibrium, the picture loop.
+// This part runs the gas: starts, frames, a new equilibrium, the picture loop. The gas itself
+// runs in a worker (classroom-worker.js): the page asks for frames and draws each as it comes,
+// so its controls answer while a frame is computed.
 
+import createGasModule from './gasbox-gas.js';
 import { pageLanguage, say } from './lang.js';
 import { TEXTS } from './classroom-texts.js';
 import { BOX, fmt, packingOf, radiusOf } from './classroom-numbers.js';
@@ -14,10 +17,13 @@ import { Controls } from './classroom-controls.js';
 import { DEFAULTS, Export, readLink } from './classroom-links.js';
 
 const TRACE_POINTS = 4000;
+const PICTURE_MS = 16;  // a picture of a 60 Hz screen
+// The module's reasons for a refusal that name a value and a bound (gas_module.cpp).
+const REFUSAL_TEXTS = new Set([20, 21, 22, 23, 24, 25, 26]);
 
 export class Classroom {
-  constructor(mod) {
-    this.gas = new Gas(mod);
+  constructor(laws, worker) {
+    this.gas = new Gas(laws, worker);
     this.lang = pageLanguage();
     this.texts = TEXTS[this.lang];
     this.el = (id) => document.getElementById(id);
@@ -27,9 +33,14 @@ export class Classroom {
     this.exporter = new Export(this);
     this.controls = new Controls(this);
     this.frames = 0;
-    this.pictures = [];  // per drawn picture: its time and the work it took, for the benchmark
+    this.pictures = [];  // per picture of a new frame: its time and the page's work, for the benchmark
+    this.work = 0;       // the page's work on frames since the last picture
+    this.fresh = false;  // a frame came since the last picture
+    this.inFlight = false;
     this.lastCharts = 0;
     this.lastReadouts = 0;
+    this.notes = [];
+    this.ready = new Promise((done) => { this.isReady = done; });
     this.controls.translate();
     this.controls.listen();
     this.apply(readLink(window.location.hash), true);
@@ -39,42 +50,70 @@ export class Classroom {
 
   t(name, values) { return say(this.texts, name, values); }
 
+  // Every request answered (for whoever drives the page: its tests).
+  settled() { return this.gas.settled(); }
+
   // ---- runs ----
   // Starts from p, keeping what a start refuses out: n beyond the engines, R beyond the
-  // starting grid's limit (set to the limit, and said).
-  apply(p, fromLink) {
-    let note = '';
+  // starting grid's limit (set to the limit, and said). A start the gas refuses leaves the
+  // run before it going on (or, with none yet, starts the defaults), and says why.
+  apply(p, fromLink, said = []) {
+    const notes = said.slice();
+    for (const [k, text] of p.unread || [])
+      notes.push(['unreadable', { k, text, value: DEFAULTS[k] }]);
+    delete p.unread;
     const max = this.gas.maxDisks;
-    if (!(p.n >= 1)) p.n = 1;
-    if (p.n > max) { note = this.t('tooMany', { max }); p.n = max; }
+    const keptN = this.p ? this.p.n : DEFAULTS.n;
+    if (!(p.n >= 1)) { notes.push(['fewDisks', { value: p.n, max, kept: keptN }]); p.n = keptN; }
+    if (p.n > max) { notes.push(['tooMany', { max, value: p.n }]); p.n = max; }
     if (!(p.R >= 0)) p.R = 0;
     if (p.n <= this.gas.maxExact) {
       const limit = this.gas.radiusLimit(p.n);
       if (p.R > limit) {
-        note = this.t('clamped', { max: fmt(limit, 6), n: p.n });
+        notes.push(['clamped', { max: fmt(limit, 6), n: p.n }]);
         p.R = limit;
       }
     }
     if (!isFinite(p.g)) p.g = DEFAULTS.g;
     if (!(p.t >= 0)) p.t = DEFAULTS.t;
-    if (!this.gas.start(p)) {
-      // The many-disk gas refuses what it cannot start: the last run goes on.
-      const why = this.t('startError' + this.gas.startError);
-      const back = this.p || Object.assign({}, DEFAULTS);
-      if (back !== p) this.apply(Object.assign({}, back, { run: this.playing ? 1 : 0 }), fromLink);
-      this.say(this.t('refused', { why }));
-      return;
+    this.gas.start(p, (a) => {
+      if (!a.ok) {
+        notes.push(['refused', { why: this.refusal(a, p, 'start') }]);
+        if (!this.p) {
+          // Nothing runs yet: the defaults, with what was refused said.
+          this.apply(Object.assign({}, DEFAULTS, { run: p.run }), fromLink, notes.concat([['defaultsRun', {}]]));
+          return;
+        }
+        // The last run goes on as it was, its settings back in the fields.
+        this.controls.show(this.p);
+        this.say(notes);
+        return;
+      }
+      this.p = p;
+      this.controls.show(p);
+      this.frames = 0;
+      this.trail = [];
+      this.state = this.gas.state();
+      this.newEquilibrium();
+      this.setPlaying(p.run !== 0);
+      this.say(notes);
+      if (!fromLink || window.location.hash) this.exporter.updateLink();
+      this.draw(true);
+      this.isReady();
+    });
+  }
+
+  // Why the gas refused (answer a of a request of kind start, gravity, frameTime or scale),
+  // in words naming the value and its bound.
+  refusal(a, p, kind) {
+    const code = a.refusal;
+    const limit = fmt(a.limit, 3);
+    if (REFUSAL_TEXTS.has(code)) {
+      const what = { start: code === 25 ? 't' : code === 21 ? 'R' : code === 20 ? 'n' : 'g', gravity: 'g', frameTime: 't', scale: 'f' }[kind];
+      const value = { n: p.n, R: p.R, g: p.g, t: p.t, f: p.f }[what];
+      return this.t('refusal' + code, { what, value, limit, n: p.n });
     }
-    this.p = p;
-    this.controls.show(p);
-    this.frames = 0;
-    this.trail = [];
-    this.state = this.gas.state();
-    this.newEquilibrium();
-    this.setPlaying(p.run !== 0);
-    this.say(note);
-    if (!fromLink || window.location.hash) this.exporter.updateLink();
-    this.draw(true);
+    return this.t(Object.hasOwn(this.texts, 'startError' + code) ? 'startError' + code : 'startError0');
   }
 
   restartFromInputs() {
@@ -88,19 +127,50 @@ export class Classroom {
       const n = this.gas.maxExact, R = this.gas.radiusLimit(n);
       want.n = n;
       want.R = R;
-      this.apply(want, false);
-      this.say(this.t('tryManyMissing', { eta: fmt(packingOf(n, R), 2) }));
+      this.apply(want, false, [['tryManyMissing', { eta: fmt(packingOf(n, R), 2) }]]);
       return;
     }
     if (want.eta !== undefined) want.R = radiusOf(want.n, want.eta);
     this.apply(want, false);
   }
 
+  // A change between frames: kind 'gravity', 'frameTime' or 'scale' to the value x; done()
+  // once taken. Refused, the run goes on as it was, and the page says why.
+  change(kind, x, done) {
+    const ask = { gravity: 'setGravity', frameTime: 'setFrameTime', scale: 'scaleSpeeds' }[kind];
+    this.gas[ask](x, (a) => {
+      if (!a.ok) {
+        const p = Object.assign({}, this.p, { gravity: { g: x }, frameTime: { t: x }, scale: { f: x } }[kind]);
+        this.controls.show(this.p);
+        this.say([['changeRefused', { why: this.refusal(a, p, kind) }]]);
+        return;
+      }
+      if (this.notes.length && this.notes[0][0] === 'changeRefused') this.say([]);
+      done(a);
+    });
+  }
+
   scale(f) {
-    this.gas.scaleSpeeds(f);
-    this.state = this.gas.state();
-    this.newEquilibrium();
-    this.draw(true);
+    this.change('scale', f, () => {
+      this.state = this.gas.state();
+      this.newEquilibrium();
+      this.draw(true);
+    });
+  }
+
+  setGravity(g) {
+    this.change('gravity', g, () => {
+      this.p.g = g;
+      this.newEquilibrium();
+      this.draw(true);
+    });
+  }
+
+  setFrameTime(t) {
+    this.change('frameTime', t, () => {
+      this.p.t = t;
+      this.exporter.updateLink();
+    });
   }
 
   // After a start, a change of gravity or of temperature: a new equilibrium to measure.
@@ -151,28 +221,49 @@ export class Classroom {
     this.controls.showPlaying(on);
   }
 
-  // Frames one by one, each sampled as gasbox-sim samples its frames.
+  // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames. Frames
+  // that take longer than a picture are asked for again at once, so the worker never waits
+  // for the next picture; quicker ones once a picture, as many as a picture shows.
   advance(frames) {
-    for (let f = 0; f < frames; ++f) {
-      this.gas.advance(1);
-      this.frames += 1;
-      this.state = this.gas.state();
-      this.acc.addFrame(this.state);
-      if (this.p.trace && this.state.n) {
-        this.trail.push(this.state.x[0], this.state.y[0]);
-        if (this.trail.length > 2 * TRACE_POINTS) this.trail.splice(0, this.trail.length - 2 * TRACE_POINTS);
+    this.inFlight = true;
+    const asked = performance.now();
+    this.gas.advance(frames, (a) => {
+      const from = performance.now();
+      this.frame(a);
+      if (a.last) {
+        this.inFlight = false;
+        if (!this.playing) this.draw(true);
+        else if (from - asked > PICTURE_MS) this.advance(this.p.steps);
       }
-      this.readout.afterFrame(this.gas.counters());
-    }
-    this.frameShown = null;
+      this.work += performance.now() - from;
+    });
   }
 
+  // One frame the worker ran.
+  frame(a) {
+    this.frames += 1;
+    this.state = this.gas.state();
+    this.acc.addFrame(this.state);
+    if (this.p.trace && this.state.n) {
+      this.trail.push(this.state.x[0], this.state.y[0]);
+      if (this.trail.length > 2 * TRACE_POINTS) this.trail.splice(0, this.trail.length - 2 * TRACE_POINTS);
+    }
+    this.readout.afterFrame(a.frame.counters);
+    this.frameShown = null;
+    this.fresh = true;
+  }
+
+  // Each picture: a new request once the last is answered, and the newest frame drawn.
   loop(now) {
-    const from = performance.now();
-    if (this.playing) this.advance(this.p.steps);
-    this.draw(false, now);
-    this.pictures.push({ at: now, work: performance.now() - from });
-    if (this.pictures.length > 600) this.pictures.splice(0, 300);
+    if (this.playing && !this.inFlight && this.p) this.advance(this.p.steps);
+    if (this.fresh) {
+      const from = performance.now();
+      this.fresh = false;
+      this.draw(false, now);
+      this.pictures.push({ at: now, work: this.work + performance.now() - from });
+      this.work = 0;
+      if (this.pictures.length > 600) this.pictures.splice(0, 300);
+    }
     requestAnimationFrame(this.loop);
   }
 
@@ -181,11 +272,14 @@ export class Classroom {
 
   // ---- drawing ----
   draw(force, now = performance.now()) {
+    if (!this.p) return;
     this.box.draw();
     const c = this.gas.counters();
+    const cut = c.cutShort > 0 ? ` \u00b7 ${this.t('cutShort', { count: c.cutShort })}` : '';
     this.el('counters').textContent =
       `${this.t('collisions')} ${c.collisions} \u00b7 ${this.t('wallHits')} ${c.wallHits} \u00b7 ` +
-      `${this.t('time')} ${fmt(c.time, 6)} \u00b7 ${this.t('frames')} ${this.frames}`;
+      `${this.t('time')} ${fmt(c.time, 6)} \u00b7 ${this.t('frames')} ${this.frames}${cut}`;
+    this.el('counters').title = c.cutShort > 0 ? this.t('cutShortTip') : '';
     // The charts at 15 pictures a second, at 5 for the largest gases, whose frame is work enough.
     if (force || now - this.lastCharts > (this.gas.n > 5000 ? 200 : 66)) {
       this.lastCharts = now;
@@ -198,16 +292,33 @@ export class Classroom {
     }
   }
 
-  say(text) {
-    this.el('note').textContent = text;
+  // The note: texts by name with their values, kept so another language says them again.
+  say(notes) {
+    this.notes = notes;
+    this.el('note').textContent = notes.map(([name, values]) => this.t(name, values)).join(' ');
+  }
+
+  // Another language, in place: the texts, the note and the readouts again; the run goes on.
+  setLanguage(lang) {
+    const q = new URLSearchParams(window.location.search);
+    q.set('lang', lang);
+    history.replaceState(null, '', window.location.pathname + '?' + q.toString() + window.location.hash);
+    this.lang = pageLanguage();
+    this.texts = TEXTS[this.lang];
+    this.controls.translate();
+    if (this.p) this.controls.show(this.p);
+    this.controls.showPlaying(this.playing);
+    this.say(this.notes);
+    this.draw(true);
   }
 }
 
-// The view, once its module is there (for whoever drives the page: its tests).
+// The view, once its first run has started (for whoever drives the page: its tests).
 export let view = null;
 
 if ('serviceWorker' in navigator && window.isSecureContext)
   navigator.serviceWorker.register('sw.js').catch(() => {});
-window.createGasModule().then((mod) => {
-  view = new Classroom(mod);
+createGasModule().then((laws) => {
+  const v = new Classroom(laws, new Worker(new URL('./classroom-worker.js', import.meta.url), { type: 'module' }));
+  v.ready.then(() => { view = v; });
 });

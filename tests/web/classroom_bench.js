@@ -1,6 +1,7 @@
 // How fast the classroom view runs in headless Chromium: for each disk count, the pictures per
-// second the page draws while the gas moves one frame per picture, and the work each picture
-// takes (the gas's frame, the histograms, the drawing). A measurement to run and read, not a
+// second the page draws of a new frame while the gas moves one frame per picture, and the work
+// each picture takes on the page's thread (the frame's histograms and readouts, the drawing;
+// the gas's frame itself runs in the view's worker). A measurement to run and read, not a
 // test: it prints a table and fails nothing.
 //
 // Usage: node tests/web/classroom_bench.js [n ...]   (default 25 20000) with GASBOX_SITE and

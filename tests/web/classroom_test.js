@@ -1,7 +1,9 @@
 // The classroom view in a headless Chromium: its gas moves bit for bit as gasbox-sim's, one
 // step is one frame, the CSV holds the bins the charts draw, a link restores its settings,
 // old recording links still reach the classic screen, axe finds nothing serious on either
-// page, the view fits a phone and two desktops, and it runs offline.
+// page, the view fits a phone and two desktops, and it runs offline. And hostile use: links
+// and changes the gas cannot run are refused and said, frames cut short are said, the page
+// answers while its worker computes, a refused start leaves the run going on.
 //
 // Usage: node tests/web/classroom_test.js   with GASBOX_SITE (the built page folder), GASBOX_SIM
 // (a native gasbox-sim), CHROMIUM (default /usr/bin/chromium) and GASBOX_WEB_OUT (a folder for
@@ -82,17 +84,26 @@ async function openView(address, options = DESKTOP) {
   return { page, context, problems };
 }
 
-// Presses "Step one frame" `count` times as a user would (a click each).
+// Presses "Step one frame" `count` times as a user would (a click each), and waits for the
+// gas's worker to answer them.
 function step(page, count) {
   return page.evaluate(async (k) => {
     const b = document.getElementById('step');
     for (let i = 0; i < k; ++i) b.click();
-    return (await import('./classroom.js')).view.frames;
+    const view = (await import('./classroom.js')).view;
+    await view.settled();
+    return view.frames;
   }, count);
+}
+
+// Waits until the gas's worker has answered everything asked of it so far.
+function settled(page) {
+  return page.evaluate(async () => (await import('./classroom.js')).view.settled());
 }
 
 function disksNow(page) {
   return page.evaluate(async () => {
+    await (await import('./classroom.js')).view.settled();
     const s = (await import('./classroom.js')).view.state;
     return { x: Array.from(s.x), y: Array.from(s.y), vx: Array.from(s.vx), vy: Array.from(s.vy) };
   });
@@ -264,6 +275,7 @@ test('a link restores the settings; values a start cannot take are bounded and s
   await page.fill('#g', '2.5');
   await page.dispatchEvent('#g', 'change');
   await page.click('#trace');
+  await settled(page);
   await page.click('#share');
   const link = await page.inputValue('#share-link');
   const before = await controls(page);
@@ -316,6 +328,7 @@ test('heating scales every speed by 1.1, the kinetic energy by 1.21, and the gas
   const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5&run=0');
   await step(page, 20);
   const kinetic = () => page.evaluate(async () => {
+    await (await import('./classroom.js')).view.settled();
     const s = (await import('./classroom.js')).view.state;
     let e = 0;
     for (let i = 0; i < s.n; ++i) e += (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i]) / 2;
@@ -328,6 +341,7 @@ test('heating scales every speed by 1.1, the kinetic energy by 1.21, and the gas
   await page.click('#cool');
   assert.ok(Math.abs(await kinetic() / e0 - 1 / 1.21) < 1e-12, 'cooled');
   await step(page, 200);
+  await settled(page);
   const drift = await page.evaluate(async () => (await import('./classroom.js')).view.readouts().drift);
   assert.ok(Math.abs(drift) < 1e-9, `the energy holds after cooling: drift ${drift}`);
   assert.deepEqual(problems, []);
@@ -427,9 +441,11 @@ test('every control is reached by Tab, shows its focus, and works from the keybo
   await page.focus('#n');
   await page.fill('#n', '10');
   await page.keyboard.press('Tab');
+  await settled(page);
   assert.equal(await page.evaluate(async () => (await import('./classroom.js')).view.gas.n), 10, 'n typed and left');
   await page.fill('#n', '');
   await page.keyboard.press('Tab');
+  await settled(page);
   assert.deepEqual(await page.evaluate(async () => [(await import('./classroom.js')).view.gas.n, document.getElementById('n').value]),
     [10, '10'], 'an empty field: n stays');
   assert.deepEqual(problems, []);
@@ -503,6 +519,164 @@ test('after one visit both pages load and run without the network', async () => 
   await page.goto(base + 'classic.html?lang=en');
   await page.waitForFunction((m) => m.page && m.page.frames.length > 10, await pageModule(page));
   await context.setOffline(false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// How long the page takes to answer a click: Pause pressed, and the state said.
+async function answerTime(page) {
+  const from = Date.now();
+  await page.click('#play');
+  await page.waitForFunction(() => document.getElementById('state').textContent === 'Paused', null, { timeout: 5000 });
+  const ms = Date.now() - from;
+  await page.click('#play');
+  return ms;
+}
+
+function viewNow(page) {
+  return page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    return { n: v.gas.n, frames: v.frames, energy: v.gas.counters().energy, note: document.getElementById('note').textContent,
+      counters: document.getElementById('counters').textContent, pressure: document.getElementById('r-pressure').textContent };
+  });
+}
+
+test('links the gas cannot run are refused naming the value; the rest run frames cut short and said, and the page answers', async () => {
+  const cases = [
+    // link, the note, the disks that run, whether frames are cut short, the pressure's text
+    ['#g=1e308', /cannot start: g = 1e\+308 is too strong/, 25, false],
+    ['#n=50&R=1&g=1e300', /cannot start: g = 1e\+300 is too strong/, 25, false],
+    ['#n=26&R=1&t=1e300', /cannot start: t = 1e\+300/, 25, false],
+    ['#n=50&R=1&g=1e15', /^$/, 50, true],
+    ['#n=50&R=1&g=1e30', /^$/, 50, true],
+    ['#n=26&R=1&t=1e6', /^$/, 26, true],
+    ['#n=0x10', /n = .0x10. is not a decimal number/, 25, false],
+    ['#n=-5', /n = -5 refused/, 25, false],
+    ['#n=1e6', /At most 100000 disks/, 25, false],
+    ['#t=0', /^$/, 25, false, /nothing measured yet/],
+  ];
+  for (const [link, note, n, cut, pressure] of cases) {
+    const { page, context, problems } = await openView('?lang=en' + link);
+    await page.waitForFunction(async () => (await import('./classroom.js')).view.frames >= 3, null, { timeout: 15000 });
+    const ms = await answerTime(page);
+    assert.ok(ms < 1000, `${link}: a click answered in ${ms} ms`);
+    await page.waitForTimeout(1100);  // the readouts once a second
+    const seen = await viewNow(page);
+    assert.match(seen.note, note, link);
+    assert.equal(seen.n, n, link);
+    assert.equal(/frames cut short/.test(seen.counters), cut, `${link}: ${seen.counters}`);
+    assert.ok(Number.isFinite(seen.energy), `${link}: energy ${seen.energy}`);
+    if (pressure) assert.match(seen.pressure, pressure, link);
+    else assert.doesNotMatch(seen.pressure, /\u2014/, `${link}: ${seen.pressure}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('heating without end: the page answers, frames are cut short, the pressure still measures, and an overflow is refused', async () => {
+  const clicks = (page, id, k) => page.evaluate(([id, k]) => {
+    const b = document.getElementById(id);
+    for (let i = 0; i < k; ++i) b.click();
+  }, [id, k]);
+  // 200 heatings of 30 disks: each frame then holds millions of events.
+  {
+    const { page, context, problems } = await openView('?lang=en#n=30&R=1');
+    await clicks(page, 'heat', 200);
+    await settled(page);
+    const before = (await viewNow(page)).frames;
+    const ms = await answerTime(page);
+    assert.ok(ms < 1000, `after 200 heatings a click answered in ${ms} ms`);
+    await page.waitForFunction((f) => import('./classroom.js').then((m) => m.view.frames >= f + 2), before, { timeout: 15000 });
+    assert.match((await viewNow(page)).counters, /frames cut short/);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+  // Heated 400 times and cooled as often: new wall hits still measure (the floor carries the
+  // weight, about n g / L), not lost in totals since the start.
+  {
+    const { page, context, problems } = await openView('?lang=en#n=25&R=5&g=1&t=1.5');
+    await clicks(page, 'heat', 400);
+    await clicks(page, 'cool', 400);
+    await settled(page);
+    await page.waitForTimeout(8000);
+    const r = await page.evaluate(async () => (await import('./classroom.js')).view.readouts());
+    const weight = 25 * 1 / (256 - 10);
+    assert.ok(r.pressure[2] > 0.5 * weight && r.pressure[2] < 2 * weight, `the floor's pressure ${r.pressure[2]}`);
+    assert.ok(r.error[2] > 0, `its error ${r.error[2]}`);
+    // 4,000 heatings: those past what the numbers hold are refused and said.
+    await clicks(page, 'heat', 4000);
+    await settled(page);
+    await page.waitForTimeout(1100);
+    const seen = await viewNow(page);
+    assert.match(seen.note, /Not taken: the speeds would overflow/);
+    assert.ok(Number.isFinite(seen.energy), `energy ${seen.energy}`);
+    assert.doesNotMatch(await page.textContent('#r-kT'), /\u2014/);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('a start refused leaves the run going on; another language comes in place, the run going on', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=5');
+  await page.evaluate(() => { window.sameDocument = true; });
+  await page.waitForFunction(async () => (await import('./classroom.js')).view.frames >= 30);
+  const before = (await viewNow(page)).frames;
+  await page.fill('#n', '1000');
+  await page.dispatchEvent('#n', 'change');
+  await page.waitForFunction(() => /cannot start/.test(document.getElementById('note').textContent));
+  await settled(page);
+  let seen = await viewNow(page);
+  assert.ok(seen.frames >= before, `frames ${before}, then ${seen.frames}: the run went on`);
+  assert.equal(seen.n, 25);
+  assert.equal(await page.inputValue('#n'), '25', 'the field shows the run');
+  await page.click('#lang a[hreflang="ru"]');
+  await page.waitForFunction(() => document.getElementById('restart').textContent === 'Сначала');
+  const after = await viewNow(page);
+  assert.ok(after.frames >= seen.frames, `frames ${seen.frames}, then ${after.frames} in Russian`);
+  assert.match(after.note, /С такими значениями не начать/, 'the note said again in Russian');
+  assert.deepEqual(await page.evaluate(() => [window.sameDocument, document.documentElement.lang,
+    new URLSearchParams(location.search).get('lang'), location.hash.includes('n=25')]), [true, 'ru', 'ru', true]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('at 100,000 disks no task of the page\'s own holds it over 100 ms, and the picture comes at once', async (t) => {
+  const probe = await openView('#run=0');
+  const most = await probe.page.evaluate(async () => (await import('./classroom.js')).view.gas.maxDisks);
+  await probe.context.close();
+  if (most < 100000) {
+    t.skip('this build\'s module runs fewer disks');
+    return;
+  }
+  const { page, context, problems } = await openView('?lang=en#n=100000&R=0.1');
+  await page.waitForTimeout(1000);
+  const r = await page.evaluate(() => new Promise((resolve) => {
+    const long = [];
+    const seen = new PerformanceObserver((l) => { for (const e of l.getEntries()) long.push(Math.round(e.duration)); });
+    seen.observe({ type: 'longtask' });
+    // The observer sees a task of 150 ms of the test's own: it would see the page's.
+    setTimeout(() => {
+      const from = performance.now();
+      while (performance.now() - from < 150);
+    }, 0);
+    setTimeout(async () => {
+      const own = long.splice(0);
+      const v = (await import('./classroom.js')).view;
+      const frames = v.frames;
+      setTimeout(() => { seen.disconnect(); resolve({ own, long, frames: v.frames - frames }); }, 8000);
+    }, 500);
+  }));
+  assert.ok(r.own.length === 1 && r.own[0] >= 150, `the test's own long task seen: ${r.own}`);
+  assert.deepEqual(r.long, [], 'no long task while 100,000 disks run');
+  assert.ok(r.frames >= 2, `${r.frames} frames in 8 s`);
+  const ms = await answerTime(page);
+  assert.ok(ms < 1000, `a click answered in ${ms} ms`);
+  const png = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view, from = performance.now();
+    await new Promise((done) => v.picture().toBlob(done, 'image/png'));
+    return performance.now() - from;
+  });
+  assert.ok(png < 2000, `the picture took ${png} ms`);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -93,3 +93,24 @@ test('both languages have every text, with the same blanks to fill', () => {
   for (const lang of ['en', 'ru'])
     assert.match(TEXTS[lang].about, /<ul id="demos"><\/ul>/, `${lang}: the intro has room for the demos`);
 });
+
+test('a classroom link\'s numbers are decimal: anything else keeps its default and is said', async () => {
+  const { readLink, DEFAULTS } = await import('../../web/classroom-links.js');
+  const cases = [
+    // the link, the values read, the texts left unread
+    ['#n=0x10', {}, [['n', '0x10']]],
+    ['#n=1e6', { n: 1000000 }, []],
+    ['#n=-5', { n: -5 }, []],
+    ['#n=12.4&R=.5&g=-2.5e-1', { n: 12, R: 0.5, g: -0.25 }, []],
+    ['#g=Infinity&t=1e999', {}, [['g', 'Infinity'], ['t', '1e999']]],
+    ['#t=1e300', { t: 1e300 }, []],
+    ['#n=4&eta=0b1', { n: 4 }, [['eta', '0b1']]],
+    ['#R=&g= 2 ', { g: 2 }, []],
+    ['#n=1_000&steps=0o7', {}, [['n', '1_000'], ['steps', '0o7']]],
+  ];
+  for (const [link, values, unread] of cases) {
+    const p = readLink(link);
+    assert.deepEqual(p.unread, unread, link);
+    for (const k of Object.keys(DEFAULTS)) assert.equal(p[k], k in values ? values[k] : DEFAULTS[k], `${link}: ${k}`);
+  }
+});

@@ -38,8 +38,8 @@ test('the classic screen weighs at most 300 kB gzipped, the classroom view 200 k
   assert.ok(classroom <= CLASSROOM_LIMIT, `the classroom view adds ${classroom} bytes gzipped`);
 });
 
-// What a page loads: its scripts, styles, manifest and icons, the modules they import, and
-// the WebAssembly beside each program's script.
+// What a page loads: its scripts, styles, manifest and icons, the modules they import (and
+// the workers they start), and the WebAssembly beside each program's script.
 function loads(page, seen = new Set()) {
   if (seen.has(page)) return seen;
   seen.add(page);
@@ -47,7 +47,8 @@ function loads(page, seen = new Set()) {
   const refs = page.endsWith('.html')
     ? [...text.matchAll(/<(?:script|link)\b[^>]*?\b(?:src|href)="([^"#?:]+)"/g)].map((m) => m[1])
     : page.endsWith('.js')
-      ? [...text.matchAll(/^\s*import\b[^'"]*['"]\.\/([^'"]+)['"]/gm)].map((m) => m[1])
+      ? [...text.matchAll(/^\s*import\b[^'"]*['"]\.\/([^'"]+)['"]/gm),
+        ...text.matchAll(/\bnew URL\(['"]\.\/([^'"]+)['"], import\.meta\.url\)/g)].map((m) => m[1])
       : page.endsWith('.webmanifest') ? JSON.parse(text).icons.map((i) => i.src) : [];
   if (/^gasbox(-gas)?\.js$/.test(page)) refs.push(page.replace(/\.js$/, '.wasm'));
   for (const ref of refs) loads(ref, seen);

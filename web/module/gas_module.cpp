@@ -2,6 +2,10 @@
 // script calls through WebAssembly. The state is copied into flat arrays after every advance,
 // so the page reads disks 0..n-1 the same way whichever engine moves them: the exact gas of
 // the program up to its 25 disks, the many-disk gas beyond (where this build has it).
+//
+// Every start and every change between frames passes gasbox-sim's own checks (laws/) first: a
+// value the motion cannot hold is refused, the run as it was goes on, and gb_refusal says why.
+// No frame is endless: each stops after a budget of events and counts as cut short.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "laws/distributions.h"
+#include "laws/start_checks.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
 #include "sim/start_limits.h"
@@ -32,22 +37,46 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double BOX = 256.0;
 #ifdef GASBOX_WITH_MANY
 // The many-disk gas starts from random velocities at this mean kinetic energy per disk: at
-// g = 1 its heights fall off over some ten lengths, and 20,000 disks keep pace with the screen.
+// g = 1 its heights fall off over some ten lengths. It is work: in headless Chromium 20,000
+// disks of R = 0.5 run some 3 frames a second at t = 1.5 (60 at t = 0.05), 100,000 of
+// R = 0.1 one every 2 s (13 a second at t = 0.05, R = 0.25); the page's worker runs them.
 constexpr double MANY_KT = 10.0;
 // Beyond this the page's arrays and its pictures stop being of use.
 constexpr int MAX_MANY = 100000;
+// The events one frame of the many-disk gas may take, per disk and at the least: some ten
+// times what a frame of the page's default time takes.
+constexpr double MANY_FRAME_EVENTS_PER_DISK = 30.0;
+constexpr double MANY_FRAME_EVENTS_LEAST = 1e6;
 #endif
 
-// Collisions, wall hits and the momentum each wall took, since the start.
+// Why the last start or change was refused (gb_refusal): the many-disk gas's StartError
+// (1..9), or one of these.
+enum Refusal {
+    NONE = 0,
+    DISK_COUNT = 20,  // n outside 1..gb_max_disks()
+    RADIUS = 21,      // R negative, not a number, or beyond the starting grid's limit
+    NOT_FINITE = 22,  // a value that is not a finite number
+    KINETIC = 23,     // speeds and collision tests would overflow
+    GRAVITY = 24,     // falling across the box would overflow them
+    FRAME_TIME = 25,  // negative, or the clock would overflow
+    FACTOR = 26,      // a speed factor not above 0
+};
+
+// Collisions, wall hits and the momentum each wall took, since the start; and the momentum of
+// the last advance alone, a sum that restarts, which a total of a long run would swallow.
 class Counters : public GasObserver {
   public:
     void wallHit(int16_t, int16_t wall, double before, double after) override {
         ++wallHits;
-        if (wall >= 1 && wall <= 4) impulse[wall - 1] += std::fabs(after - before);
+        if (wall >= 1 && wall <= 4) {
+            impulse[wall - 1] += std::fabs(after - before);
+            recent[wall - 1] += std::fabs(after - before);
+        }
     }
     void pairCollision(int16_t, int16_t) override { ++collisions; }
     double collisions = 0, wallHits = 0;
     double impulse[4] = {0, 0, 0, 0};
+    double recent[4] = {0, 0, 0, 0};
 };
 
 #ifdef GASBOX_WITH_MANY
@@ -74,8 +103,16 @@ struct Module {
     many::ManyGas manyGas;
     ManyCounters manyCounters{counters};
     bool useMany = false;
-    int startError = 0;
+    // The frame time asked for (a frame run in slices sets the engine's own for each slice),
+    // the events per unit time the last frame took (0: not known since the last change), and
+    // the frames the budget ended.
+    double manyFrameTime = 0;
+    double manyRate = 0;
+    double manyCut = 0;
 #endif
+    int refusal = NONE;
+    double refusalLimit = NaN;
+    bool started = false;
     std::vector<double> x, y, vx, vy;
     // The laws: energy above the ground state and the exponent base (see laws/).
     double freeEnergy = 0, alpha = 0, lower = 0, upper = 0;
@@ -164,20 +201,123 @@ double clamp01(double u) {
     return u < 0 ? 0.0 : (u > 1 ? 1.0 : u);
 }
 
-double heightAbove(double y) {
-    return runGravity() < 0 ? m.upper - y : y - m.lower;
+double gb_time_now() {
+#ifdef GASBOX_WITH_MANY
+    if (m.useMany) return m.manyGas.stats().time;
+#endif
+    return m.gas.stats.elapsedTime;
 }
+
+bool refuse(int why, double limit = NaN) {
+    m.refusal = why;
+    m.refusalLimit = limit;
+    return false;
+}
+
+// The motion check's verdict as a refusal: true when the motion can run.
+bool motionFits(const laws::MotionStart& s) {
+    const laws::MotionCheck c = laws::checkMotion(s);
+    if (c.cause == laws::MotionCheck::Cause::None) return true;
+    // The page's box is always 256 wide: only the energy or the pull can be at fault.
+    return refuse(c.cause == laws::MotionCheck::Cause::Gravity ? GRAVITY : KINETIC, c.limit);
+}
+
+double exactKinetic(const Gas& gas) {
+    const DiskState& d = gas.disks;
+    double e = 0.0;
+    for (int16_t i = 1; i <= gas.n; ++i) e += d.velX[i] * d.velX[i] + d.velY[i] * d.velY[i];
+    return e / 2;
+}
+
+laws::MotionStart exactMotion(const Gas& gas) {
+    laws::MotionStart s;
+    s.n = gas.n;
+    s.kinetic = exactKinetic(gas);
+    s.gravity = gas.gravity;
+    s.contact = gas.contactDistSq;
+    s.xMin = gas.centreXMin;
+    s.xMax = gas.centreXMax;
+    s.yMin = gas.centreYMin;
+    s.yMax = gas.centreYMax;
+    return s;
+}
+
+#ifdef GASBOX_WITH_MANY
+laws::MotionStart manyMotion(const many::ManyGas& gas) {
+    laws::MotionStart s;
+    const double r = gas.radius();
+    s.n = gas.size();
+    s.kinetic = gas.kineticEnergy();
+    s.gravity = gas.gravity();
+    s.contact = 4 * r * r;
+    s.xMin = r;
+    s.xMax = gas.width() - r;
+    s.yMin = r;
+    s.yMax = gas.height() - r;
+    return s;
+}
+
+double manyBudget() {
+    return std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * m.manyGas.size());
+}
+
+// One frame of the many-disk gas within its budget of events. Where the last frame's rate
+// says the whole frame fits, the engine runs it as one (as gasbox-sim does); else in slices,
+// each sized by the rate of the one before, from a first one short enough for the fastest
+// disk the energy allows to cross a radius, until the frame's time or its budget runs out.
+void advanceMany() {
+    many::ManyGas& g = m.manyGas;
+    const double t = m.manyFrameTime, budget = manyBudget();
+    const double events0 = static_cast<double>(g.stats().events), time0 = g.stats().time;
+    if (m.manyRate > 0 && m.manyRate * t <= budget / 4) {
+        g.advanceFrame();
+    } else {
+        const laws::MotionStart s = manyMotion(g);
+        const double most = s.kinetic + s.n * std::fabs(s.gravity) * (s.yMax - s.yMin);
+        double slice = m.manyRate > 0 ? budget / (8 * m.manyRate)
+                                      : g.radius() / std::sqrt(std::max(2 * most, 1e-300));
+        double done = 0;
+        for (;;) {
+            const double step = std::min(slice, t - done);
+            const double e = static_cast<double>(g.stats().events);
+            g.setFrameTime(step);
+            g.advanceFrame();
+            done += step;
+            const double taken = static_cast<double>(g.stats().events) - e;
+            if (!(done < t)) break;
+            if (static_cast<double>(g.stats().events) - events0 >= budget) {
+                m.manyCut += 1;
+                break;
+            }
+            // At most twice as long, and an eighth of the budget at the rate just seen.
+            slice = taken > 0 ? std::min(2 * step, budget / 8 * step / taken) : 2 * step;
+        }
+        g.setFrameTime(t);
+    }
+    const double dt = g.stats().time - time0;
+    const double de = static_cast<double>(g.stats().events) - events0;
+    if (dt > 0) m.manyRate = de / dt;
+}
+#endif
 
 }  // namespace
 
-// Starts a run; the count actually run (0 when the definition is refused, gb_start_error says
-// why for the many-disk gas).
+// Starts a run; the count actually run, or 0 when the definition is refused (gb_refusal says
+// why). A refused start leaves the run before it as it was, to go on.
 GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
-    m.counters = Counters{};
+    m.refusal = NONE;
+    m.refusalLimit = NaN;
 #ifdef GASBOX_WITH_MANY
-    m.useMany = false;
-    m.startError = 0;
-    if (n > MAX_PARTICLES && n <= MAX_MANY) {
+    const int most = MAX_MANY;
+#else
+    const int most = MAX_PARTICLES;
+#endif
+    if (n < 1 || n > most) return refuse(DISK_COUNT, most);
+    if (!std::isfinite(radius) || !std::isfinite(gravity) || !std::isfinite(frameTime))
+        return refuse(NOT_FINITE);
+    if (!laws::frameTimeFits(frameTime, 0)) return refuse(FRAME_TIME);
+#ifdef GASBOX_WITH_MANY
+    if (n > MAX_PARTICLES) {
         many::ManyGasDef def;
         def.n = static_cast<uint32_t>(n);
         def.radius = radius;
@@ -188,38 +328,56 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
         def.frameTime = frameTime;
         def.kT = MANY_KT;
         def.observer = &m.manyCounters;
-        const many::StartError e = m.manyGas.start(def);
-        m.startError = static_cast<int>(e);
-        if (e != many::StartError::None) return 0;
+        many::ManyGas fresh;
+        const many::StartError e = fresh.start(def);
+        if (e != many::StartError::None) return refuse(static_cast<int>(e));
+        if (!motionFits(manyMotion(fresh))) return 0;
+        m.manyGas = std::move(fresh);
         m.useMany = true;
+        m.manyFrameTime = frameTime;
+        m.manyRate = 0;
+        m.manyCut = 0;
+        m.counters = Counters{};
+        m.started = true;
         copyOut();
         deriveLaws();
         return diskCount();
     }
 #endif
-    if (n < 1 || n > MAX_PARTICLES || !(radius >= 0) || !std::isfinite(gravity) ||
-        !(frameTime >= 0) || !std::isfinite(frameTime))
-        return 0;
-    if (radius > radiusLimit(static_cast<int16_t>(n))) return 0;
+    if (!(radius >= 0) || radius > radiusLimit(static_cast<int16_t>(n)))
+        return refuse(RADIUS, radiusLimit(static_cast<int16_t>(n)));
     GasDef def;
     def.n = static_cast<int16_t>(n);
     def.radius = radius;
     def.gravity = gravity;
     def.frameTime = frameTime;
     def.observer = &m.counters;
-    startGas(m.gas, def);
+    Gas fresh;
+    startGas(fresh, def);
+    if (!motionFits(exactMotion(fresh))) return 0;
+    m.gas = fresh;
+#ifdef GASBOX_WITH_MANY
+    m.useMany = false;
+#endif
+    m.counters = Counters{};
+    m.started = true;
     copyOut();
     deriveLaws();
     return m.gas.n;
 }
 
-// The many-disk gas's reason for its last refusal (its StartError), 0 for none.
+// Why the last start or change was refused (the Refusal codes, the many-disk gas's StartError
+// among them), 0 for none; and the bound it broke, where there is one (else NaN).
+GB_EXPORT int gb_refusal() {
+    return m.refusal;
+}
+GB_EXPORT double gb_refusal_limit() {
+    return m.refusalLimit;
+}
+
+// The same for a start, as the page first knew it.
 GB_EXPORT int gb_start_error() {
-#ifdef GASBOX_WITH_MANY
-    return m.startError;
-#else
-    return 0;
-#endif
+    return m.refusal;
 }
 
 // The largest count the module runs: the exact gas's, or the many-disk gas's.
@@ -232,10 +390,12 @@ GB_EXPORT int gb_max_disks() {
 }
 
 GB_EXPORT void gb_advance(int frames) {
+    for (double& r : m.counters.recent) r = 0;
+    if (!m.started) return;
     for (int f = 0; f < frames; ++f) {
 #ifdef GASBOX_WITH_MANY
         if (m.useMany) {
-            m.manyGas.advanceFrame();
+            advanceMany();
             continue;
         }
 #endif
@@ -270,40 +430,86 @@ GB_EXPORT const double* gb_vy() {
     return m.vy.data();
 }
 
-// Heating and cooling: every velocity times f.
-GB_EXPORT void gb_scale_speeds(double f) {
-    if (!(f > 0)) return;
-#ifdef GASBOX_WITH_MANY
-    if (m.useMany ? !m.manyGas.scaleSpeeds(f) : !scaleSpeeds(m.gas, f)) return;
-#else
-    if (!scaleSpeeds(m.gas, f)) return;
-#endif
-    copyOut();
-    deriveLaws();
-}
-GB_EXPORT void gb_set_gravity(double g) {
-#ifdef GASBOX_WITH_MANY
-    if (m.useMany ? !m.manyGas.setGravity(g) : !setGravity(m.gas, g)) return;
-#else
-    if (!setGravity(m.gas, g)) return;
-#endif
-    deriveLaws();
-}
-GB_EXPORT void gb_set_frame_time(double t) {
+// Heating and cooling: every velocity times f. The changes between frames return 1, or 0 for
+// a value refused (gb_refusal says why), the gas unchanged.
+GB_EXPORT int gb_scale_speeds(double f) {
+    m.refusal = NONE;
+    m.refusalLimit = NaN;
+    if (!std::isfinite(f)) return refuse(NOT_FINITE);
+    if (!(f > 0)) return refuse(FACTOR);
+    if (!m.started) return 1;
 #ifdef GASBOX_WITH_MANY
     if (m.useMany) {
-        m.manyGas.setFrameTime(t);
-        return;
+        laws::MotionStart s = manyMotion(m.manyGas);
+        s.kinetic = s.kinetic * f * f;
+        if (!motionFits(s)) return 0;
+        if (!m.manyGas.scaleSpeeds(f)) return refuse(NOT_FINITE);
+        m.manyRate = 0;
+        copyOut();
+        deriveLaws();
+        return 1;
     }
 #endif
-    setFrameTime(m.gas, t);
+    // The sums the scaled velocities will give, checked before any is scaled.
+    Gas scaled = m.gas;
+    scaleSpeeds(scaled, f);
+    if (!motionFits(exactMotion(scaled))) return 0;
+    if (!scaleSpeeds(m.gas, f)) return refuse(NOT_FINITE);
+    copyOut();
+    deriveLaws();
+    return 1;
+}
+GB_EXPORT int gb_set_gravity(double g) {
+    m.refusal = NONE;
+    m.refusalLimit = NaN;
+    if (!std::isfinite(g)) return refuse(NOT_FINITE);
+    if (!m.started) return 1;
+#ifdef GASBOX_WITH_MANY
+    if (m.useMany) {
+        laws::MotionStart s = manyMotion(m.manyGas);
+        s.gravity = g;
+        if (!motionFits(s)) return 0;
+        if (!m.manyGas.setGravity(g)) return refuse(NOT_FINITE);
+        m.manyRate = 0;
+        deriveLaws();
+        return 1;
+    }
+#endif
+    laws::MotionStart s = exactMotion(m.gas);
+    s.gravity = g;
+    if (!motionFits(s)) return 0;
+    if (!setGravity(m.gas, g)) return refuse(NOT_FINITE);
+    deriveLaws();
+    return 1;
+}
+GB_EXPORT int gb_set_frame_time(double t) {
+    m.refusal = NONE;
+    m.refusalLimit = NaN;
+    if (!std::isfinite(t)) return refuse(NOT_FINITE);
+    if (!laws::frameTimeFits(t, gb_time_now())) return refuse(FRAME_TIME);
+    if (!m.started) return 1;
+#ifdef GASBOX_WITH_MANY
+    if (m.useMany) {
+        if (!m.manyGas.setFrameTime(t)) return refuse(FRAME_TIME);
+        m.manyFrameTime = t;
+        return 1;
+    }
+#endif
+    if (!setFrameTime(m.gas, t)) return refuse(FRAME_TIME);
+    return 1;
+}
+
+// Frames ended by the budget of events before their time was up, since the start: the exact
+// gas's guards, or the many-disk gas's budget here.
+GB_EXPORT double gb_frames_cut_short() {
+#ifdef GASBOX_WITH_MANY
+    if (m.useMany) return m.manyCut;
+#endif
+    return static_cast<double>(m.gas.stats.framesCutShort);
 }
 
 GB_EXPORT double gb_time() {
-#ifdef GASBOX_WITH_MANY
-    if (m.useMany) return m.manyGas.stats().time;
-#endif
-    return m.gas.stats.elapsedTime;
+    return gb_time_now();
 }
 GB_EXPORT double gb_events() {
 #ifdef GASBOX_WITH_MANY
@@ -317,9 +523,13 @@ GB_EXPORT double gb_collisions() {
 GB_EXPORT double gb_wall_hits() {
     return m.counters.wallHits;
 }
-// The momentum each wall (left, right, bottom, top) has taken since the start.
+// The momentum each wall (left, right, bottom, top) has taken since the start, and in the
+// last gb_advance alone.
 GB_EXPORT double gb_wall_impulse(int wall) {
     return wall >= 0 && wall < 4 ? m.counters.impulse[wall] : NaN;
+}
+GB_EXPORT double gb_frame_impulse(int wall) {
+    return wall >= 0 && wall < 4 ? m.counters.recent[wall] : NaN;
 }
 GB_EXPORT double gb_energy() {
     return totalEnergy();
@@ -336,31 +546,51 @@ GB_EXPORT double gb_henderson(double eta) {
     return laws::hardDiskCompressibility(eta);
 }
 
+// What the exact law of n disks needs of the run now: the exponent base and the centres'
+// lowest and highest line (the free energy is gb_free_energy).
+GB_EXPORT double gb_alpha() {
+    return m.alpha;
+}
+GB_EXPORT double gb_lower() {
+    return m.lower;
+}
+GB_EXPORT double gb_upper() {
+    return m.upper;
+}
+GB_EXPORT double gb_gravity() {
+    return runGravity();
+}
+
 // The laws' distribution functions of one disk's quantity (0 vx or vy, 2 speed, 3 height):
-// Maxwell and barometric at kT, or (finiteN) the exact law of n disks sharing their energy.
-GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
+// Maxwell and barometric at kT, or (finiteN) the exact law of n disks sharing the free energy
+// e, with exponent base alpha, between the lines lower and upper, under gravity g. Of no gas:
+// a page reads them from the numbers a gas elsewhere (its worker) reported.
+GB_EXPORT double gb_law_cdf(int quantity, int finiteN, double x, double kT, double e, double alpha,
+                            double lower, double upper, double g) {
+    const auto above = [&](double y) { return g < 0 ? upper - y : y - lower; };
     if (finiteN) {
-        if (!m.finiteN) return NaN;
-        const double e = m.freeEnergy, vmax = std::sqrt(2 * e);
+        const double vmax = std::sqrt(2 * e);
         switch (quantity) {
             case 0:
             case 1: {
-                const double a = m.alpha - 0.5;
+                const double a = alpha - 0.5;
                 return laws::incompleteBeta(clamp01((1 + x / vmax) / 2), a, a);
             }
             case 2: {
                 const double u = clamp01(x / vmax);
-                return 1 - std::pow(1 - u * u, m.alpha - 1);
+                return 1 - std::pow(1 - u * u, alpha - 1);
             }
             case 3: {
-                if (runGravity() == 0) return clamp01((x - m.lower) / (m.upper - m.lower));
-                const double u = clamp01(std::fabs(runGravity()) * heightAbove(x) / e);
-                const double below = 1 - std::pow(1 - u, m.alpha - 1);
-                return runGravity() > 0 ? below : 1 - below;
+                if (g == 0) return clamp01((x - lower) / (upper - lower));
+                const double u = clamp01(std::fabs(g) * above(x) / e);
+                const double below = 1 - std::pow(1 - u, alpha - 1);
+                return g > 0 ? below : 1 - below;
             }
         }
         return NaN;
     }
+    // The laws at a temperature: none at or below 0.
+    if (!(kT > 0) || !std::isfinite(kT)) return NaN;
     switch (quantity) {
         case 0:
         case 1:
@@ -368,13 +598,20 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
         case 2:
             return x <= 0 ? 0.0 : -std::expm1(-x * x / (2 * kT));
         case 3: {
-            const double span = m.upper - m.lower;
-            const double h = std::clamp(heightAbove(x), 0.0, span);
-            const double g = std::fabs(runGravity());
+            const double span = upper - lower;
+            const double h = std::clamp(above(x), 0.0, span);
+            const double ag = std::fabs(g);
             const double below =
-                g == 0 ? h / span : std::expm1(-g * h / kT) / std::expm1(-g * span / kT);
-            return runGravity() < 0 ? 1 - below : below;
+                ag == 0 ? h / span : std::expm1(-ag * h / kT) / std::expm1(-ag * span / kT);
+            return g < 0 ? 1 - below : below;
         }
     }
     return NaN;
+}
+
+// The same of the gas here, as it is now.
+GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
+    if (finiteN && !m.finiteN) return NaN;
+    return gb_law_cdf(quantity, finiteN, x, kT, m.freeEnergy, m.alpha, m.lower, m.upper,
+                      runGravity());
 }
