@@ -15,18 +15,20 @@ namespace gasbox::cli {
 namespace {
 
 // A slot holds about this much of the disks' states, the ring at most this much in all (a
-// frame of a million disks is 24 MB): small frames go over many at a time.
-constexpr size_t SLOT_BYTES = 16 * 1024;
+// frame of a million disks is 24 MB): small frames go over many at a time, and the ring holds
+// milliseconds of the engine's frames, so that an analysis that loses its processor for a
+// while seldom holds the engine up.
+constexpr size_t SLOT_BYTES = 64 * 1024;
 constexpr size_t RING_BYTES = 64 * 1024 * 1024;
-constexpr size_t MAX_SLOTS = 32;
-constexpr size_t MAX_FRAMES_PER_SLOT = 256;
-// Waits spin this many times before they sleep: the engine's a while, since the run waits for
-// it; the analysis's briefly, since it is idle most of the time. Either side wakes the other
-// only past half the ring, so that a sleeper has half a ring to take in at once; the analysis
-// also wakes by itself, often enough that the engine seldom has to wake it.
-constexpr int PRODUCER_SPINS = 4096;
+constexpr size_t MAX_SLOTS = 64;
+constexpr size_t MAX_FRAMES_PER_SLOT = 1024;
+// Waits spin only briefly before they sleep: a long pause loop on a shared or virtual machine
+// gives the processor away. Either side wakes the other only past half the ring, so that a
+// sleeper has half a ring to take in at once; the analysis also wakes by itself, often enough
+// that the engine seldom has to wake it.
+constexpr int PRODUCER_SPINS = 256;
 constexpr int CONSUMER_SPINS = 64;
-constexpr auto CONSUMER_NAP = std::chrono::microseconds(200);
+constexpr auto CONSUMER_NAP = std::chrono::microseconds(1000);
 constexpr auto PRODUCER_NAP = std::chrono::milliseconds(1);
 
 inline void relax() {
@@ -66,7 +68,7 @@ FramePipeline::FramePipeline(RunAnalysis& analysis, size_t n, bool threaded)
     const size_t slots = std::clamp<size_t>(RING_BYTES / (capacity_ * frameBytes), 2, MAX_SLOTS);
     ring_.resize(slots);
     for (Slot& s : ring_) {
-        s.states.resize(3 * capacity_ * n_);
+        s.states = std::make_unique_for_overwrite<double[]>(3 * capacity_ * n_);
         s.frames.reserve(capacity_);
         s.hits.reserve(4 * capacity_);
     }
@@ -96,17 +98,17 @@ FramePipeline::~FramePipeline() {
 
 double* FramePipeline::frameY() {
     if (!threaded_) return own_.data();
-    return slot().states.data() + filling_->frames.size() * n_;
+    return slot().states.get() + filling_->frames.size() * n_;
 }
 
 double* FramePipeline::frameVx() {
     if (!threaded_) return own_.data() + n_;
-    return slot().states.data() + (capacity_ + filling_->frames.size()) * n_;
+    return slot().states.get() + (capacity_ + filling_->frames.size()) * n_;
 }
 
 double* FramePipeline::frameVy() {
     if (!threaded_) return own_.data() + 2 * n_;
-    return slot().states.data() + (2 * capacity_ + filling_->frames.size()) * n_;
+    return slot().states.get() + (2 * capacity_ + filling_->frames.size()) * n_;
 }
 
 void FramePipeline::endFrame(const double* y, const double* vx, const double* vy, double elapsed) {
@@ -233,7 +235,7 @@ void FramePipeline::consume() {
 
 void FramePipeline::analyse(const Slot& s) {
     const size_t block = capacity_ * n_;
-    const double* y = s.states.data();
+    const double* y = s.states.get();
     const double* vx = y + block;
     const double* vy = vx + block;
     size_t h = 0, c = 0;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -71,7 +72,9 @@ class FramePipeline {
     // Frames handed over together: one synchronisation for many small frames. A slot's lines
     // are its own: the engine writes the one it fills while the analysis reads another.
     struct alignas(64) Slot {
-        std::vector<double> states;  // y, vx and vy of each frame: capacity x n each
+        // y, vx and vy of each frame, capacity x n each; its pages taken as the engine first
+        // writes them.
+        std::unique_ptr<double[]> states;
         std::vector<FrameEnd> frames;
         std::vector<Hit> hits;
         std::vector<double> collisions;
