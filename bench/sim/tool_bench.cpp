@@ -67,6 +67,7 @@ BENCHMARK(BM_ToolFrames)
     ->Args({25, 5, 1, 1})
     ->Args({5, 20, 1, 0})
     ->Args({5, 20, 1, 1})
+    ->UseRealTime()  // the engine's thread waits when the analysis falls behind
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
