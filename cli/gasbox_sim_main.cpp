@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/frame_pipeline.h"
 #include "cli/many_start.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
@@ -66,7 +67,7 @@ double kinetic(const gasbox::Gas& gas) {
 // Wall hits of the sampled frames go to the pressure.
 class WallListener : public gasbox::GasObserver {
   public:
-    explicit WallListener(gasbox::cli::RunAnalysis& analysis) : analysis_(analysis) {}
+    explicit WallListener(gasbox::cli::FramePipeline& analysis) : analysis_(analysis) {}
     void wallHit(int16_t disk, int16_t wall, double before, double after) override {
         (void)disk;
         if (sampling) analysis_.wallHit(wall, before, after);
@@ -79,7 +80,7 @@ class WallListener : public gasbox::GasObserver {
     uint64_t collisions = 0;  // all of the run's, sampled or not
 
   private:
-    gasbox::cli::RunAnalysis& analysis_;
+    gasbox::cli::FramePipeline& analysis_;
 };
 
 // Files the run will write, their temporaries made before it starts, so that a bad place costs
@@ -259,7 +260,7 @@ void finishStates(const SimOptions& o, Outputs& out) {
 // The many-disk gas: its own observer gives the wall hits and the collisions' virial.
 class ManyListener : public gasbox::many::ManyObserver {
   public:
-    explicit ManyListener(gasbox::cli::RunAnalysis& analysis) : analysis_(analysis) {}
+    explicit ManyListener(gasbox::cli::FramePipeline& analysis) : analysis_(analysis) {}
     void wallHit(uint32_t disk, int wall, double before, double after) override {
         (void)disk;
         if (sampling) analysis_.wallHit(wall, before, after);
@@ -272,7 +273,7 @@ class ManyListener : public gasbox::many::ManyObserver {
     bool sampling = false;
 
   private:
-    gasbox::cli::RunAnalysis& analysis_;
+    gasbox::cli::FramePipeline& analysis_;
 };
 
 // What either engine checks before its run once its own start is checked (a motion the numbers
@@ -409,7 +410,9 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
     gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),
                                       static_cast<uint64_t>(sampled));
-    ManyListener listener(analysis);
+    // The sampled frames go to the analysis on a thread of its own.
+    gasbox::cli::FramePipeline pipeline(analysis, n, sampled > 0);
+    ManyListener listener(pipeline);
     gas.setObserver(&listener);
 
     std::vector<double> x(n), y(n), vx(n), vy(n);
@@ -468,16 +471,17 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         if (seriesOut != nullptr) series.row(seriesOut, f, gas.stats().time - before);
         if (kinds && listener.sampling) kindSpeeds.sample();
         if (listener.sampling) {
-            gas.positions(x.data(), y.data());
-            gas.velocities(vx.data(), vy.data());
-            analysis.endFrame(y.data(), vx.data(), vy.data(), static_cast<int>(n),
-                              gas.stats().time - before);
+            gas.positions(x.data(), pipeline.frameY());
+            gas.velocities(pipeline.frameVx(), pipeline.frameVy());
+            pipeline.endFrame(gas.stats().time - before);
         }
         if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats().events);
+        if (gasbox::cli::interruption() != 0) pipeline.abandon();
         endIfInterrupted(f, o, progress);
     }
     progress.finish();
+    pipeline.finish();
     finishStates(o, out);
 
     if (seriesOut != nullptr && !seriesFile.commit())
@@ -600,7 +604,9 @@ int main(int argc, char** argv) {
     const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
     gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),
                                       static_cast<uint64_t>(sampled));
-    WallListener listener(analysis);
+    // The sampled frames go to the analysis on a thread of its own.
+    gasbox::cli::FramePipeline pipeline(analysis, static_cast<size_t>(gas.n), sampled > 0);
+    WallListener listener(pipeline);
     gas.observer = &listener;
 
     const auto print = [&](long frame) {
@@ -619,13 +625,15 @@ int main(int argc, char** argv) {
         if (o.experiment.reverseAt == f - 1) gasbox::reverseVelocities(gas);
         gasbox::advanceFrame(gas);
         if (listener.sampling)
-            analysis.endFrame(gas.disks.posY.data(), gas.disks.velX.data(), gas.disks.velY.data(),
-                              gas.n, gas.stats.elapsedTime - before);
+            pipeline.endFrame(gas.disks.posY.data(), gas.disks.velX.data(), gas.disks.velY.data(),
+                              gas.stats.elapsedTime - before);
         if (o.every > 0 && f % o.every == 0) print(f);
         progress.update(f, gas.stats.eventCount);
+        if (gasbox::cli::interruption() != 0) pipeline.abandon();
         endIfInterrupted(f, o, progress);
     }
     progress.finish();
+    pipeline.finish();
     finishStates(o, out);
 
     RunEnd end;

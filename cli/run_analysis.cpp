@@ -1,6 +1,10 @@
 #include "cli/run_analysis.h"
 
 #include <cmath>
+#include <system_error>
+#include <thread>
+
+#include "cli/frame_pipeline.h"
 
 namespace gasbox::cli {
 
@@ -28,8 +32,28 @@ RunAnalysis::RunAnalysis(const GasSetup& setup, int bins, uint64_t sampledFrames
 const QuantityStats& RunAnalysis::stats(Quantity q) const {
     if (!stats_) {
         stats_.emplace();
-        for (Quantity each : ALL_QUANTITIES)
+        // Each quantity's distances weigh the law at every fine edge: the five side by side,
+        // where there are processors for them, each on its own quantity.
+        sampler_.settle();
+        const auto measure = [this](Quantity each) {
             (*stats_)[static_cast<size_t>(each)] = sampler_.stats(each);
+        };
+        std::vector<std::thread> helpers;
+        const int processors = sampler_.samples() > 0 ? availableProcessors() : 1;
+        for (Quantity each : ALL_QUANTITIES) {
+            if (each == Quantity::Vx) continue;  // this thread's
+            if (static_cast<int>(helpers.size()) + 1 < processors) {
+                try {
+                    helpers.emplace_back(measure, each);
+                    continue;
+                } catch (const std::system_error&) {
+                    // No thread to be had: measured here.
+                }
+            }
+            measure(each);
+        }
+        measure(Quantity::Vx);
+        for (std::thread& t : helpers) t.join();
     }
     return (*stats_)[static_cast<size_t>(q)];
 }

@@ -51,6 +51,9 @@ class DistributionSampler {
     double excessKurtosis(Quantity component) const;
 
     QuantityStats stats(Quantity q) const;
+    // Puts what the byte counters hold into the totals: from then until the next add, the const
+    // readers only read, so that several threads may measure the quantities side by side.
+    void settle() const { flush(); }
 
     // Rows quantity,lo,hi,count,density,maxwell,finite_n (the header first); the model columns
     // are the laws' densities averaged over each bin, finite_n empty where there is none.
