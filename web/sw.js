@@ -4,7 +4,7 @@
 // does not. A file is kept once, under its path: the page's query only carries settings.
 'use strict';
 
-const CACHE = 'gasbox-3';
+const CACHE = 'gasbox-4';
 // The classic screen's files, then the classroom view's (the modules each page imports).
 const FILES = [
   'classic.html', 'gasbox-page.js', 'keys.js', 'texts.js', 'links.js', 'lang.js', 'gasbox.js',
@@ -13,6 +13,7 @@ const FILES = [
   './', 'index.html', 'classroom.js', 'classroom-numbers.js', 'classroom-gas.js',
   'classroom-histograms.js', 'classroom-charts.js', 'classroom-readouts.js', 'classroom-box.js',
   'classroom-controls.js', 'classroom-links.js', 'classroom-texts.js', 'classroom.css',
+  'classroom-order.js', 'classroom-timeline.js',
   'gasbox-gas.js', 'gasbox-gas.wasm',
 ];
 
