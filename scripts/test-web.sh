@@ -46,3 +46,4 @@ node tests/web/weight_test.js
 node tests/web/page_test.js
 node tests/web/page_faults_test.js
 node tests/web/classroom_test.js
+node tests/web/classroom_screens_test.js

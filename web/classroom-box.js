@@ -4,6 +4,7 @@
 import { BOX, fmt } from './classroom-numbers.js';
 import { frameKT } from './classroom-histograms.js';
 import { bondOrder } from './classroom-order.js';
+import { chartFont } from './classroom-charts.js';
 
 // Local order from none (orange) to a perfect hexagon (dark blue), in eight steps.
 const ORDER_PALETTE = ['#e0701f', '#e39a3a', '#cdb04a', '#9cb85a', '#5fa77f', '#3b8fa3', '#2e67ad', '#22398a'];
@@ -100,7 +101,7 @@ export class Box {
       ctx.moveTo(0, size - p); ctx.lineTo(size, size - p);
     }
     ctx.stroke();
-    const font = Math.max(10 * ratio, Math.round(size / 40));
+    const font = Math.round(Math.max(chartFont() * ratio, size / 40));
     ctx.font = `${font}px sans-serif`;
     ctx.fillStyle = 'rgba(20, 20, 20, 0.85)';
     ctx.textBaseline = 'bottom';

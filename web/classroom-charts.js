@@ -29,7 +29,8 @@ function ticks(lo, hi, count) {
 // The charts' text grows with the page's (its text-size control).
 export function chartFont() {
   const root = parseFloat(getComputedStyle(document.documentElement).fontSize) || 14;
-  return Math.round(12 * root / 14);
+  const touch = window.matchMedia('(pointer: coarse), (max-width: 599px)').matches;
+  return Math.max(touch ? 14 : 12, Math.round(12 * root / 14));
 }
 
 function label(v) {

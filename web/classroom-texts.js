@@ -143,12 +143,15 @@ const TEXTS = {
     tries: [
       ['Maxwell at g = 0',
         'No gravity, 25 disks. Watch the vx histogram settle under the Maxwell curve: a bell ' +
-        'whose width is set by the temperature alone. Heat the gas and see the bell widen by ' +
-        '1.1 for each press.',
-        { n: 25, R: 5, g: 0, t: 1.5 }],
+        'whose width is set by the temperature alone. The charts\u2019 axes are locked here: heat ' +
+        'the gas and see the bell widen by 1.1 for each press, beside the faint curve it had before.',
+        { n: 25, R: 5, g: 0, t: 1.5, lock: 1 }],
       ['Barometric law',
-        'Small disks, low packing, gravity on. The height histogram falls off as exp(\u2212g y/kT): ' +
-        'halve g and the gas reaches twice as high.',
+        'Small disks, low packing, gravity on. The height histogram falls off as exp(\u2212g y/kT). ' +
+        'Halve g (4 to 2): the gas rises, but not twice as high. The box is closed, so halving g ' +
+        'takes half the disks\u2019 potential energy at once; the gas shares out the rest and cools ' +
+        '(kT from about 91 to 65), and its mean height above the floor grows about 1.4 times ' +
+        '(24 to 33). Only a gas held at one temperature would reach twice as high.',
         { n: 25, R: 2, g: 4, t: 1.5 }],
       ['Few disks: the exact law',
         'Three disks without gravity. Their energy is fixed, so no disk can be faster than all ' +
@@ -161,9 +164,12 @@ const TEXTS = {
         'above the ideal gas, as the disks take room from each other.',
         { n: 25, R: 16, g: 0, t: 1.5 }],
       ['Dense disks order',
-        'Many disks near packing 0.70, where hard disks stop flowing and settle into a ' +
-        'hexagonal order. Colour by speed shows the heat still moving through the crystal.',
-        { n: 2000, eta: 0.70, g: 0, t: 0.05 }],
+        '2000 disks at packing 0.70, started from a hexagonal lattice (order 0.93). Coloured by ' +
+        'local order, the crystal loosens but keeps much of its order (about 0.35 after 3000 ' +
+        'frames): near here hard disks stop flowing, and the fluid\u2019s pressure law no longer ' +
+        'holds. Set the packing to 0.60: the lattice melts at once (order near 0.02) and the ' +
+        'pressure meets the fluid law.',
+        { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
     ],
     tryManyMissing: 'This experiment needs the many-disk engine, which this build lacks; it ' +
       'runs with 25 disks at packing {eta} instead.',
@@ -310,11 +316,15 @@ const TEXTS = {
     tries: [
       ['Максвелл при g = 0',
         'Без тяжести, 25 дисков. Гистограмма vx ложится под кривую Максвелла: колокол, ширину ' +
-        'которого задаёт одна температура. Нагрейте газ: каждое нажатие расширяет колокол в 1,1 раза.',
-        { n: 25, R: 5, g: 0, t: 1.5 }],
+        'которого задаёт одна температура. Оси графиков здесь закреплены: нагрейте газ, и каждое ' +
+        'нажатие расширяет колокол в 1,1 раза, рядом с бледной прежней кривой.',
+        { n: 25, R: 5, g: 0, t: 1.5, lock: 1 }],
       ['Барометрический закон',
         'Маленькие диски, малая упаковка, тяжесть включена. Гистограмма высот спадает как ' +
-        'exp(\u2212g y/kT): уменьшите g вдвое, и газ поднимется вдвое выше.',
+        'exp(\u2212g y/kT). Уменьшите g вдвое (с 4 до 2): газ поднимется, но не вдвое выше. Ящик ' +
+        'замкнут, и уменьшение g сразу отнимает половину потенциальной энергии дисков; газ делит ' +
+        'остаток и остывает (kT примерно с 91 до 65), а средняя высота над дном растёт примерно ' +
+        'в 1,4 раза (с 24 до 33). Только газ при постоянной температуре поднялся бы вдвое выше.',
         { n: 25, R: 2, g: 4, t: 1.5 }],
       ['Мало дисков: точный закон',
         'Три диска без тяжести. Их энергия постоянна, и ни один диск не быстрее, чем она ' +
@@ -327,10 +337,12 @@ const TEXTS = {
         'идеального газа, диски отнимают место друг у друга.',
         { n: 25, R: 16, g: 0, t: 1.5 }],
       ['Плотные диски упорядочиваются',
-        'Много дисков при упаковке около 0,70, где твёрдые диски перестают течь и ' +
-        'выстраиваются в шестиугольный порядок. Цвет по скорости показывает тепло, которое ' +
-        'всё ещё бежит по кристаллу.',
-        { n: 2000, eta: 0.70, g: 0, t: 0.05 }],
+        '2000 дисков при упаковке 0,70, начало из шестиугольной решётки (порядок 0,93). В цвете ' +
+        'по местному порядку кристалл расшатывается, но сохраняет многое (около 0,35 через 3000 ' +
+        'кадров): здесь твёрдые диски перестают течь, и закон давления жидкости неприменим. ' +
+        'Поставьте упаковку 0,60: решётка сразу плавится (порядок около 0,02), и давление ' +
+        'сходится с законом жидкости.',
+        { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
     ],
     tryManyMissing: 'Этому опыту нужен расчёт для многих дисков, которого нет в этой сборке; ' +
       'он идёт с 25 дисками при упаковке {eta}.',

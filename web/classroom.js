@@ -107,7 +107,7 @@ export class Classroom {
     this.controls.setOrder(!!p.order);
     this.tryThis(p);
     const r = this.el('box').getBoundingClientRect();
-    if (r.top < 0 || r.bottom > window.innerHeight) this.el('boxpart').scrollIntoView({ block: 'start' });
+    if (r.top < 0 || r.bottom > window.innerHeight) this.el('box').scrollIntoView({ block: 'center' });
   }
 
   scale(f) {
