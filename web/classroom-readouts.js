@@ -7,6 +7,7 @@ import { frameKT } from './classroom-histograms.js';
 const BLOCK_FRAMES = 25;  // frames in one block of the pressure's error
 const WALLS = ['wallLeft', 'wallRight', 'wallBottom', 'wallTop'];
 const FLUID_LIMIT = 0.69;  // packing up to which the hard-disk fluid law holds
+const ORDER_ALWAYS = 5000;  // disks up to which the order is measured unasked (a few ms a second)
 
 export class Readouts {
   constructor(view) {
@@ -126,7 +127,7 @@ function showInstruments(v, r) {
   gauge('g-kT', r.kT, NaN, v.t('unitE'));
   gauge('g-p', side, r.ideal, v.t('unitP'));
   el('g-p').title = v.t('gaugeIdeal');
-  const o = v.order || v.gas.n <= 20000 ? v.box.orderNow() : null;
+  const o = v.order || v.gas.n <= ORDER_ALWAYS ? v.box.orderNow() : null;
   el('r-psi6').textContent = o ? fmt(o.global, 3) : `\u2014 (${v.t('psi6Off')})`;
 }
 

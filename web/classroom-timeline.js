@@ -10,6 +10,7 @@ import { chartFont, ticks, label } from './classroom-charts.js';
 const EVERY = 25;      // frames between two points
 const POINTS = 2000;   // points kept; the older half goes past it
 const FLUID_LIMIT = 0.69;  // packing up to which the hard-disk fluid law holds
+const KS_DISKS = 5000;     // disks at most in a frame's distance: every k-th past it
 
 export class Timeline {
   constructor(view) {
@@ -37,11 +38,14 @@ export class Timeline {
     this.mark = { time: c.time, side };
   }
 
-  // The largest gap between the frame's vx and Maxwell's at the frame's kT.
+  // The largest gap between the frame's vx (of KS_DISKS disks at most) and Maxwell's at the
+  // frame's kT.
   ks(s, kT) {
-    const n = s.n;
-    if (!(n > 0 && kT > 0)) return NaN;
-    const vx = Float64Array.from(s.vx).sort();
+    if (!(s.n > 0 && kT > 0)) return NaN;
+    const stride = Math.ceil(s.n / KS_DISKS), n = Math.ceil(s.n / stride);
+    const vx = new Float64Array(n);
+    for (let i = 0; i < n; ++i) vx[i] = s.vx[i * stride];
+    vx.sort();
     let worst = 0;
     for (let i = 0; i < n; ++i) {
       const f = this.view.gas.cdf(0, false, vx[i], kT);
@@ -69,7 +73,7 @@ export class Timeline {
       { key: 'p', title: v.t('chartP'), unit: v.t('unitP'), lines: p },
       { key: 'ks', title: v.t('chartKS'), unit: '', lines: [
         { label: v.t('seriesKS'), color: '#2f6fc0', points: at('ks') },
-        { label: v.t('seriesKSNoise'), color: '#1e7b34', flat: 0.87 / Math.sqrt(Math.max(1, n)), dash: [6, 4] }] },
+        { label: v.t('seriesKSNoise'), color: '#1e7b34', flat: 0.87 / Math.sqrt(Math.max(1, Math.ceil(n / Math.ceil(n / KS_DISKS)))), dash: [6, 4] }] },
     ];
   }
 
