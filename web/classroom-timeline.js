@@ -21,6 +21,7 @@ export class Timeline {
   reset() {
     this.points = [];
     this.mark = null;
+    this.from = NaN;  // the time the run's first point counts from
   }
 
   afterFrame(frame) {
@@ -35,6 +36,7 @@ export class Timeline {
       this.points.push({ time: c.time, kT, pressure, ks: this.ks(v.state, kT) });
       if (this.points.length > POINTS) this.points.splice(0, POINTS / 2);
     }
+    if (!this.mark) this.from = c.time;
     this.mark = { time: c.time, side };
   }
 
@@ -81,7 +83,7 @@ export class Timeline {
     const v = this.view;
     for (const s of this.series()) {
       const canvas = v.el('chart-' + s.key);
-      drawLines(canvas, s, v.t('axisTime'));
+      drawLines(canvas, s, v.t('axisTime'), this.from);
       const line = s.lines[0].points;
       canvas.setAttribute('aria-label', v.t('timeAlt', {
         what: s.title, count: line.length, from: line.length ? fmt(line[0][0]) : '\u2014',
@@ -93,7 +95,7 @@ export class Timeline {
 }
 
 // Lines against time on a canvas sized by the page, with axes, ticks and a legend.
-function drawLines(canvas, s, xName) {
+function drawLines(canvas, s, xName, from) {
   const ratio = window.devicePixelRatio || 1;
   const w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
   if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
@@ -105,6 +107,7 @@ function drawLines(canvas, s, xName) {
   ctx.font = `${font}px sans-serif`;
   const all = s.lines.flatMap((l) => (l.points ? l.points : [])).filter((p) => isFinite(p[1]));
   let t0 = all.length ? Math.min(...all.map((p) => p[0])) : 0, t1 = all.length ? Math.max(...all.map((p) => p[0])) : 1;
+  if (from < t0) t0 = from;
   if (!(t1 > t0)) t1 = t0 + 1;
   let top = 0;
   for (const l of s.lines) {

@@ -88,13 +88,13 @@ test('numbers read without exponents: plain decimals, or a scale prefix past the
   }
 });
 
-test('on locked axes each Heat widens the vx bell by 1.10, with the curve before drawn faintly', async () => {
+test('on locked axes each Heat widens the vx bell by 1.10, with the curve before drawn faintly', async (t) => {
   const { page, context, problems } = await openView('#run=0');
-  await page.click('#try-1');
+  // The experiment and a pause in one task, so no picture runs frames between them.
+  await page.evaluate(() => { document.getElementById('try-1').click(); document.getElementById('play').click(); });
   assert.equal(await page.isChecked('#lock'), true, 'the experiment locks the axes');
-  await page.click('#play');  // paused
   const measure = () => inView(page, (v) => {
-    v.advance(1500);
+    v.advance(4000);
     v.draw(true);
     const h = v.acc.vx;
     let s1 = 0, s2 = 0;
@@ -113,6 +113,7 @@ test('on locked axes each Heat widens the vx bell by 1.10, with the curve before
     await page.click('#heat');
     seen.push(await measure());
   }
+  t.diagnostic(`vx sd per press: ${seen.map((s) => s.sd.toFixed(3)).join(' ')}`);
   assert.equal(seen[0].before, false, 'no curve before the first press');
   for (let k = 1; k < seen.length; ++k) {
     const ratio = seen[k].sd / seen[k - 1].sd;
@@ -159,11 +160,11 @@ function layout(page) {
 }
 
 test('at 1024 x 768, 1366 x 768 and 1920 x 1080 nothing scrolls sideways and the view is whole', async () => {
-  for (const [width, height] of [[1024, 768], [1366, 768], [1920, 1080]]) {
-    const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5', { viewport: { width, height } });
+  for (const [width, height, lang] of [[1024, 768, 'en'], [1024, 768, 'ru'], [1366, 768, 'en'], [1920, 1080, 'en']]) {
+    const { page, context, problems } = await openView(`?lang=${lang}#n=25&R=5&g=1&t=1.5`, { viewport: { width, height } });
     await page.waitForTimeout(1200);
-    await page.screenshot({ path: path.join(OUT, `classroom-screens-${width}x${height}.png`) });
-    const at = `${width}x${height}`;
+    const at = `${width}x${height}${lang === 'en' ? '' : lang}`;
+    await page.screenshot({ path: path.join(OUT, `classroom-screens-${at}.png`) });
     const inside = (m, ids) => {
       for (const id of ids) {
         const [l, t, r, b] = m.boxes[id];
@@ -193,7 +194,7 @@ test('at 1024 x 768, 1366 x 768 and 1920 x 1080 nothing scrolls sideways and the
     }));
     for (const [id, l, t, r, b, h] of time)
       assert.ok(l >= 0 && t >= 0 && r <= width && b <= height && h > 80, `${at}: #${id} at ${[l, t, r, b].map(Math.round)}`);
-    await page.screenshot({ path: path.join(OUT, `classroom-screens-${width}x${height}-time.png`) });
+    await page.screenshot({ path: path.join(OUT, `classroom-screens-${at}-time.png`) });
     // Larger text for the back of the room: still nothing sideways.
     let big;
     for (let k = 1; k <= 4; ++k) {
@@ -203,7 +204,7 @@ test('at 1024 x 768, 1366 x 768 and 1920 x 1080 nothing scrolls sideways and the
     }
     assert.ok(big.smallest >= 20, `${at}: the largest text setting leaves text of ${big.smallest} px`);
     assert.equal(await page.isDisabled('#text-larger'), true, 'the largest step');
-    await page.screenshot({ path: path.join(OUT, `classroom-screens-${width}x${height}-large.png`) });
+    await page.screenshot({ path: path.join(OUT, `classroom-screens-${at}-large.png`) });
     assert.deepEqual(problems, []);
     await context.close();
   }
