@@ -195,16 +195,19 @@ export class Charts {
   // showed, drawn faintly; otherwise both go.
   keep(locked) {
     const v = this.view;
-    if (!locked || !v.shown) {
+    if (!locked) {
       this.previous = null;
       this.tops = {};
       return;
     }
-    this.previous = {};
-    for (const d of v.shown) {
-      this.previous[d.key] = d.curves[0].points;
-      this.tops[d.key] = Math.max(this.tops[d.key] || 0, d.top || 0);
+    // The laws as they are now, before the new equilibrium's histograms; a press with no
+    // frame since the last has no law of its own, and the one before stays.
+    const previous = this.previous || {};
+    for (const d of this.data()) {
+      if (d.curves[0].points.some((p) => isFinite(p[1]))) previous[d.key] = d.curves[0].points;
     }
+    for (const d of v.shown || []) this.tops[d.key] = Math.max(this.tops[d.key] || 0, d.top || 0);
+    this.previous = previous;
   }
 
   // What each chart shows: its bins and its laws, as the CSV writes them.
@@ -229,7 +232,7 @@ export class Charts {
       curves.push({ label: uniform ? v.t('uniform') : v.t(lawName, { kT: fmt(kT, 3) }), color: '#c0392b', points: curve(false) });
       if (finiteN && !uniform) curves.push({ label: v.t('finiteN', { n }), color: '#1e7b34', dash: [6, 4], points: curve(true) });
       if (this.previous && this.previous[key] && !uniform)
-        curves.push({ label: v.t('before'), color: '#e8b4ae', dash: [2, 3], points: this.previous[key], faint: true });
+        curves.push({ label: v.t('before'), color: '#d98f86', dash: [3, 3], points: this.previous[key], faint: true });
       return {
         key, q, h, lo: h.lo, hi: h.hi, counts: h.counts(), samples: h.samples,
         title: v.t(title), xLabel: `${axis} (${v.t(unit)})`,

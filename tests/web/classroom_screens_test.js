@@ -284,6 +284,34 @@ test('the keys: Space, S, H, C, R and ?, none taken from a field, a list or a pr
   await context.close();
 });
 
+test('the barometric experiment as its text says: halving g cools the closed gas, which rises about 1.4 times', async (t) => {
+  const { page, context, problems } = await openView('#run=0');
+  await page.evaluate(() => { document.getElementById('try-2').click(); document.getElementById('play').click(); });
+  const text = await page.textContent('#tries li:nth-child(2) p');
+  assert.match(text, /91 to 65/);
+  assert.match(text, /1\.4 times/);
+  // kT and the mean height above the floor, each over 8,000 frames after 1,000 to settle.
+  const measure = () => inView(page, (v) => {
+    v.advance(1000);
+    v.resetHistograms();
+    v.advance(8000);
+    const h = v.acc.height;
+    let sum = 0;
+    for (let i = 0; i < h.fine.length; ++i) sum += h.fine[i] * (h.lo + (i + 0.5) * (h.hi - h.lo) / h.fine.length);
+    return [v.acc.kT(), sum / h.samples - v.p.R];
+  });
+  const [kT4, y4] = await measure();
+  await page.fill('#g', '2');
+  await page.dispatchEvent('#g', 'change');
+  const [kT2, y2] = await measure();
+  t.diagnostic(`g = 4: kT ${kT4.toFixed(2)}, height ${y4.toFixed(2)}; g = 2: kT ${kT2.toFixed(2)}, height ${y2.toFixed(2)}`);
+  assert.ok(Math.abs(kT4 - 91) < 3 && Math.abs(kT2 - 65) < 3, `kT ${kT4} at g = 4, ${kT2} at g = 2`);
+  assert.ok(Math.abs(y4 - 24) < 1.5 && Math.abs(y2 - 33) < 1.5, `mean height ${y4} at g = 4, ${y2} at g = 2`);
+  assert.ok(Math.abs(y2 / y4 - 1.4) < 0.07, `the gas rises ${y2 / y4} times`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('dense disks show their order, and the fluid law only where it holds', async (t) => {
   const { page, context, problems } = await openView('#run=0');
   if (await inView(page, (v) => v.gas.maxDisks) <= 25) {
