@@ -103,15 +103,20 @@ export class Box {
     ctx.stroke();
     const font = Math.round(Math.max(chartFont() * ratio, size / 40));
     ctx.font = `${font}px sans-serif`;
-    ctx.fillStyle = 'rgba(20, 20, 20, 0.85)';
+    ctx.fillStyle = '#141414';
+    // A white rim keeps the numbers legible over dense disks.
+    ctx.strokeStyle = 'rgba(255, 255, 255, 0.9)';
+    ctx.lineWidth = 3 * ratio;
+    ctx.lineJoin = 'round';
+    const text = (t, x, y) => { ctx.strokeText(t, x, y); ctx.fillText(t, x, y); };
     ctx.textBaseline = 'bottom';
     ctx.textAlign = 'center';
-    for (let u = 64; u < BOX; u += 64) ctx.fillText(String(u), u * k, size - 2 * ratio);
+    for (let u = 64; u < BOX; u += 64) text(String(u), u * k, size - 2 * ratio);
     ctx.textAlign = 'left';
     ctx.textBaseline = 'middle';
-    for (let u = 64; u < BOX; u += 64) ctx.fillText(String(u), 3 * ratio, size - u * k);
+    for (let u = 64; u < BOX; u += 64) text(String(u), 3 * ratio, size - u * k);
     ctx.textBaseline = 'bottom';
-    ctx.fillText('L', 3 * ratio, size - 2 * ratio);
+    text('L', 3 * ratio, size - 2 * ratio);
     ctx.restore();
   }
 
