@@ -1,12 +1,29 @@
-// The box: the disks, coloured by speed when asked, and disk 1's trace.
+// The box: the disks, coloured by speed or by their local order when asked, disk 1's trace,
+// and a scale along its edges.
 
 import { BOX, fmt } from './classroom-numbers.js';
 import { frameKT } from './classroom-histograms.js';
+import { bondOrder } from './classroom-order.js';
+import { chartFont } from './classroom-charts.js';
+
+// Local order from none (orange) to a perfect hexagon (dark blue), in eight steps.
+const ORDER_PALETTE = ['#e0701f', '#e39a3a', '#cdb04a', '#9cb85a', '#5fa77f', '#3b8fa3', '#2e67ad', '#22398a'];
 
 export class Box {
   constructor(view, canvas) {
     this.view = view;
     this.canvas = canvas;
+    this.order = null;  // the last frame's bond order, {state, at, global, local}
+  }
+
+  // The bond order of the frame shown, measured again at most every fifth of a second (every
+  // second for the largest gases, where it takes a tenth of one).
+  orderNow() {
+    const s = this.view.state, now = performance.now();
+    const o = this.order;
+    if (o && (o.state === s || now - o.at < (s.n > 20000 ? 1000 : 200))) return o;
+    this.order = Object.assign({ state: s, at: now }, bondOrder(s));
+    return this.order;
   }
 
   draw() {
@@ -19,15 +36,21 @@ export class Box {
     const s = v.state;
     const r = Math.max(v.p.R * k, 0.8 * ratio);
     const X = (x) => x * k, Y = (y) => size - y * k;
-    const palette = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
+    const speeds = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
     const group = new Uint8Array(s.n).fill(1);
-    if (v.p.colour) {
+    let palette = speeds;
+    if (v.order) {
+      const o = this.orderNow(), last = ORDER_PALETTE.length - 1;
+      palette = ORDER_PALETTE;
+      if (o.local.length === s.n)
+        for (let i = 0; i < s.n; ++i) group[i] = Math.min(last, Math.floor(o.local[i] * ORDER_PALETTE.length));
+    } else if (v.p.colour) {
       // The speed's 2D Maxwell quantile, so each colour holds an eighth of the disks.
-      const kT = frameKT(s), last = palette.length - 1;
+      const kT = frameKT(s), last = speeds.length - 1;
       for (let i = 0; i < s.n; ++i) {
         const v2 = s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
         const u = kT > 0 ? 1 - Math.exp(-v2 / (2 * kT)) : 0;
-        group[i] = Math.min(last, Math.floor(u * palette.length));
+        group[i] = Math.min(last, Math.floor(u * speeds.length));
       }
     }
     if (r <= 4 * ratio) {
@@ -61,7 +84,40 @@ export class Box {
       ctx.arc(X(s.x[0]), Y(s.y[0]), r + ratio, 0, 2 * Math.PI);
       ctx.stroke();
     }
+    if (v.grid) this.scale(ctx, size, ratio);
     canvas.setAttribute('aria-label', v.t('boxAlt', { n: s.n, R: fmt(v.p.R) }));
+  }
+
+  // A faint grid every 32 L with the lengths along the bottom and the left side.
+  scale(ctx, size, ratio) {
+    const k = size / BOX;
+    ctx.save();
+    ctx.strokeStyle = 'rgba(60, 60, 60, 0.28)';
+    ctx.lineWidth = Math.max(1, ratio / 1.5);
+    ctx.beginPath();
+    for (let u = 32; u < BOX; u += 32) {
+      const p = Math.round(u * k) + 0.5;
+      ctx.moveTo(p, 0); ctx.lineTo(p, size);
+      ctx.moveTo(0, size - p); ctx.lineTo(size, size - p);
+    }
+    ctx.stroke();
+    const font = Math.round(Math.max(chartFont() * ratio, size / 40));
+    ctx.font = `${font}px sans-serif`;
+    ctx.fillStyle = '#141414';
+    // A white rim keeps the numbers legible over dense disks.
+    ctx.strokeStyle = 'rgba(255, 255, 255, 0.9)';
+    ctx.lineWidth = 3 * ratio;
+    ctx.lineJoin = 'round';
+    const text = (t, x, y) => { ctx.strokeText(t, x, y); ctx.fillText(t, x, y); };
+    ctx.textBaseline = 'bottom';
+    ctx.textAlign = 'center';
+    for (let u = 64; u < BOX; u += 64) text(String(u), u * k, size - 2 * ratio);
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'middle';
+    for (let u = 64; u < BOX; u += 64) text(String(u), 3 * ratio, size - u * k);
+    ctx.textBaseline = 'bottom';
+    text('L', 3 * ratio, size - 2 * ratio);
+    ctx.restore();
   }
 
   // Disks of a few pixels, many of them: stamped into the picture's pixels, which a path of

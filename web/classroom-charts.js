@@ -26,10 +26,15 @@ function ticks(lo, hi, count) {
   return out;
 }
 
+// The charts' text grows with the page's (its text-size control).
+export function chartFont() {
+  const root = parseFloat(getComputedStyle(document.documentElement).fontSize) || 14;
+  const touch = window.matchMedia('(pointer: coarse), (max-width: 599px)').matches;
+  return Math.max(touch ? 14 : 12, Math.round(12 * root / 14));
+}
+
 function label(v) {
-  const a = Math.abs(v);
-  if (a !== 0 && (a >= 1e5 || a < 1e-3)) return v.toExponential(0);
-  return String(Number(v.toPrecision(6)));
+  return fmt(v, 6);
 }
 
 class HistogramChart {
@@ -62,7 +67,7 @@ class HistogramChart {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.fillStyle = this.style.back;
     ctx.fillRect(0, 0, W, H);
-    const font = 12;
+    const font = chartFont();
     ctx.font = `${font}px sans-serif`;
     const bins = data.counts.length;
     const width = (data.hi - data.lo) / bins;
@@ -71,6 +76,8 @@ class HistogramChart {
     for (const c of data.curves) for (const p of c.points) if (p[1] > top && isFinite(p[1])) top = p[1];
     if (!(top > 0)) top = 1;
     top *= 1.08;
+    // Locked axes: the top only grows, so a bell that widens is seen to sink.
+    if (data.topAtLeast > top) top = data.topAtLeast;
     // The legend in rows above the plot, where it can hide no bar.
     const entries = [{ label: data.measuredLabel, color: this.style.bar, box: true }].concat(data.curves);
     const place = [];
@@ -180,6 +187,27 @@ export class Charts {
       speed: new HistogramChart(view.el('chart-speed')),
       height: new HistogramChart(view.el('chart-height')),
     };
+    this.previous = null;  // per chart, the law's curve before the last Heat, Cool or g
+    this.tops = {};        // per chart, the locked top of its density axis
+  }
+
+  // At a new equilibrium: with locked axes the charts keep their tops and the curves they
+  // showed, drawn faintly; otherwise both go.
+  keep(locked) {
+    const v = this.view;
+    if (!locked) {
+      this.previous = null;
+      this.tops = {};
+      return;
+    }
+    // The laws as they are now, before the new equilibrium's histograms; a press with no
+    // frame since the last has no law of its own, and the one before stays.
+    const previous = this.previous || {};
+    for (const d of this.data()) {
+      if (d.curves[0].points.some((p) => isFinite(p[1]))) previous[d.key] = d.curves[0].points;
+    }
+    for (const d of v.shown || []) this.tops[d.key] = Math.max(this.tops[d.key] || 0, d.top || 0);
+    this.previous = previous;
   }
 
   // What each chart shows: its bins and its laws, as the CSV writes them.
@@ -203,10 +231,13 @@ export class Charts {
       const uniform = q === 3 && v.p.g === 0;
       curves.push({ label: uniform ? v.t('uniform') : v.t(lawName, { kT: fmt(kT, 3) }), color: '#c0392b', points: curve(false) });
       if (finiteN && !uniform) curves.push({ label: v.t('finiteN', { n }), color: '#1e7b34', dash: [6, 4], points: curve(true) });
+      if (this.previous && this.previous[key] && !uniform)
+        curves.push({ label: v.t('before'), color: '#d98f86', dash: [3, 3], points: this.previous[key], faint: true });
       return {
         key, q, h, lo: h.lo, hi: h.hi, counts: h.counts(), samples: h.samples,
         title: v.t(title), xLabel: `${axis} (${v.t(unit)})`,
         yLabel: v.t('density'), yLabelShort: v.t('densityShort'), measuredLabel: v.t('measured'), curves, kT, finiteN,
+        topAtLeast: v.lock ? this.tops[key] || 0 : 0,
       };
     };
     return [
@@ -220,8 +251,10 @@ export class Charts {
   draw() {
     const v = this.view;
     v.shown = this.data();
+    if (!v.el('time').hidden) v.timeline.draw();
+    if (v.el('dist').hidden) return;
     for (const d of v.shown) {
-      this.canvases[d.key].draw(d);
+      d.top = this.canvases[d.key].draw(d).top;
       const peak = d.counts.indexOf(Math.max(...d.counts));
       v.el('chart-' + d.key).setAttribute('aria-label', v.t('chartAlt', {
         what: d.title, samples: d.samples, bins: BINS, lo: fmt(d.lo), hi: fmt(d.hi),

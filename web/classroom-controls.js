@@ -1,11 +1,13 @@
 // The view's controls: the page's words in its language, the fields and buttons wired to the
 // view, the fields showing a run's settings and read back for a restart, and the "Try this"
-// list.
+// list (in the page and in the bar's menu), the text size and the keys.
 
-import { fmt, packingOf, radiusOf } from './classroom-numbers.js';
+import { field, packingOf, radiusOf } from './classroom-numbers.js';
 import { readLink } from './classroom-links.js';
 
 const HEAT = 1.1;
+const TEXT_SIZES = [1, 1.15, 1.3, 1.5, 1.75];  // the text-size control's steps, times the page's own
+const TEXT_KEY = 'gasbox-text-size';
 
 export class Controls {
   constructor(view) {
@@ -18,6 +20,7 @@ export class Controls {
     document.title = v.t('title');
     for (const e of document.querySelectorAll('[data-t]')) e.textContent = v.t(e.dataset.t);
     for (const e of document.querySelectorAll('[data-t-title]')) e.title = v.t(e.dataset.tTitle);
+    for (const e of document.querySelectorAll('[data-t-label]')) e.setAttribute('aria-label', v.t(e.dataset.tLabel));
     for (const a of document.querySelectorAll('#lang a')) {
       const lang = a.getAttribute('hreflang');
       const q = new URLSearchParams(window.location.search);
@@ -27,32 +30,101 @@ export class Controls {
     }
     const classic = v.el('classic');
     classic.href = 'classic.html' + window.location.search;
-    const list = v.el('tries');
+    const list = v.el('tries'), menu = v.el('try-menu-list');
     list.textContent = '';
+    menu.textContent = '';
     v.texts.tries.forEach(([name, note, p], i) => {
-      const li = document.createElement('li');
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.textContent = name;
-      b.id = 'try-' + (i + 1);
-      b.addEventListener('click', () => v.tryThis(p));
-      const para = document.createElement('p');
-      para.textContent = note;
-      li.append(b, para);
-      list.appendChild(li);
+      for (const [into, id] of [[list, 'try-' + (i + 1)], [menu, 'menu-try-' + (i + 1)]]) {
+        const li = document.createElement('li');
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.textContent = name;
+        b.id = id;
+        b.addEventListener('click', () => { this.openMenu(false); v.tryExperiment(p); });
+        const para = document.createElement('p');
+        para.textContent = note;
+        li.append(b, para);
+        into.appendChild(li);
+      }
     });
+  }
+
+  openMenu(on) {
+    const el = this.view.el;
+    el('try-menu').hidden = !on;
+    el('try-open').setAttribute('aria-expanded', String(on));
+  }
+
+  openKeys(on) {
+    const el = this.view.el;
+    el('keys-help').hidden = !on;
+    el('keys-open').setAttribute('aria-expanded', String(on));
+    if (on) el('keys-close').focus();
+  }
+
+  setLock(on) {
+    this.view.lock = on;
+    this.view.el('lock').checked = on;
+  }
+
+  setOrder(on) {
+    this.view.order = on;
+    this.view.el('order').checked = on;
+  }
+
+  // The page's text size, one of TEXT_SIZES, kept for the next visit.
+  textSize(step) {
+    let at = TEXT_SIZES.indexOf(this.size || 1);
+    if (step === 0) {
+      let kept = null;
+      try { kept = Number(window.localStorage.getItem(TEXT_KEY)); } catch (e) { kept = null; }
+      at = Math.max(0, TEXT_SIZES.indexOf(kept));
+    } else {
+      at = Math.min(TEXT_SIZES.length - 1, Math.max(0, at + step));
+      try { window.localStorage.setItem(TEXT_KEY, String(TEXT_SIZES[at])); } catch (e) { /* not kept */ }
+    }
+    this.size = TEXT_SIZES[at];
+    document.documentElement.style.setProperty('--zoom', String(this.size));
+    document.documentElement.classList.toggle('large-text', at > 0);
+    const el = this.view.el;
+    el('text-smaller').disabled = at === 0;
+    el('text-larger').disabled = at === TEXT_SIZES.length - 1;
+    if (step !== 0) this.view.draw(true);
+  }
+
+  // The keys of the view: none is taken from a field, a list or a button Space would press.
+  keys(e) {
+    const v = this.view;
+    if (e.ctrlKey || e.metaKey || e.altKey || e.defaultPrevented) return;
+    const t = e.target;
+    const tag = t && t.tagName;
+    if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA' || (t && t.isContentEditable)) return;
+    const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+    if (key === 'Escape') { this.openKeys(false); this.openMenu(false); return; }
+    if (key === ' ' && (tag === 'BUTTON' || tag === 'A' || tag === 'SUMMARY')) return;
+    const act = {
+      ' ': () => v.setPlaying(!v.playing),
+      s: () => { v.setPlaying(false); v.advance(1); v.draw(true); },
+      h: () => v.scale(HEAT),
+      c: () => v.scale(1 / HEAT),
+      r: () => v.restartFromInputs(),
+      '?': () => this.openKeys(v.el('keys-help').hidden),
+    }[key];
+    if (!act) return;
+    e.preventDefault();
+    act();
   }
 
   listen() {
     const v = this.view, el = v.el;
     el('n').addEventListener('change', () => {
-      el('eta').value = fmt(packingOf(Number(el('n').value), Number(el('R').value)), 4);
+      el('eta').value = field(packingOf(Number(el('n').value), Number(el('R').value)), 4);
       v.restartFromInputs();
     });
     el('R').addEventListener('change', () => v.restartFromInputs());
     el('eta').addEventListener('change', () => {
       const n = Number(el('n').value), eta = Number(el('eta').value);
-      if (n >= 1 && eta >= 0 && eta < 1) el('R').value = fmt(radiusOf(n, eta), 6);
+      if (n >= 1 && eta >= 0 && eta < 1) el('R').value = field(radiusOf(n, eta), 6);
       v.restartFromInputs();
     });
     el('g').addEventListener('change', () => {
@@ -75,6 +147,26 @@ export class Controls {
     el('heat').addEventListener('click', () => v.scale(HEAT));
     el('cool').addEventListener('click', () => v.scale(1 / HEAT));
     el('reset').addEventListener('click', () => { v.resetHistograms(); v.draw(true); });
+    el('lock').addEventListener('change', () => { v.lock = el('lock').checked; v.newEquilibrium(); v.draw(true); });
+    el('order').addEventListener('change', () => { v.order = el('order').checked; v.draw(true); });
+    el('grid').addEventListener('change', () => { v.grid = el('grid').checked; v.draw(true); });
+    v.grid = el('grid').checked;
+    el('try-open').addEventListener('click', () => this.openMenu(el('try-menu').hidden));
+    el('keys-open').addEventListener('click', () => this.openKeys(el('keys-help').hidden));
+    el('keys-close').addEventListener('click', () => { this.openKeys(false); el('keys-open').focus(); });
+    el('text-smaller').addEventListener('click', () => this.textSize(-1));
+    el('text-larger').addEventListener('click', () => this.textSize(1));
+    this.textSize(0);
+    document.addEventListener('keydown', (e) => this.keys(e));
+    for (const [tab, panel, other, otherPanel] of [['tab-dist', 'dist', 'tab-time', 'time'], ['tab-time', 'time', 'tab-dist', 'dist']]) {
+      el(tab).addEventListener('click', () => {
+        el(tab).setAttribute('aria-selected', 'true');
+        el(other).setAttribute('aria-selected', 'false');
+        el(panel).hidden = false;
+        el(otherPanel).hidden = true;
+        v.draw(true);
+      });
+    }
     for (const id of ['colour', 'trace', 'acc']) {
       el(id).addEventListener('change', () => {
         v.p[id] = el(id).checked ? 1 : 0;
@@ -107,8 +199,8 @@ export class Controls {
   show(p) {
     const v = this.view, el = v.el;
     el('n').value = p.n;
-    el('R').value = fmt(p.R, 6);
-    el('eta').value = fmt(packingOf(p.n, p.R), 4);
+    el('R').value = field(p.R, 6);
+    el('eta').value = field(packingOf(p.n, p.R), 4);
     el('g').value = p.g;
     el('t').value = p.t;
     if (![...el('steps').options].some((o) => o.value === String(p.steps)))

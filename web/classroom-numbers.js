@@ -2,10 +2,34 @@
 
 export const BOX = 256;
 
+// Scale prefixes past the plain decimals' reach, largest first.
+const PREFIXES = [[1e12, 'T'], [1e9, 'G'], [1e6, 'M'], [1e-6, '\u00b5'], [1e-9, 'n'], [1e-12, 'p'], [1e-15, 'f'], [1e-18, 'a']];
+
+// A number as a class reads it: `digits` significant digits, in plain decimals from 0.0001
+// to under a million, with a scale prefix beyond (12.3 M, 56 µ, 4.5 f), never an exponent.
 export function fmt(v, digits = 4) {
   if (v === null || v === undefined || !isFinite(v)) return '\u2014';
+  const a = Number(Math.abs(v).toPrecision(digits));
+  if (a === 0) return '0';
+  if (a >= 1e-4 && a < 1e6) return plain(v, digits);
+  for (const [scale, name] of PREFIXES) {
+    if (a >= scale) return plain(v / scale, digits) + '\u2009' + name;
+  }
+  return '0';
+}
+
+// digits significant digits as plain decimals, trailing zeros dropped.
+function plain(v, digits) {
   const a = Math.abs(v);
-  if (a !== 0 && (a >= 1e6 || a < 1e-3)) return v.toExponential(digits - 1);
+  const exponent = Math.floor(Math.log10(Number(a.toPrecision(digits))));
+  const decimals = Math.max(0, Math.min(20, digits - 1 - exponent));
+  let s = Number(v.toPrecision(digits)).toFixed(decimals);
+  if (s.includes('.')) s = s.replace(/0+$/, '').replace(/\.$/, '');
+  return s === '-0' ? '0' : s;
+}
+
+// A number for an input field: one the field reads back (exponents allowed).
+export function field(v, digits = 6) {
   return String(Number(v.toPrecision(digits)));
 }
 

@@ -6,6 +6,8 @@ import { frameKT } from './classroom-histograms.js';
 
 const BLOCK_FRAMES = 25;  // frames in one block of the pressure's error
 const WALLS = ['wallLeft', 'wallRight', 'wallBottom', 'wallTop'];
+const FLUID_LIMIT = 0.69;  // packing up to which the hard-disk fluid law holds
+const ORDER_ALWAYS = 5000;  // disks up to which the order is measured unasked (a few ms a second)
 
 export class Readouts {
   constructor(view) {
@@ -104,15 +106,45 @@ export class Readouts {
     const r = this.measure();
     v.lastReadout = r;
     const pm = (x, e) => (isFinite(e) ? `${fmt(x)} \u00b1 ${fmt(e, 2)}` : fmt(x));
-    el('r-kT').textContent = fmt(r.kT);
+    const E = ' ' + v.t('unitE'), P = ' ' + v.t('unitP');
+    el('r-kT').textContent = fmt(r.kT) + E;
     // No time gone by (t = 0, or just started): nothing measured, which a number would hide.
     el('r-pressure').textContent = r.measuredTime > 0
-      ? WALLS.map((w, i) => `${v.t(w)} ${pm(r.pressure[i], r.error[i])}`).join('; ')
+      ? WALLS.map((w, i) => `${v.t(w)} ${pm(r.pressure[i], r.error[i])}`).join('; ') + P
       : v.t('notMeasured');
-    el('r-ideal').textContent = fmt(r.ideal);
-    el('r-henderson').textContent = `${fmt(r.hardDisks)} (\u03b7 = ${fmt(r.eta, 3)})`;
+    el('r-ideal').textContent = fmt(r.ideal) + P;
+    el('r-henderson').textContent = r.eta < FLUID_LIMIT ? `${fmt(r.hardDisks)}${P} (\u03b7 = ${fmt(r.eta, 3)})`
+      : `\u2014 (${v.t('fluidLawOff', { eta: fmt(r.eta, 3) })})`;
+    showInstruments(v, r);
     el('r-energy').textContent = `${fmt(r.energy, 8)} (${fmt(r.drift, 2)})`;
     el('r-ks-maxwell').textContent = fmt(r.ksMaxwell, 3);
     el('r-ks-finite').textContent = isFinite(r.ksFinite) ? fmt(r.ksFinite, 3) : `\u2014 (${v.t(this.noExactLaw())})`;
   }
+}
+
+// The thermometer (kT) and the pressure gauge (the side walls' mean, the ideal gas marked) on
+// scales of 1, 2 or 5 times a power of ten, and the disks' order when it is measured.
+function showInstruments(v, r) {
+  const el = v.el;
+  const side = (r.pressure[0] + r.pressure[1]) / 2;
+  const gauge = (id, value, mark, unit) => {
+    const full = niceAbove(Math.max(value, mark || 0) * 1.25);
+    const bar = el(id);
+    bar.querySelector('.fill').style.width = `${isFinite(value) ? Math.min(100, 100 * value / full) : 0}%`;
+    const m = bar.querySelector('.mark');
+    m.hidden = !isFinite(mark);
+    m.style.left = `${Math.min(100, 100 * mark / full)}%`;
+    el(id + '-value').textContent = `${fmt(value, 3)} ${unit} (0\u2013${fmt(full)})`;
+  };
+  gauge('g-kT', r.kT, NaN, v.t('unitE'));
+  gauge('g-p', side, r.ideal, v.t('unitP'));
+  el('g-p').title = v.t('gaugeIdeal');
+  const o = v.order || v.gas.n <= ORDER_ALWAYS ? v.box.orderNow() : null;
+  el('r-psi6').textContent = o ? fmt(o.global, 3) : `\u2014 (${v.t('psi6Off')})`;
+}
+
+function niceAbove(x) {
+  if (!(x > 0) || !isFinite(x)) return 1;
+  const p = Math.pow(10, Math.floor(Math.log10(x)));
+  return [1, 2, 5, 10].map((k) => k * p).find((s) => s >= x);
 }

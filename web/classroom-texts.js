@@ -39,8 +39,8 @@ const TEXTS = {
     chartVx: 'Horizontal velocity vx',
     chartSpeed: 'Speed |v|',
     chartHeight: 'Height y of the centre',
-    unitV: 'length/time',
-    unitY: 'length',
+    unitV: 'L/T',
+    unitY: 'L',
     density: 'probability density',
     densityShort: 'density',
     measured: 'measured',
@@ -107,15 +107,65 @@ const TEXTS = {
     running: 'Running',
     paused: 'Paused',
     loading: 'Loading\u2026',
+    tryMenu: 'Try this',
+    textSize: 'Text size',
+    textSmaller: 'Smaller text',
+    textLarger: 'Larger text',
+    keysOpen: 'Keys',
+    keysTitle: 'Keys',
+    keySpace: 'Space',
+    keyPause: 'pause or run',
+    keyStep: 'step one frame',
+    keyHeat: 'heat',
+    keyCool: 'cool',
+    keyRestart: 'restart',
+    keyHelp: 'this list',
+    keysNote: 'The keys act unless a field or a list has the focus. Esc closes this list.',
+    close: 'Close',
+    lock: 'Lock the charts\u2019 axes',
+    lockTip: 'Heat, Cool and a new g keep the charts\u2019 scales and draw the last curve faintly',
+    order: 'Colour by local order (\u03c8\u2086)',
+    orderTip: 'Each disk by |\u03c8\u2086| of its six nearest neighbours: dark where they sit hexagonally',
+    grid: 'Scale on the box',
+    before: 'before',
+    thermometer: 'Thermometer',
+    gauge: 'Pressure gauge',
+    gaugeIdeal: 'the mark: ideal gas',
+    unitE: 'm\u00b7L\u00b2/T\u00b2',
+    unitP: 'm/T\u00b2',
+    units: 'Units of the box: m the mass of a disk, L its unit of length (the box is 256 L wide), ' +
+      'T its unit of time. Energy (kT) in m\u00b7L\u00b2/T\u00b2, speed in L/T, pressure on a wall ' +
+      '(force per length, in 2D) in m/T\u00b2.',
+    psi6: 'Order |\u27e8\u03c8\u2086\u27e9| (1: a perfect hexagonal crystal, near 0: a fluid)',
+    psi6Off: 'measured when colour by local order is on',
+    fluidLawOff: 'the fluid law holds below packing 0.69; here (\u03b7 = {eta}) the disks order and it no longer applies',
+    tabDist: 'Distributions',
+    tabTime: 'In time',
+    chartKT: 'kT against time',
+    chartP: 'Pressure on the side walls against time',
+    chartKS: 'KS distance of vx to Maxwell against time',
+    unitT: 'T',
+    axisTime: 'time (T)',
+    seriesKT: 'kT of a frame',
+    seriesKTMean: 'mean kT',
+    seriesP: 'measured, blocks of 25 frames',
+    seriesIdeal: 'ideal gas NkT/A',
+    seriesHard: 'hard disks',
+    seriesKS: 'KS of a frame\u2019s vx',
+    seriesKSNoise: 'typical at equilibrium, 0.87/\u221aN',
+    timeAlt: '{what}: {count} points over time {from} to {to}; the last {last}.',
     tries: [
       ['Maxwell at g = 0',
         'No gravity, 25 disks. Watch the vx histogram settle under the Maxwell curve: a bell ' +
-        'whose width is set by the temperature alone. Heat the gas and see the bell widen by ' +
-        '1.1 for each press.',
-        { n: 25, R: 5, g: 0, t: 1.5 }],
+        'whose width is set by the temperature alone. The charts\u2019 axes are locked here: heat ' +
+        'the gas and see the bell widen by 1.1 for each press, beside the faint curve it had before.',
+        { n: 25, R: 5, g: 0, t: 1.5, lock: 1 }],
       ['Barometric law',
-        'Small disks, low packing, gravity on. The height histogram falls off as exp(\u2212g y/kT): ' +
-        'halve g and the gas reaches twice as high.',
+        'Small disks, low packing, gravity on. The height histogram falls off as exp(\u2212g y/kT). ' +
+        'Halve g (4 to 2): the gas rises, but not twice as high. The box is closed, so halving g ' +
+        'takes half the disks\u2019 potential energy at once; the gas shares out the rest and cools ' +
+        '(kT from about 91 to 65), and its mean height above the floor grows about 1.4 times ' +
+        '(24 to 33). Only a gas held at one temperature would reach twice as high.',
         { n: 25, R: 2, g: 4, t: 1.5 }],
       ['Few disks: the exact law',
         'Three disks without gravity. Their energy is fixed, so no disk can be faster than all ' +
@@ -128,9 +178,12 @@ const TEXTS = {
         'above the ideal gas, as the disks take room from each other.',
         { n: 25, R: 16, g: 0, t: 1.5 }],
       ['Dense disks order',
-        'Many disks near packing 0.70, where hard disks stop flowing and settle into a ' +
-        'hexagonal order. Colour by speed shows the heat still moving through the crystal.',
-        { n: 2000, eta: 0.70, g: 0, t: 0.05 }],
+        '2000 disks at packing 0.70, started from a hexagonal lattice (order 0.93). Coloured by ' +
+        'local order, the crystal loosens but keeps much of its order (about 0.35 after 3000 ' +
+        'frames): near here hard disks stop flowing, and the fluid\u2019s pressure law no longer ' +
+        'holds. Set the packing to 0.60: the lattice melts at once (order near 0.02) and the ' +
+        'pressure meets the fluid law.',
+        { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
     ],
     tryManyMissing: 'This experiment needs the many-disk engine, which this build lacks; it ' +
       'runs with 25 disks at packing {eta} instead.',
@@ -173,8 +226,8 @@ const TEXTS = {
     chartVx: 'Горизонтальная скорость vx',
     chartSpeed: 'Модуль скорости |v|',
     chartHeight: 'Высота центра y',
-    unitV: 'длина/время',
-    unitY: 'длина',
+    unitV: 'L/T',
+    unitY: 'L',
     density: 'плотность вероятности',
     densityShort: 'плотность',
     measured: 'измерено',
@@ -241,14 +294,65 @@ const TEXTS = {
     running: 'Идёт',
     paused: 'Пауза',
     loading: 'Загрузка\u2026',
+    tryMenu: 'Попробуйте',
+    textSize: 'Размер текста',
+    textSmaller: 'Текст мельче',
+    textLarger: 'Текст крупнее',
+    keysOpen: 'Клавиши',
+    keysTitle: 'Клавиши',
+    keySpace: 'Пробел',
+    keyPause: 'пауза или пуск',
+    keyStep: 'один кадр',
+    keyHeat: 'нагреть',
+    keyCool: 'охладить',
+    keyRestart: 'сначала',
+    keyHelp: 'этот список',
+    keysNote: 'Клавиши действуют, если фокус не в поле и не в списке. Esc закрывает этот список.',
+    close: 'Закрыть',
+    lock: 'Закрепить оси графиков',
+    lockTip: 'Нагрев, охлаждение и новое g сохраняют масштабы графиков, прежняя кривая остаётся бледной',
+    order: 'Цвет по местному порядку (\u03c8\u2086)',
+    orderTip: 'Каждый диск по |\u03c8\u2086| шести ближайших соседей: темнее, где они стоят шестиугольником',
+    grid: 'Шкала на ящике',
+    before: 'до',
+    thermometer: 'Термометр',
+    gauge: 'Манометр',
+    gaugeIdeal: 'риска: идеальный газ',
+    unitE: 'm\u00b7L\u00b2/T\u00b2',
+    unitP: 'm/T\u00b2',
+    units: 'Единицы ящика: m масса диска, L его единица длины (ящик шириной 256 L), T его единица ' +
+      'времени. Энергия (kT) в m\u00b7L\u00b2/T\u00b2, скорость в L/T, давление на стенку (сила на ' +
+      'длину, в 2D) в m/T\u00b2.',
+    psi6: 'Порядок |\u27e8\u03c8\u2086\u27e9| (1: идеальный шестиугольный кристалл, около 0: жидкость)',
+    psi6Off: 'измеряется, когда включён цвет по местному порядку',
+    fluidLawOff: 'закон жидкости верен при упаковке ниже 0,69; здесь (\u03b7 = {eta}) диски упорядочены, и он неприменим',
+    tabDist: 'Распределения',
+    tabTime: 'Во времени',
+    chartKT: 'kT во времени',
+    chartP: 'Давление на боковые стенки во времени',
+    chartKS: 'Расстояние Колмогорова vx до Максвелла во времени',
+    unitT: 'T',
+    axisTime: 'время (T)',
+    seriesKT: 'kT кадра',
+    seriesKTMean: 'среднее kT',
+    seriesP: 'измерено, блоки по 25 кадров',
+    seriesIdeal: 'идеальный газ NkT/A',
+    seriesHard: 'твёрдые диски',
+    seriesKS: 'расстояние для vx кадра',
+    seriesKSNoise: 'обычное в равновесии, 0,87/\u221aN',
+    timeAlt: '{what}: {count} точек по времени от {from} до {to}; последняя {last}.',
     tries: [
       ['Максвелл при g = 0',
         'Без тяжести, 25 дисков. Гистограмма vx ложится под кривую Максвелла: колокол, ширину ' +
-        'которого задаёт одна температура. Нагрейте газ: каждое нажатие расширяет колокол в 1,1 раза.',
-        { n: 25, R: 5, g: 0, t: 1.5 }],
+        'которого задаёт одна температура. Оси графиков здесь закреплены: нагрейте газ, и каждое ' +
+        'нажатие расширяет колокол в 1,1 раза, рядом с бледной прежней кривой.',
+        { n: 25, R: 5, g: 0, t: 1.5, lock: 1 }],
       ['Барометрический закон',
         'Маленькие диски, малая упаковка, тяжесть включена. Гистограмма высот спадает как ' +
-        'exp(\u2212g y/kT): уменьшите g вдвое, и газ поднимется вдвое выше.',
+        'exp(\u2212g y/kT). Уменьшите g вдвое (с 4 до 2): газ поднимется, но не вдвое выше. Ящик ' +
+        'замкнут, и уменьшение g сразу отнимает половину потенциальной энергии дисков; газ делит ' +
+        'остаток и остывает (kT примерно с 91 до 65), а средняя высота над дном растёт примерно ' +
+        'в 1,4 раза (с 24 до 33). Только газ при постоянной температуре поднялся бы вдвое выше.',
         { n: 25, R: 2, g: 4, t: 1.5 }],
       ['Мало дисков: точный закон',
         'Три диска без тяжести. Их энергия постоянна, и ни один диск не быстрее, чем она ' +
@@ -261,10 +365,12 @@ const TEXTS = {
         'идеального газа, диски отнимают место друг у друга.',
         { n: 25, R: 16, g: 0, t: 1.5 }],
       ['Плотные диски упорядочиваются',
-        'Много дисков при упаковке около 0,70, где твёрдые диски перестают течь и ' +
-        'выстраиваются в шестиугольный порядок. Цвет по скорости показывает тепло, которое ' +
-        'всё ещё бежит по кристаллу.',
-        { n: 2000, eta: 0.70, g: 0, t: 0.05 }],
+        '2000 дисков при упаковке 0,70, начало из шестиугольной решётки (порядок 0,93). В цвете ' +
+        'по местному порядку кристалл расшатывается, но сохраняет многое (около 0,35 через 3000 ' +
+        'кадров): здесь твёрдые диски перестают течь, и закон давления жидкости неприменим. ' +
+        'Поставьте упаковку 0,60: решётка сразу плавится (порядок около 0,02), и давление ' +
+        'сходится с законом жидкости.',
+        { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
     ],
     tryManyMissing: 'Этому опыту нужен расчёт для многих дисков, которого нет в этой сборке; ' +
       'он идёт с 25 дисками при упаковке {eta}.',

@@ -15,6 +15,7 @@ import { Readouts } from './classroom-readouts.js';
 import { Box } from './classroom-box.js';
 import { Controls } from './classroom-controls.js';
 import { DEFAULTS, Export, readLink } from './classroom-links.js';
+import { Timeline } from './classroom-timeline.js';
 
 const TRACE_POINTS = 4000;
 const PICTURE_MS = 16;  // a picture of a 60 Hz screen
@@ -32,6 +33,8 @@ export class Classroom {
     this.box = new Box(this, this.el('box'));
     this.exporter = new Export(this);
     this.controls = new Controls(this);
+    this.timeline = new Timeline(this);
+    this.lock = false;  // the charts' axes kept through Heat, Cool and a new g
     this.frames = 0;
     this.pictures = [];  // per picture of a new frame: its time and the page's work, for the benchmark
     this.work = 0;       // the page's work on frames since the last picture
@@ -94,6 +97,8 @@ export class Classroom {
       this.frames = 0;
       this.trail = [];
       this.state = this.gas.state();
+      this.ranges = null;
+      this.timeline.reset();
       this.newEquilibrium();
       this.setPlaying(p.run !== 0);
       this.say(notes);
@@ -150,6 +155,15 @@ export class Classroom {
     });
   }
 
+  // A guided experiment: its settings, its axes locked or not, and the box in sight.
+  tryExperiment(p) {
+    this.controls.setLock(!!p.lock);
+    this.controls.setOrder(!!p.order);
+    this.tryThis(p);
+    const r = this.el('box').getBoundingClientRect();
+    if (r.top < 0 || r.bottom > window.innerHeight) this.el('box').scrollIntoView({ block: 'center' });
+  }
+
   scale(f) {
     this.change('scale', f, () => {
       this.state = this.gas.state();
@@ -191,7 +205,11 @@ export class Classroom {
     let yLo = R, yHi = BOX - R;
     if (g > 0) yHi = Math.min(BOX - R, R + free / g);
     if (g < 0) yLo = Math.max(R, BOX - R - free / -g);
+    const was = this.ranges;
     this.ranges = { v, yLo, yHi };
+    // Locked axes: the range the run first had, wide enough for a few presses of Heat.
+    if (this.lock) this.ranges = was && was.locked ? was : { v: 1.6 * v, yLo, yHi, locked: true };
+    this.charts.keep(this.lock && was && was.locked);
     this.acc = new Sampler(this.ranges);
     this.readout.reset(c);
     this.frameShown = null;
@@ -208,6 +226,7 @@ export class Classroom {
     const s = this.state;
     let v = 1e-9;
     for (let i = 0; i < s.n; ++i) v = Math.max(v, Math.abs(s.vx[i]), Math.hypot(s.vx[i], s.vy[i]));
+    if (this.ranges.locked) v = this.ranges.v / 1.05;
     const out = new Sampler({ v: v * 1.05, yLo: this.ranges.yLo, yHi: this.ranges.yHi });
     out.addFrame(s);
     return out;
@@ -249,6 +268,7 @@ export class Classroom {
       if (this.trail.length > 2 * TRACE_POINTS) this.trail.splice(0, this.trail.length - 2 * TRACE_POINTS);
     }
     this.readout.afterFrame(a.frame.counters);
+    this.timeline.afterFrame(this.frames);
     this.frameShown = null;
     this.fresh = true;
   }
