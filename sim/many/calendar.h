@@ -73,7 +73,11 @@ class BlockCalendar {
     // when no event will ever come (none, or only events at infinity). Moves the current
     // block on until it holds an event.
     template <typename Source>
-    uint32_t first(const Source& source);
+    uint32_t first(const Source& source) {
+        // Most calls find the current block holding events: only moving on is called.
+        if (nowCount_ != 0) return nowDisk_[nowFirst_];
+        return firstOfNextBlocks(source);
+    }
     // Takes out the event first() gave.
     void removeFirst() { nowRemove(nowFirst_); }
 
@@ -194,6 +198,9 @@ class BlockCalendar {
         if (cal_[i].next != NONE) cal_[cal_[i].next].prev = cal_[i].prev;
         cal_[i].loc = NONE;
     }
+    // first(), the current block being empty: on to the next block that holds an event.
+    template <typename Source>
+    uint32_t firstOfNextBlocks(const Source& source);
     // The overflow list's disks that now fall within the ring move into it.
     template <typename Source>
     void spreadOverflow(const Source& source) {
@@ -225,7 +232,7 @@ class BlockCalendar {
 };
 
 template <typename Source>
-uint32_t BlockCalendar::first(const Source& source) {
+uint32_t BlockCalendar::firstOfNextBlocks(const Source& source) {
     while (nowCount_ == 0) {
         if (inRing_ == 0) {
             // Only the overflow is left: go straight to the block of its earliest event.
