@@ -107,8 +107,6 @@ struct Module {
     // the events per unit time the last frame took (0: not known since the last change), and
     // the frames the budget ended.
     double manyFrameTime = 0;
-    double manyRate = 0;
-    double manyCut = 0;
 #endif
     int refusal = NONE;
     double refusalLimit = NaN;
@@ -257,46 +255,10 @@ laws::MotionStart manyMotion(const many::ManyGas& gas) {
     return s;
 }
 
-double manyBudget() {
-    return std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * m.manyGas.size());
-}
-
-// One frame of the many-disk gas within its budget of events. Where the last frame's rate
-// says the whole frame fits, the engine runs it as one (as gasbox-sim does); else in slices,
-// each sized by the rate of the one before, from a first one short enough for the fastest
-// disk the energy allows to cross a radius, until the frame's time or its budget runs out.
+// One frame of the many-disk gas: the engine's own guard ends one that would take more than
+// its budget of events (set at the start), and counts it as cut short, as gasbox-sim's.
 void advanceMany() {
-    many::ManyGas& g = m.manyGas;
-    const double t = m.manyFrameTime, budget = manyBudget();
-    const double events0 = static_cast<double>(g.stats().events), time0 = g.stats().time;
-    if (m.manyRate > 0 && m.manyRate * t <= budget / 4) {
-        g.advanceFrame();
-    } else {
-        const laws::MotionStart s = manyMotion(g);
-        const double most = s.kinetic + s.n * std::fabs(s.gravity) * (s.yMax - s.yMin);
-        double slice = m.manyRate > 0 ? budget / (8 * m.manyRate)
-                                      : g.radius() / std::sqrt(std::max(2 * most, 1e-300));
-        double done = 0;
-        for (;;) {
-            const double step = std::min(slice, t - done);
-            const double e = static_cast<double>(g.stats().events);
-            g.setFrameTime(step);
-            g.advanceFrame();
-            done += step;
-            const double taken = static_cast<double>(g.stats().events) - e;
-            if (!(done < t)) break;
-            if (static_cast<double>(g.stats().events) - events0 >= budget) {
-                m.manyCut += 1;
-                break;
-            }
-            // At most twice as long, and an eighth of the budget at the rate just seen.
-            slice = taken > 0 ? std::min(2 * step, budget / 8 * step / taken) : 2 * step;
-        }
-        g.setFrameTime(t);
-    }
-    const double dt = g.stats().time - time0;
-    const double de = static_cast<double>(g.stats().events) - events0;
-    if (dt > 0) m.manyRate = de / dt;
+    m.manyGas.advanceFrame();
 }
 #endif
 
@@ -327,6 +289,8 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
         def.gravity = gravity;
         def.frameTime = frameTime;
         def.kT = MANY_KT;
+        def.maxEventsPerFrame = static_cast<uint64_t>(
+            std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * def.n));
         def.observer = &m.manyCounters;
         many::ManyGas fresh;
         const many::StartError e = fresh.start(def);
@@ -335,8 +299,6 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
         m.manyGas = std::move(fresh);
         m.useMany = true;
         m.manyFrameTime = frameTime;
-        m.manyRate = 0;
-        m.manyCut = 0;
         m.counters = Counters{};
         m.started = true;
         copyOut();
@@ -444,7 +406,6 @@ GB_EXPORT int gb_scale_speeds(double f) {
         s.kinetic = s.kinetic * f * f;
         if (!motionFits(s)) return 0;
         if (!m.manyGas.scaleSpeeds(f)) return refuse(NOT_FINITE);
-        m.manyRate = 0;
         copyOut();
         deriveLaws();
         return 1;
@@ -470,7 +431,6 @@ GB_EXPORT int gb_set_gravity(double g) {
         s.gravity = g;
         if (!motionFits(s)) return 0;
         if (!m.manyGas.setGravity(g)) return refuse(NOT_FINITE);
-        m.manyRate = 0;
         deriveLaws();
         return 1;
     }
@@ -503,7 +463,7 @@ GB_EXPORT int gb_set_frame_time(double t) {
 // gas's guards, or the many-disk gas's budget here.
 GB_EXPORT double gb_frames_cut_short() {
 #ifdef GASBOX_WITH_MANY
-    if (m.useMany) return m.manyCut;
+    if (m.useMany) return static_cast<double>(m.manyGas.stats().framesCutShort);
 #endif
     return static_cast<double>(m.gas.stats.framesCutShort);
 }
