@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/base/checks.h"
 #include "sim/dynamics_limits.h"
 #include "sim/prediction.h"
 

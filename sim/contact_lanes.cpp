@@ -1,5 +1,6 @@
 #include "sim/contact_lanes.h"
 
+#include "platform/base/checks.h"
 #include "sim/contact_lanes_body.h"
 
 namespace gasbox {

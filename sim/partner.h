@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sim/checks.h"
+#include "platform/base/checks.h"
 #include "sim/gas_observer.h"
 
 namespace gasbox {

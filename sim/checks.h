@@ -1,2 +1,0 @@
-#pragma once
-#include "platform/base/checks.h"  // IWYU pragma: export
