@@ -446,9 +446,12 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
         motion.xMax = a.periodic ? w : w - r;
         motion.yMin = a.periodic ? 0 : r;
         motion.yMax = a.periodic ? h : h - r;
-        motion.box = a.packing ? "the box of packing " + numberText(*a.packing) + " (side " +
-                                     numberText(w) + ")"
-                               : "the box " + numberText(w) + " x " + numberText(h);
+        // As gasbox-sim names it: the side of a packing's box to three figures.
+        char side[32];
+        std::snprintf(side, sizeof side, "%.3g", w);
+        motion.box = a.packing
+                         ? "the box of packing " + numberText(*a.packing) + " (side " + side + ")"
+                         : "the box " + numberText(w) + " x " + numberText(h);
         motion.gravityName = "gravity";
         refuseIf(laws::motionOverflow(motion));
         laws::WorkloadNames names;
