@@ -954,10 +954,16 @@ thread runs the gas, what they show changes under the reader.
     bindCommon<ExactGas>(exact);
 
     py::class_<ManyGasPy, GasSource> manyGas(m, "ManyGas", R"doc(
-The many-disk gas: up to millions of hard disks of one radius and unit mass, from a triangular
-lattice filling the box, velocities drawn from the seed (the total momentum taken out) and
-scaled to kT per disk or to a total kinetic energy; four walls under gravity, or periodic.
-The same options as gasbox-sim's many-disk gas, with its defaults.
+The many-disk gas: up to a million hard disks of one kind (unit mass) or of several kinds
+(species), from a triangular lattice filling the box, velocities drawn from the seed (the
+total momentum taken out) and scaled to kT per disk or to a total kinetic energy, or one of
+the starts away from equilibrium; four walls under gravity, or periodic. The same options,
+defaults and start checks as gasbox-sim's many-disk gas.
+
+Between frames, its experiments: walls that move (set_wall_speed, a piston: its work is in
+work), walls at a temperature (set_wall_temperature, a heat bath: its heat is in heat), the
+divider taken out and put back, every velocity reversed (reverse). series() is the row of
+gasbox-sim's --series for the frame just done.
 
 positions and velocities are copies: the engine keeps its disks in an order of its own, each
 on its own clock, so a copy is made at the first read after an advance (one (2, n) block,
