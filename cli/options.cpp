@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "sim/gas.h"
+#include "sim/start_limits.h"
 
 namespace gasbox::cli {
 
@@ -123,8 +124,7 @@ bool notNegative(double v) {
 }
 
 Result<void> radiusCheck(const SimOptions& o) {
-    if (o.radius < 0) return platform::refuse("--radius must not be negative");
-    return {};
+    return laws::notNegative(o.radius, "--radius");
 }
 Result<void> frameTimeCheck(const SimOptions& o) {
     if (o.frameTime < 0) return platform::refuse("--frame-time must not be negative");
@@ -410,20 +410,21 @@ namespace {
 // The many-disk gas's own values, and what its defaults become.
 Result<void> checkManyDisks(SimOptions& o) {
     const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
-    if (wasGiven("--packing") && o.boxWidth != 0)
-        return platform::refuse(
-            "--packing sets the box's side: give it or --box-side/--box, not both");
-    if (wasGiven("--packing") && !(o.packing > 0 && o.packing < 0.9069))
-        return platform::refuse("--packing must be above 0 and below 0.9069 (the closest packing)");
-    if (!(o.radius > 0)) return platform::refuse("--radius must be above 0 for the many-disk gas");
-    if (o.periodic && wasGiven("--gravity") && o.gravity != 0)
-        return platform::refuse("a periodic box has no floor: --gravity must be 0 with --periodic");
+    laws::ManyRequest r;
+    r.n = o.n;
+    r.radius = o.radius;
+    r.packingGiven = wasGiven("--packing");
+    r.boxGiven = o.boxWidth != 0;
+    r.packing = o.packing;
+    r.periodic = o.periodic;
+    r.gravity = wasGiven("--gravity") ? o.gravity : 0.0;
+    r.kTGiven = wasGiven("--kT");
+    r.energyGiven = wasGiven("--energy");
+    r.kT = o.kT;
+    r.energy = o.energy;
+    if (Result<void> checked = laws::checkManyRequest(r); !checked)
+        return platform::refuse(checked.message());
     if (o.periodic) o.gravity = 0;
-    if (wasGiven("--kT") && wasGiven("--energy"))
-        return platform::refuse("give --kT or --energy, not both");
-    if (!(o.kT > 0)) return platform::refuse("--kT must be above 0");
-    if (wasGiven("--energy") && !(o.energy > 0))
-        return platform::refuse("--energy must be above 0");
     // States of thousands of disks only when asked for.
     if (!wasGiven("--every")) o.every = 0;
     return {};
@@ -432,13 +433,9 @@ Result<void> checkManyDisks(SimOptions& o) {
 // What the values must meet together once each is read, in the order of the refusals.
 Result<void> checkTogether(const SimOptions& o, const OptionDefaults& defaults) {
     const auto wasGiven = [&o](const char* name) { return o.wasGiven(name); };
-    if (!o.many && defaults.radiusLimit != nullptr) {
-        const double limit = defaults.radiusLimit(static_cast<int16_t>(o.n));
-        if (o.radius > limit)
-            return platform::refuse("--radius " + format("%g", o.radius) +
-                                    " is too large: the starting grid of " + std::to_string(o.n) +
-                                    " disks fits up to R = " + format("%.5f", limit));
-    }
+    if (!o.many && defaults.radiusLimit != nullptr)
+        if (Result<void> fits = checkExactRadius(o.radius, o.n, "--radius"); !fits)
+            return platform::refuse(fits.message());
     for (const Option& row : OPTIONS)
         if (row.check != nullptr)
             if (Result<void> checked = row.check(o); !checked)
@@ -536,10 +533,12 @@ Result<SimOptions> parseOptions(int argc, const char* const* argv, const OptionD
         }
         if (o.experiment.any && !o.wasGiven("--gravity")) o.gravity = 0;
     }
-    if (o.n < 1 || o.n > (o.many ? MAX_MANY_DISKS : long{MAX_PARTICLES}))
-        return platform::refuse(o.many ? "--n must be 1.." + std::to_string(MAX_MANY_DISKS)
-                                       : "--n must be 1.." + std::to_string(MAX_PARTICLES) +
-                                             (engine == "exact" ? " with --engine exact" : ""));
+    if (!o.many)
+        if (Result<void> count =
+                checkExactCount(o.n, "--n", engine == "exact" ? " with --engine exact" : "");
+            !count)
+            return platform::refuse(count.message());
+    // The many-disk gas's count among its other values (laws/start_checks.h).
     if (o.many)
         if (Result<void> many = checkManyDisks(o); !many) return platform::refuse(many.message());
     if (Result<void> together = checkTogether(o, defaults); !together)

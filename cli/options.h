@@ -43,7 +43,7 @@ struct SimOptions {
     ExperimentOptions experiment;
 };
 
-inline constexpr long MAX_MANY_DISKS = 1000000;
+inline constexpr long MAX_MANY_DISKS = laws::MAX_MANY_DISKS;
 
 // The start values the command line falls back to (the gas's own), and the largest radius whose
 // starting grid holds n disks.

@@ -4,14 +4,15 @@
 
 namespace gasbox::cli {
 
-Series::Series(const many::ManyGas& gas, double hottest) : gas_(gas) {
-    grid_.half = 6 * std::sqrt(hottest);
-    grid_.cells = 40;
+Series::Series(const many::ManyGas& gas, double hottest)
+    : gas_(gas), grid_(laws::seriesGrid(hottest)) {
     // The left half is the one behind the divider, where the box started.
     middle_ = (gas.wallPosition(many::WALL_LEFT) + gas.wallPosition(many::WALL_RIGHT)) / 2;
     for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w) impulse_[w] = gas.wallImpulse(w);
     const uint32_t n = gas.size();
     x_.resize(n), y_.resize(n), vx_.resize(n), vy_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) kind_.push_back(gas.kindOf(i));
+    for (uint32_t k = 0; k < gas.kinds(); ++k) mass_.push_back(gas.species(k).mass);
 }
 
 void Series::header(std::FILE* out) const {
@@ -28,34 +29,25 @@ void Series::row(std::FILE* out, long frame, double span) {
     const double w = gas_.width(), h = gas_.height();
     std::fprintf(out, "%ld,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g", frame, gas_.stats().time,
                  kinetic + gas_.potentialEnergy(), gas_.work(), gas_.heat(), w, h, kinetic / n);
-    std::vector<uint32_t> count(gas_.kinds(), 0), left(gas_.kinds(), 0);
     gas_.positions(x_.data(), y_.data());
     gas_.velocities(vx_.data(), vy_.data());
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t k = gas_.kindOf(i);
-        ++count[k];
-        if (x_[i] < middle_) ++left[k];
-        // Each kind's velocities scaled to unit mass: one Maxwell law for all of them.
-        const double scale = std::sqrt(gas_.species(k).mass);
-        vx_[i] *= scale;
-        vy_[i] *= scale;
-    }
+    const laws::KindsFrame kinds = laws::kindsFrame(x_.data(), vx_.data(), vy_.data(), kind_.data(),
+                                                    n, mass_.data(), mass_.size(), middle_, grid_);
     for (uint32_t k = 0; k < gas_.kinds(); ++k)
-        std::fprintf(out, ",%.17g", gas_.kineticEnergyOfKind(k) / count[k]);
+        std::fprintf(out, ",%.17g", gas_.kineticEnergyOfKind(k) / kinds.count[k]);
     for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
         const double impulse = gas_.wallImpulse(wall);
         const double length = wall <= many::WALL_RIGHT ? h : w;
         if (span > 0) {
-            std::fprintf(out, ",%.17g", (impulse - impulse_[wall]) / (length * span));
+            std::fprintf(out, ",%.17g", laws::wallPressure(impulse - impulse_[wall], length, span));
         } else {
             std::fputs(",", out);
         }
         impulse_[wall] = impulse;
     }
-    std::fprintf(out, ",%.17g,%.17g", laws::boltzmannH(vx_.data(), vy_.data(), n, grid_),
-                 laws::boltzmannHMaxwell(kinetic / n, grid_));
+    std::fprintf(out, ",%.17g,%.17g", kinds.h, laws::boltzmannHMaxwell(kinetic / n, grid_));
     for (uint32_t k = 0; k < gas_.kinds(); ++k)
-        std::fprintf(out, ",%.17g", static_cast<double>(left[k]) / count[k]);
+        std::fprintf(out, ",%.17g", static_cast<double>(kinds.left[k]) / kinds.count[k]);
     std::fputs("\n", out);
 }
 

@@ -24,6 +24,8 @@ class Series {
     double middle_;
     double impulse_[5] = {};
     std::vector<double> x_, y_, vx_, vy_;
+    std::vector<uint8_t> kind_;  // each disk's
+    std::vector<double> mass_;   // each kind's
 };
 
 // Each kind's speeds over the sampled frames, binned finely: their Kolmogorov distance to the

@@ -47,6 +47,35 @@ double boltzmannHMaxwell(double kT, const VelocityGrid& grid) {
     return h;
 }
 
+VelocityGrid seriesGrid(double hottest) {
+    VelocityGrid grid;
+    grid.half = 6 * std::sqrt(hottest);
+    grid.cells = 40;
+    return grid;
+}
+
+KindsFrame kindsFrame(const double* x, double* vx, double* vy, const uint8_t* kind, std::size_t n,
+                      const double* mass, std::size_t kinds, double middle,
+                      const VelocityGrid& grid) {
+    KindsFrame f;
+    f.count.assign(kinds, 0);
+    f.left.assign(kinds, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t k = kind[i];
+        ++f.count[k];
+        if (x[i] < middle) ++f.left[k];
+        const double scale = std::sqrt(mass[k]);
+        vx[i] *= scale;
+        vy[i] *= scale;
+    }
+    f.h = boltzmannH(vx, vy, n, grid);
+    return f;
+}
+
+double wallPressure(double impulse, double length, double span) {
+    return impulse / (length * span);
+}
+
 double hardDiskExcessEntropy(double eta) {
     return 9 * eta / (8 * (1 - eta)) - 0.875 * std::log1p(-eta);
 }

@@ -3,6 +3,8 @@
 // equilibrium, and what an insulated compression keeps.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace gasbox::laws {
 
@@ -18,6 +20,25 @@ double boltzmannH(const double* vx, const double* vy, std::size_t n, const Veloc
 // The same sum for the two-dimensional Maxwell law of variance kT (unit mass) per component,
 // each cell's share integrated exactly: the value H falls to at that energy.
 double boltzmannHMaxwell(double kT, const VelocityGrid& grid);
+
+// The grid of a run's per-frame series: 40 cells a side reaching 6 standard deviations of a
+// component at the hottest temperature the run is given.
+VelocityGrid seriesGrid(double hottest);
+
+// One frame of a gas of kinds as its series reads it: each kind's disks and those of them left
+// of `middle`, and H of the velocities with each kind's times the square root of its mass (to
+// unit mass: one Maxwell law for all). `kind` holds each disk's kind, `mass` each kind's mass;
+// vx and vy are scaled in place.
+struct KindsFrame {
+    std::vector<uint32_t> count, left;
+    double h = 0.0;
+};
+KindsFrame kindsFrame(const double* x, double* vx, double* vy, const uint8_t* kind, std::size_t n,
+                      const double* mass, std::size_t kinds, double middle,
+                      const VelocityGrid& grid);
+
+// The pressure on a wall of this length that took `impulse` over `span` of time.
+double wallPressure(double impulse, double length, double span);
 
 // The integral from 0 to eta of (Z - 1) / eta' with Henderson's Z = (1 + eta^2/8)/(1 - eta)^2:
 // 9 eta / (8 (1 - eta)) - (7/8) ln(1 - eta), the hard disks' excess entropy per disk (in k).

@@ -2,6 +2,7 @@
 // counters, its disks as numpy arrays, what every frame did to the walls, and runs that let go
 // of the interpreter and stop at Ctrl-C between frames.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -9,10 +10,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "laws/distributions.h"
+#include "laws/entropy.h"
 #include "laws/pressure.h"
+#include "laws/start_checks.h"
 #include "python/bindings.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
@@ -33,7 +37,7 @@ struct FrameRecord {
     std::array<double, 4> impulse{};  // left, right, bottom, top
     uint64_t collisions = 0;
     double virial = 0.0;
-    // No wall moves and none is a heat bath yet: both stay 0.
+    // The moving walls' work and the heat baths' heat (the many-disk gas's; 0 in the exact).
     double work = 0.0;
     double heat = 0.0;
 };
@@ -97,7 +101,12 @@ void setReadOnly(py::array& a) {
     py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
 }
 
-// The one kind of disk both engines have so far.
+// A refusal of the start checks as Python's ValueError, in their words.
+void refuseIf(const platform::Result<void>& r) {
+    if (!r) throw py::value_error(r.message());
+}
+
+// The exact gas's one kind of disk.
 const int32_t KIND_ZERO = 0;
 
 std::string numberText(double v) {
@@ -150,20 +159,11 @@ void runFrames(G& g, long long frames) {
 class ExactGas : public GasSource, private GasObserver {
   public:
     ExactGas(long n, double radius, double gravity, double frameTime) {
-        if (n < 1 || n > MAX_PARTICLES)
-            throw py::value_error("n must be 1.." + std::to_string(MAX_PARTICLES) +
-                                  " for the exact gas (ManyGas takes more)");
+        // gasbox-sim's checks, in its order: the engine's own limits, then the laws'.
+        refuseIf(checkExactCount(n, "n", " for the exact gas (ManyGas takes more)"));
         if (!std::isfinite(radius)) throw py::value_error("radius must be a finite number");
-        if (radius < 0) throw py::value_error("radius must not be negative");
-        const double limit = radiusLimit(static_cast<int16_t>(n));
-        if (radius > limit) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "radius %g is too large: the starting grid of %ld disks fits up to "
-                          "R = %.5f",
-                          radius, n, limit);
-            throw py::value_error(text);
-        }
+        refuseIf(checkExactRadius(radius, n, "radius"));
+        refuseIf(laws::notNegative(radius, "radius"));
         GasDef def;
         def.n = static_cast<int16_t>(n);
         def.radius = radius;
@@ -175,6 +175,17 @@ class ExactGas : public GasSource, private GasObserver {
         if (!setGravity(gas_, gravity)) throw py::value_error("gravity must be a finite number");
         if (!setFrameTime(gas_, frameTime))
             throw py::value_error("frame_time must be finite and not negative");
+        laws::MotionStart motion;
+        motion.n = gas_.n;
+        motion.kinetic = kinetic();
+        motion.gravity = gas_.gravity;
+        motion.contact = gas_.contactDistSq;
+        motion.xMin = gas_.centreXMin;
+        motion.xMax = gas_.centreXMax;
+        motion.yMin = gas_.centreYMin;
+        motion.yMax = gas_.centreYMax;
+        motion.gravityName = "gravity";
+        refuseIf(laws::motionOverflow(motion));
     }
     ExactGas(const ExactGas&) = delete;
     ExactGas& operator=(const ExactGas&) = delete;
@@ -283,58 +294,190 @@ class ExactGas : public GasSource, private GasObserver {
     }
 };
 
+// What a ManyGas is started from: gasbox-sim's many-disk options, by their Python names.
+struct ManyArgs {
+    std::optional<long long> n;
+    std::optional<double> radius;
+    std::optional<std::pair<double, double>> box;
+    std::optional<double> packing;
+    bool periodic = false;
+    std::optional<double> gravity;
+    double frameTime = 1.5;
+    long long seed = 1;
+    std::optional<double> kT, energy;
+    std::optional<std::vector<std::tuple<long long, double, double>>> species;
+    std::string start = "equilibrium";
+    std::optional<std::pair<double, double>> hotCold;
+    bool divider = false;
+    std::optional<double> hole;
+};
+
+// The walls by name, in the engine's numbers; "all" as 0 where it is allowed.
+int wallNumber(const std::string& name, bool allowAll) {
+    if (name == "left") return many::WALL_LEFT;
+    if (name == "right") return many::WALL_RIGHT;
+    if (name == "bottom") return many::WALL_BOTTOM;
+    if (name == "top") return many::WALL_TOP;
+    if (allowAll && name == "all") return 0;
+    throw py::value_error("wall must be 'left', 'right', 'bottom' or 'top'" +
+                          std::string(allowAll ? " (or 'all')" : "") + ", not '" + name + "'");
+}
+
 // The many-disk gas, started from gasbox-sim's options.
 class ManyGasPy : public GasSource, private many::ManyObserver {
   public:
-    ManyGasPy(long long n, double radius, std::optional<std::pair<double, double>> box,
-              std::optional<double> packing, bool periodic, std::optional<double> gravity,
-              double frameTime, long long seed, std::optional<double> kT,
-              std::optional<double> energy) {
-        if (box && packing)
-            throw py::value_error("packing sets the box's side: give it or box, not both");
-        if (kT && energy) throw py::value_error("give kT or energy, not both");
-        if (seed < 0) throw py::value_error("seed must not be negative");
+    explicit ManyGasPy(const ManyArgs& a) {
+        if (a.species && (a.n || a.radius))
+            throw py::value_error(
+                "species gives each kind's count and radius: give it or n/radius, not both");
+        if (!a.species && !a.n) throw py::value_error("give n (and radius) or species");
+        if (a.hole && !a.divider) throw py::value_error("hole needs divider");
+        static const char* const STARTS[] = {"equilibrium", "equal-speed", "jet", "left-half",
+                                             "hot-cold"};
+        int startKind = -1;
+        for (int k = 0; k < 5; ++k)
+            if (a.start == STARTS[k]) startKind = k;
+        if (startKind < 0)
+            throw py::value_error(
+                "start must be equilibrium, equal-speed, jet, left-half or "
+                "hot-cold, not '" +
+                a.start + "'");
+        if (a.hotCold.has_value() != (a.start == "hot-cold"))
+            throw py::value_error(a.hotCold ? "hot_cold needs start='hot-cold'"
+                                            : "start='hot-cold' needs hot_cold=(T1, T2)");
+        if (a.seed < 0) throw py::value_error("seed must not be negative");
+        const bool experiment = a.species || a.divider || a.start != "equilibrium";
         many::ManyGasDef def;
-        // A count the engine cannot hold is its own refusal (NoDisks).
-        def.n =
-            n >= 1 && n <= static_cast<long long>(many::MAX_DISKS) ? static_cast<uint32_t>(n) : 0u;
+        long long n = a.n.value_or(0);
+        double radius = a.radius.value_or(20.0);
+        if (a.species) {
+            n = 0;
+            radius = 0;
+            for (const auto& [count, mass, r] : *a.species) {
+                if (count < 1) throw py::value_error("species: every kind needs at least one disk");
+                if (!(mass > 0) || !(r > 0))
+                    throw py::value_error("species: masses and radii must be above 0");
+                n += std::min<long long>(count, laws::MAX_MANY_DISKS + 1);
+                radius = std::max(radius, r);
+                def.species.push_back(many::Species{
+                    static_cast<uint32_t>(std::min<long long>(count, many::MAX_DISKS)), mass, r});
+            }
+            if (def.species.size() > 255) throw py::value_error("species: at most 255 kinds");
+        }
+        // gasbox-sim's own checks of the values together (laws/start_checks.h).
+        laws::ManyRequest request;
+        request.n = static_cast<long>(std::clamp<long long>(n, -1, laws::MAX_MANY_DISKS + 1));
+        request.radius = radius;
+        request.packingGiven = a.packing.has_value();
+        request.boxGiven = a.box.has_value();
+        request.packing = a.packing.value_or(0.0);
+        request.periodic = a.periodic;
+        request.gravity = a.gravity.value_or(0.0);
+        request.kTGiven = a.kT.has_value();
+        request.energyGiven = a.energy.has_value();
+        request.kT = a.kT.value_or(1.0);
+        request.energy = a.energy.value_or(0.0);
+        request.names = {"n", "radius", "packing", "box", "periodic", "gravity", "kT", "energy"};
+        refuseIf(laws::checkManyRequest(request));
+        def.n = static_cast<uint32_t>(n);
         def.radius = radius;
-        if (packing) {
-            def.packing = *packing;
-        } else if (box) {
-            def.width = box->first;
-            def.height = box->second;
+        std::string origin;  // the box as it was asked for, for the refusals
+        if (a.packing) {
+            def.packing = *a.packing;
+            origin = "packing " + numberText(*a.packing);
+        } else if (a.box) {
+            def.width = a.box->first;
+            def.height = a.box->second;
             // A side of 0 would mean "from the packing" to the engine: it is no box here.
             if (!(def.width > 0)) def.width = NAN;
             if (!(def.height > 0)) def.height = NAN;
+            origin = "box (" + numberText(a.box->first) + ", " + numberText(a.box->second) + ")";
         } else {
             def.width = def.height = 256;  // the program's box
+            origin = "the 256 x 256 box";
         }
-        def.periodic = periodic;
-        def.gravity = gravity ? *gravity : (periodic ? 0.0 : 1.0);
-        def.frameTime = frameTime;
-        def.seed = static_cast<uint64_t>(seed);
-        def.kT = kT ? *kT : 1.0;
-        def.kineticEnergy = energy ? *energy : 0.0;
-        if (energy && !(*energy > 0)) def.kineticEnergy = -1;  // refused as a temperature
+        def.periodic = a.periodic;
+        // gasbox-sim's defaults: a pull of 1 between walls, none with the experiments.
+        def.gravity = a.gravity ? *a.gravity : (a.periodic || experiment ? 0.0 : 1.0);
+        def.frameTime = a.frameTime;
+        def.seed = static_cast<uint64_t>(a.seed);
+        def.kT = request.kT;
+        def.kineticEnergy = request.energy;
+        def.divider = a.divider;
+        def.hole = a.hole.value_or(0.0);
+        // As gasbox-sim starts them: behind a divider each kind in its own half.
+        if (a.divider && a.start != "left-half") def.placement = many::Placement::Halves;
+        def.startKind = static_cast<many::StartKind>(startKind);
+        if (a.hotCold) def.kTLeft = a.hotCold->first, def.kTRight = a.hotCold->second;
         def.observer = this;
+        laws::ManyStart room;
+        room.radius = radius;
+        room.width = def.width;
+        room.height = def.height;
+        if (!a.periodic && def.width > 0 && def.height > 0)
+            refuseIf(laws::roomToMove(room, origin));
         const many::StartError started = gas_.start(def);
         if (started != many::StartError::None) {
             std::string where =
-                packing ? ", packing " + numberText(*packing)
-                        : ", box " + numberText(def.width) + " x " + numberText(def.height);
+                a.packing ? ", packing " + numberText(*a.packing)
+                          : ", box " + numberText(def.width) + " x " + numberText(def.height);
             throw py::value_error(std::string("the many-disk gas cannot start: ") +
                                   many::startErrorText(started) + " (" + std::to_string(n) +
                                   " disks of R = " + numberText(radius) + where + ")");
         }
-        // A start whose energy overflows would never finish a frame. (gasbox-sim refuses more,
-        // before any overflow of the collision tests: cli's motionOverflow, which this layer
-        // cannot reach.)
-        if (!std::isfinite(this->energy()))
-            throw py::value_error("the start's energy is not a finite number (" +
-                                  std::to_string(n) + " disks): its speeds would overflow");
-        radiusCell = gas_.radius();
+        const double w = gas_.width(), h = gas_.height(), r = gas_.radius();
+        laws::ManyStart checked;
+        checked.n = gas_.size();
+        checked.radius = r;
+        checked.width = w;
+        checked.height = h;
+        checked.periodic = a.periodic;
+        checked.gravity = gas_.gravity();
+        checked.frameTime = gas_.frameTime();
+        checked.kinetic = gas_.kineticEnergy();
+        checked.potential = gas_.potentialEnergy();
+        refuseIf(laws::roomToMove(checked, origin));
+        laws::MotionStart motion;
+        motion.n = gas_.size();
+        motion.kinetic = gas_.kineticEnergy();
+        motion.gravity = gas_.gravity();
+        motion.contact = 4 * r * r;
+        motion.xMin = a.periodic ? 0 : r;
+        motion.xMax = a.periodic ? w : w - r;
+        motion.yMin = a.periodic ? 0 : r;
+        motion.yMax = a.periodic ? h : h - r;
+        // As gasbox-sim names it: the side of a packing's box to three figures.
+        char side[32];
+        std::snprintf(side, sizeof side, "%.3g", w);
+        motion.box = a.packing
+                         ? "the box of packing " + numberText(*a.packing) + " (side " + side + ")"
+                         : "the box " + numberText(w) + " x " + numberText(h);
+        motion.gravityName = "gravity";
+        refuseIf(laws::motionOverflow(motion));
+        laws::WorkloadNames names;
+        if (a.kT) names.kT = "kT", names.kTValue = *a.kT;
+        if (a.energy) names.energy = "energy", names.energyValue = *a.energy;
+        names.frameTime = "frame_time";
+        names.box = origin;
+        names.frameTimeSetter = "frame_time";
+        refuseIf(laws::frameWorkload(checked, names));
+        radiusCell = r;
         massCell = gas_.mass();
+        const uint32_t count = gas_.size();
+        kind_.resize(count);
+        radii_.resize(count);
+        masses_.resize(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t k = gas_.kindOf(i);
+            kind_[i] = k;
+            radii_[i] = gas_.species(k).radius;
+            masses_[i] = gas_.species(k).mass;
+        }
+        for (uint32_t k = 0; k < gas_.kinds(); ++k) kindMass_.push_back(gas_.species(k).mass);
+        hottest_ = gas_.kineticEnergy() / count;
+        middle_ = (gas_.wallPosition(many::WALL_LEFT) + gas_.wallPosition(many::WALL_RIGHT)) / 2;
+        for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w)
+            impulseBefore_[w] = gas_.wallImpulse(w);
     }
     ManyGasPy(const ManyGasPy&) = delete;
     ManyGasPy& operator=(const ManyGasPy&) = delete;
@@ -342,9 +485,14 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     void step() {
         current_ = FrameRecord{};
         const double before = gas_.stats().time;
+        const double workBefore = gas_.work(), heatBefore = gas_.heat();
+        for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w)
+            impulseBefore_[w] = gas_.wallImpulse(w);
         gas_.advanceFrame();
         current_.elapsed = gas_.stats().time - before;
         current_.frame = ++frame_;
+        current_.work = gas_.work() - workBefore;
+        current_.heat = gas_.heat() - heatBefore;
         for (int w = 0; w < 4; ++w) impulseTotal_[w] += current_.impulse[w];
         if (sampling_) {
             sampling_->walls.endFrame(current_.elapsed);
@@ -449,6 +597,59 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     bool running = false;
     // What the stride-0 arrays of radii and masses point at.
     double radiusCell = 0.0, massCell = 1.0;
+    // Each disk's kind, radius and mass (stable numbers), and each kind's mass.
+    std::vector<int32_t> kind_;
+    std::vector<double> radii_, masses_, kindMass_;
+    // The series: the hottest temperature its velocity grid reaches (fixed from the first
+    // frame on), the line its left half ends at, the walls' impulses before the last frame.
+    double hottest_ = 0.0, middle_ = 0.0;
+    double impulseBefore_[5] = {};
+
+    void notRunning() const {
+        if (running) throw std::runtime_error("the gas is running (another thread)");
+    }
+
+    py::dict seriesRow() {
+        notRunning();
+        const uint32_t n = gas_.size();
+        const uint32_t kinds = gas_.kinds();
+        const double kinetic = gas_.kineticEnergy();
+        const double w = gas_.width(), h = gas_.height();
+        const laws::VelocityGrid grid = laws::seriesGrid(hottest_);
+        std::vector<double> x(n), y(n), vx(n), vy(n);
+        std::vector<uint8_t> kind(kind_.begin(), kind_.end());
+        gas_.positions(x.data(), y.data());
+        gas_.velocities(vx.data(), vy.data());
+        const laws::KindsFrame f =
+            laws::kindsFrame(x.data(), vx.data(), vy.data(), kind.data(), n, kindMass_.data(),
+                             kindMass_.size(), middle_, grid);
+        py::dict row;
+        row["frame"] = frame_;
+        row["time"] = gas_.stats().time;
+        row["energy"] = kinetic + gas_.potentialEnergy();
+        row["work"] = gas_.work();
+        row["heat"] = gas_.heat();
+        row["width"] = w;
+        row["height"] = h;
+        row["kT"] = kinetic / n;
+        for (uint32_t k = 0; k < kinds; ++k)
+            row[py::str("kT_" + std::to_string(k))] = gas_.kineticEnergyOfKind(k) / f.count[k];
+        static const char* const WALLS[] = {"", "p_left", "p_right", "p_bottom", "p_top"};
+        const double span = frame_ > 0 ? last_.elapsed : 0.0;
+        for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
+            const double length = wall <= many::WALL_RIGHT ? h : w;
+            // The start took no time: no pressures.
+            row[WALLS[wall]] =
+                span > 0 ? laws::wallPressure(gas_.wallImpulse(wall) - impulseBefore_[wall], length,
+                                              span)
+                         : NAN;
+        }
+        row["H"] = f.h;
+        row["H_eq"] = laws::boltzmannHMaxwell(kinetic / n, grid);
+        for (uint32_t k = 0; k < kinds; ++k)
+            row[py::str("left_" + std::to_string(k))] = static_cast<double>(f.left[k]) / f.count[k];
+        return row;
+    }
 
   private:
     FrameRecord current_;
@@ -456,9 +657,6 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     py::array_t<double> positions_, velocities_;
     uint64_t positionsFrame_ = UINT64_MAX, velocitiesFrame_ = UINT64_MAX;
 
-    void notRunning() const {
-        if (running) throw std::runtime_error("the gas is running (another thread)");
-    }
     void refresh(py::array_t<double>& block, uint64_t& madeAt, bool positions) {
         if (madeAt == frame_ && block) return;
         const auto n = static_cast<py::ssize_t>(gas_.size());
@@ -479,8 +677,8 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
     }
 
     void wallHit(uint32_t disk, int wall, double before, double after) override {
-        (void)disk;
-        current_.impulse[wall - 1] += gas_.mass() * (before - after);
+        if (wall > many::WALL_TOP) return;  // the divider's (not told so far)
+        current_.impulse[wall - 1] += masses_[disk] * (before - after);
         if (sampling_) sampling_->walls.hit(wall - 1, before, after);
     }
     void pairCollision(uint32_t a, uint32_t b, double jx, double jy, double dx,
@@ -524,13 +722,6 @@ void bindCommon(Cls& cls) {
         .def_property_readonly(
             "wall_impulses", [](const G& g) { return impulseArray(g.impulseTotal_); },
             "Momentum each wall (left, right, bottom, top) took since the start, a new array.")
-        .def_property_readonly(
-            "work", [](const G&) { return 0.0; },
-            "Work done on the gas by moving walls since the start: 0, as no wall moves yet.")
-        .def_property_readonly(
-            "heat", [](const G&) { return 0.0; },
-            "Heat taken in from thermal walls since the start: 0, as no wall is a heat bath "
-            "yet.")
         .def_property(
             "on_collision",
             [](const G& g) -> py::object { return g.callback ? g.callback->fn : py::none(); },
@@ -574,8 +765,8 @@ void bindEngines(py::module_& m) {
         .def_readonly("collisions", &FrameRecord::collisions, "Pair collisions in the frame.")
         .def_readonly("virial", &FrameRecord::virial,
                       "Sum of d . j over the frame's collisions (ManyGas; 0 for ExactGas).")
-        .def_readonly("work", &FrameRecord::work, "Work of moving walls: 0, none moves yet.")
-        .def_readonly("heat", &FrameRecord::heat, "Heat from thermal walls: 0, none yet.")
+        .def_readonly("work", &FrameRecord::work, "Work the moving walls did in the frame.")
+        .def_readonly("heat", &FrameRecord::heat, "Heat the walls at a temperature gave.")
         .def("__repr__", [](const FrameRecord& f) {
             char text[256];
             std::snprintf(text, sizeof text,
@@ -689,6 +880,19 @@ thread runs the gas, what they show changes under the reader.
         .def_property_readonly(
             "frames_cut_short", [](const ExactGas& g) { return g.gas_.stats.framesCutShort; },
             "Frames the event guards ended early.")
+        .def_property_readonly(
+            "work", [](const ExactGas&) { return 0.0; },
+            "Work of moving walls on the gas: 0, the program's walls stand still.")
+        .def_property_readonly(
+            "heat", [](const ExactGas&) { return 0.0; },
+            "Heat from the walls: 0, the program's walls are elastic.")
+        .def(
+            "reverse",
+            [](ExactGas& g) {
+                if (g.running) throw std::runtime_error("the gas is running (another thread)");
+                reverseVelocities(g.gas_);
+            },
+            "Reverses every velocity: the gas goes back the way it came.")
         .def_property_readonly("energy", &ExactGas::energy,
                                "Total energy, the sum of v^2 / 2 + g y (unit masses), as "
                                "gasbox-sim's drift measures it.")
@@ -750,10 +954,16 @@ thread runs the gas, what they show changes under the reader.
     bindCommon<ExactGas>(exact);
 
     py::class_<ManyGasPy, GasSource> manyGas(m, "ManyGas", R"doc(
-The many-disk gas: up to millions of hard disks of one radius and unit mass, from a triangular
-lattice filling the box, velocities drawn from the seed (the total momentum taken out) and
-scaled to kT per disk or to a total kinetic energy; four walls under gravity, or periodic.
-The same options as gasbox-sim's many-disk gas, with its defaults.
+The many-disk gas: up to a million hard disks of one kind (unit mass) or of several kinds
+(species), from a triangular lattice filling the box, velocities drawn from the seed (the
+total momentum taken out) and scaled to kT per disk or to a total kinetic energy, or one of
+the starts away from equilibrium; four walls under gravity, or periodic. The same options,
+defaults and start checks as gasbox-sim's many-disk gas.
+
+Between frames, its experiments: walls that move (set_wall_speed, a piston: its work is in
+work), walls at a temperature (set_wall_temperature, a heat bath: its heat is in heat), the
+divider taken out and put back, every velocity reversed (reverse). series() is the row of
+gasbox-sim's --series for the frame just done.
 
 positions and velocities are copies: the engine keeps its disks in an order of its own, each
 on its own clock, so a copy is made at the first read after an advance (one (2, n) block,
@@ -762,18 +972,42 @@ view of that same copy; arrays from earlier frames keep their frame. While anoth
 runs the gas they cannot be read (RuntimeError). Row i is disk i, the numbering the collision callback uses.
 )doc");
     manyGas
-        .def(py::init<long long, double, std::optional<std::pair<double, double>>,
-                      std::optional<double>, bool, std::optional<double>, double, long long,
-                      std::optional<double>, std::optional<double>>(),
-             py::arg("n"), py::arg("radius") = 20.0, py::arg("box") = py::none(),
-             py::arg("packing") = py::none(), py::arg("periodic") = false,
-             py::arg("gravity") = py::none(), py::arg("frame_time") = 1.5, py::arg("seed") = 1,
-             py::arg("kT") = py::none(), py::arg("energy") = py::none(),
-             "n disks of radius R in a box (W, H), or in the square box they cover to\n"
-             "`packing` of, or else the program's 256 x 256 box; periodic (no walls, no\n"
-             "gravity) or walls under `gravity` (default 1, 0 when periodic); velocities from\n"
-             "`seed` at a mean kinetic energy kT per disk (default 1) or a total `energy`.\n"
-             "ValueError with the engine's words for a start it refuses.")
+        .def(
+            py::init([](std::optional<long long> n, std::optional<double> radius,
+                        std::optional<std::pair<double, double>> box, std::optional<double> packing,
+                        bool periodic, std::optional<double> gravity, double frameTime,
+                        long long seed, std::optional<double> kT, std::optional<double> energy,
+                        std::optional<std::vector<std::tuple<long long, double, double>>> species,
+                        std::string start, std::optional<std::pair<double, double>> hotCold,
+                        bool divider, std::optional<double> hole) {
+                ManyArgs a;
+                a.n = n, a.radius = radius, a.box = box, a.packing = packing;
+                a.periodic = periodic, a.gravity = gravity, a.frameTime = frameTime;
+                a.seed = seed, a.kT = kT, a.energy = energy, a.species = std::move(species);
+                a.start = std::move(start), a.hotCold = hotCold, a.divider = divider;
+                a.hole = hole;
+                return std::make_unique<ManyGasPy>(a);
+            }),
+            py::arg("n") = py::none(), py::arg("radius") = py::none(), py::arg("box") = py::none(),
+            py::arg("packing") = py::none(), py::arg("periodic") = false,
+            py::arg("gravity") = py::none(), py::arg("frame_time") = 1.5, py::arg("seed") = 1,
+            py::arg("kT") = py::none(), py::arg("energy") = py::none(), py::kw_only(),
+            py::arg("species") = py::none(), py::arg("start") = "equilibrium",
+            py::arg("hot_cold") = py::none(), py::arg("divider") = false,
+            py::arg("hole") = py::none(),
+            "n disks of radius R (default 20), or `species`, a list of (count, mass, radius)\n"
+            "of each kind, in a box (W, H), or in the square box they cover to `packing` of,\n"
+            "or else the program's 256 x 256 box; periodic (no walls, no gravity) or walls\n"
+            "under `gravity` (default 1; 0 when periodic or with species, a divider or a start\n"
+            "other than equilibrium); velocities from `seed` at a mean kinetic energy kT per\n"
+            "disk (default 1) or a total `energy`. `start`: 'equilibrium', 'equal-speed' (one\n"
+            "speed, random directions), 'jet' (all along +x), 'left-half' (the disks in the\n"
+            "left half) or 'hot-cold' (hot_cold=(T_left, T_right)). divider=True puts a wall\n"
+            "at x = W/2 with a hole of width `hole` in its middle; each kind then starts in\n"
+            "its own half (the first on the left), unless start='left-half'.\n"
+            "ValueError, in gasbox-sim's words, for a start it refuses: up to 1,000,000\n"
+            "disks, a packing below 0.9069, room to move between the walls, a frame of at\n"
+            "most 1e9 events, speeds whose collision tests stay finite.")
         .def_property_readonly("n", [](const ManyGasPy& g) { return g.gas_.size(); })
         .def_property_readonly("radius", [](const ManyGasPy& g) { return g.gas_.radius(); })
         .def_property(
@@ -831,31 +1065,190 @@ runs the gas they cannot be read (RuntimeError). Row i is disk i, the numbering 
             [](py::object self) {
                 ManyGasPy& g = self.cast<ManyGasPy&>();
                 return readOnlyView(py::dtype::of<double>(),
-                                    {static_cast<py::ssize_t>(g.gas_.size())}, {0}, &g.massCell,
-                                    self);
+                                    {static_cast<py::ssize_t>(g.masses_.size())},
+                                    {py::ssize_t{sizeof(double)}}, g.masses_.data(), self);
             },
-            "(n,) read-only masses: the run's one mass (1), stride 0.")
+            "(n,) read-only masses of the disks (their kinds'). No copy.")
         .def_property_readonly(
             "radii",
             [](py::object self) {
                 ManyGasPy& g = self.cast<ManyGasPy&>();
                 return readOnlyView(py::dtype::of<double>(),
-                                    {static_cast<py::ssize_t>(g.gas_.size())}, {0}, &g.radiusCell,
-                                    self);
+                                    {static_cast<py::ssize_t>(g.radii_.size())},
+                                    {py::ssize_t{sizeof(double)}}, g.radii_.data(), self);
             },
-            "(n,) read-only radii: the run's one radius, stride 0.")
+            "(n,) read-only radii of the disks (their kinds'). No copy.")
         .def_property_readonly(
             "kinds",
             [](py::object self) {
                 ManyGasPy& g = self.cast<ManyGasPy&>();
                 return readOnlyView(py::dtype::of<int32_t>(),
-                                    {static_cast<py::ssize_t>(g.gas_.size())}, {0}, &KIND_ZERO,
-                                    self);
+                                    {static_cast<py::ssize_t>(g.kind_.size())},
+                                    {py::ssize_t{sizeof(int32_t)}}, g.kind_.data(), self);
             },
-            "(n,) int32 kind of each disk: 0, the one kind (kind_names), stride 0.")
+            "(n,) int32 kind of each disk, 0.. in the order of species (kind_names).")
         .def_property_readonly(
-            "kind_names", [](const ManyGasPy&) { return std::vector<std::string>{"disk"}; },
-            "The kinds' names, by kind number.")
+            "kind_names",
+            [](const ManyGasPy& g) {
+                // One kind is a disk; several are A, B, ... (kind26 on past Z).
+                std::vector<std::string> names;
+                const uint32_t kinds = g.gas_.kinds();
+                if (kinds == 1) return std::vector<std::string>{"disk"};
+                for (uint32_t k = 0; k < kinds; ++k)
+                    names.push_back(kinds <= 26 ? std::string(1, static_cast<char>('A' + k))
+                                                : "kind" + std::to_string(k));
+                return names;
+            },
+            "The kinds' names, by kind number: 'disk' for one kind, else 'A', 'B', ...\n"
+            "('kind0', 'kind1', ... past 26 kinds). write_gsd writes them as the types.")
+        .def_property_readonly(
+            "kind_count", [](const ManyGasPy& g) { return g.gas_.kinds(); }, "Kinds of disks.")
+        .def_property_readonly(
+            "species",
+            [](const ManyGasPy& g) {
+                py::list out;
+                for (uint32_t k = 0; k < g.gas_.kinds(); ++k) {
+                    const many::Species& sp = g.gas_.species(k);
+                    out.append(py::make_tuple(sp.count, sp.mass, sp.radius));
+                }
+                return out;
+            },
+            "(count, mass, radius) of each kind.")
+        .def(
+            "kT_of",
+            [](const ManyGasPy& g, long kind) {
+                if (kind < 0 || kind >= static_cast<long>(g.gas_.kinds()))
+                    throw py::index_error("kind must be 0.." + std::to_string(g.gas_.kinds() - 1));
+                const auto k = static_cast<uint32_t>(kind);
+                return g.gas_.kineticEnergyOfKind(k) / g.gas_.species(k).count;
+            },
+            py::arg("kind"), "The mean kinetic energy of a disk of that kind now.")
+        .def_property_readonly(
+            "kT_kinds",
+            [](const ManyGasPy& g) {
+                py::array_t<double> out(g.gas_.kinds());
+                for (uint32_t k = 0; k < g.gas_.kinds(); ++k)
+                    out.mutable_at(k) = g.gas_.kineticEnergyOfKind(k) / g.gas_.species(k).count;
+                return out;
+            },
+            "Each kind's mean kinetic energy per disk now, a new array.")
+        .def_property_readonly(
+            "kT", [](const ManyGasPy& g) { return g.gas_.kineticEnergy() / g.gas_.size(); },
+            "The mean kinetic energy per disk now.")
+        .def_property_readonly(
+            "width", [](const ManyGasPy& g) { return g.gas_.width(); },
+            "The box's width now (a piston moves it).")
+        .def_property_readonly(
+            "height", [](const ManyGasPy& g) { return g.gas_.height(); }, "The box's height now.")
+        .def_property_readonly(
+            "work", [](const ManyGasPy& g) { return g.gas_.work(); },
+            "Work the moving walls did on the gas since the start.")
+        .def_property_readonly(
+            "heat", [](const ManyGasPy& g) { return g.gas_.heat(); },
+            "Heat the walls at a temperature gave the gas since the start.")
+        .def_property_readonly(
+            "frames_cut_short", [](const ManyGasPy& g) { return g.gas_.stats().framesCutShort; },
+            "Frames the per-frame event guard ended early.")
+        .def(
+            "set_wall_speed",
+            [](ManyGasPy& g, const std::string& wall, double speed) {
+                g.notRunning();
+                if (!g.gas_.setWallSpeed(wallNumber(wall, false), speed))
+                    throw py::value_error(
+                        "a wall's speed needs walls (not a periodic box) and "
+                        "a finite speed");
+            },
+            py::arg("wall"), py::arg("speed"),
+            "Moves a wall ('left', 'right', 'bottom', 'top') at `speed` along its inward\n"
+            "normal from the next frame (negative: outward; 0 stops it): a piston. It stops\n"
+            "itself where the disks on its side would cover 0.8 of their area (wall_stopped).")
+        .def(
+            "set_wall_temperature",
+            [](ManyGasPy& g, const std::string& wall, std::optional<double> kT) {
+                g.notRunning();
+                const int number = wallNumber(wall, true);
+                const double t = kT.value_or(0.0);
+                if (kT && !(t > 0))
+                    throw py::value_error("a wall's temperature must be above 0 (None: elastic)");
+                for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w)
+                    if ((number == 0 || number == w) && !g.gas_.setWallTemperature(w, t))
+                        throw py::value_error(
+                            "a wall's temperature needs walls (not a periodic "
+                            "box) and a finite value");
+                // Before the first frame a hotter wall widens the series' velocity grid, as
+                // gasbox-sim's --thermal does.
+                if (g.frame_ == 0 && kT) g.hottest_ = std::max(g.hottest_, t);
+            },
+            py::arg("wall"), py::arg("kT"),
+            "Keeps a wall ('left', 'right', 'bottom', 'top' or 'all') at temperature kT: a disk\n"
+            "leaves it with a velocity drawn from the wall's flux law (a heat bath). None makes\n"
+            "it elastic again.")
+        .def(
+            "wall_position",
+            [](const ManyGasPy& g, const std::string& wall) {
+                return g.gas_.wallPosition(wallNumber(wall, false));
+            },
+            py::arg("wall"), "The wall's line: x for left and right, y for bottom and top.")
+        .def(
+            "wall_speed",
+            [](const ManyGasPy& g, const std::string& wall) {
+                return g.gas_.wallSpeed(wallNumber(wall, false));
+            },
+            py::arg("wall"), "The wall's speed along its inward normal.")
+        .def(
+            "wall_stopped",
+            [](const ManyGasPy& g, const std::string& wall) {
+                return g.gas_.wallStopped(wallNumber(wall, false));
+            },
+            py::arg("wall"), "Whether the piston stopped itself short of close packing.")
+        .def(
+            "wall_temperature",
+            [](const ManyGasPy& g, const std::string& wall) -> std::optional<double> {
+                const double t = g.gas_.wallTemperature(wallNumber(wall, false));
+                if (t == 0) return std::nullopt;
+                return t;
+            },
+            py::arg("wall"), "The wall's temperature, or None for an elastic wall.")
+        .def(
+            "remove_divider",
+            [](ManyGasPy& g) {
+                g.notRunning();
+                if (g.gas_.setDivider(false) == many::ManyGas::DividerChange::NoDivider)
+                    throw py::value_error("the gas has no divider (divider=True makes one)");
+            },
+            "Takes the divider out from the next frame.")
+        .def(
+            "put_divider",
+            [](ManyGasPy& g) {
+                g.notRunning();
+                switch (g.gas_.setDivider(true)) {
+                    case many::ManyGas::DividerChange::Done:
+                        return;
+                    case many::ManyGas::DividerChange::NoDivider:
+                        throw py::value_error("the gas has no divider (divider=True makes one)");
+                    case many::ManyGas::DividerChange::Straddled:
+                        break;
+                }
+                throw py::value_error("the divider cannot be put back while a disk straddles it");
+            },
+            "Puts the divider back; ValueError while a disk straddles its line.")
+        .def_property_readonly(
+            "divider", [](const ManyGasPy& g) { return g.gas_.dividerPresent(); },
+            "Whether the divider stands now.")
+        .def(
+            "reverse",
+            [](ManyGasPy& g) {
+                g.notRunning();
+                g.gas_.reverse();
+            },
+            "Reverses every velocity: the gas goes back the way it came.")
+        .def("series", &ManyGasPy::seriesRow,
+             "The row of gasbox-sim's --series for the gas now (after the last frame), a dict:\n"
+             "frame, time, energy, work, heat, width, height, kT, kT_0.. (each kind's), p_left,\n"
+             "p_right, p_bottom, p_top (the last frame's; NaN at the start), H and H_eq\n"
+             "(Boltzmann's H of the velocities scaled to unit mass, and Maxwell's at that\n"
+             "energy), left_0.. (each kind's share left of the middle). The same laws\n"
+             "functions as gasbox-sim's: at the same start and calls, the same numbers.")
         .def("__repr__", [](const ManyGasPy& g) {
             char text[200];
             std::snprintf(text, sizeof text,

@@ -11,6 +11,7 @@
 
 #include "laws/contact_check.h"
 #include "laws/distributions.h"
+#include "laws/entropy.h"
 #include "laws/sampler.h"
 #include "python/bindings.h"
 
@@ -323,6 +324,14 @@ gas follows. Quantities are named as in gasbox-sim's CSV: 'vx', 'vy', 'speed', '
         "luding_z", [](const Reals& eta) { return mapReals(eta, laws::ludingCompressibility); },
         py::arg("packing"),
         "Luding's correction of Henderson's Z (within about 0.1 % of simulation up to 0.65).");
+    m.def(
+        "hard_disk_adiabat",
+        [](double kT, double area, const Reals& eta) {
+            return mapReals(eta, [&](double e) { return laws::hardDiskAdiabat(kT, area, e); });
+        },
+        py::arg("kT"), py::arg("area"), py::arg("packing"),
+        "kT A exp(-S_ex(eta)), Henderson's hard disks' excess entropy per disk taken out: what\n"
+        "an insulated, slow compression keeps (kT A for an ideal gas).");
     m.def(
         "incomplete_beta",
         [](const Reals& x, double a, double b) {

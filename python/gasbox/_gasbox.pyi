@@ -25,10 +25,10 @@ class Frame:
     def virial(self) -> float: ...
     @property
     def work(self) -> float:
-        """0: no wall moves yet."""
+        """Work the moving walls did in the frame (ManyGas; 0 for ExactGas)."""
     @property
     def heat(self) -> float:
-        """0: no wall is a heat bath yet."""
+        """Heat the walls at a temperature gave in the frame (ManyGas; 0 for ExactGas)."""
 
 class Pressure:
     """A pressure measured over frames, with its errors and the hard-disk equations of state."""
@@ -125,16 +125,65 @@ class ExactGas(Gas):
                  frame_time: float = 1.5) -> None: ...
     @property
     def frames_cut_short(self) -> int: ...
+    def reverse(self) -> None:
+        """Every velocity reversed: the gas goes back the way it came."""
+
+Wall = str  # "left", "right", "bottom", "top"
+Start = str  # "equilibrium", "equal-speed", "jet", "left-half", "hot-cold"
 
 class ManyGas(Gas):
-    def __init__(self, n: int, radius: float = 20.0, box: Optional[Tuple[float, float]] = None,
-                 packing: Optional[float] = None, periodic: bool = False,
-                 gravity: Optional[float] = None, frame_time: float = 1.5, seed: int = 1,
-                 kT: Optional[float] = None, energy: Optional[float] = None) -> None: ...
+    def __init__(self, n: Optional[int] = None, radius: Optional[float] = None,
+                 box: Optional[Tuple[float, float]] = None, packing: Optional[float] = None,
+                 periodic: bool = False, gravity: Optional[float] = None,
+                 frame_time: float = 1.5, seed: int = 1, kT: Optional[float] = None,
+                 energy: Optional[float] = None, *,
+                 species: Optional[list[Tuple[int, float, float]]] = None,
+                 start: Start = "equilibrium",
+                 hot_cold: Optional[Tuple[float, float]] = None, divider: bool = False,
+                 hole: Optional[float] = None) -> None:
+        """n disks of radius R (default 20), or species [(count, mass, radius), ...];
+        ValueError in gasbox-sim's words for a start it refuses."""
     @property
     def wall_hits(self) -> int: ...
     @property
     def memory_bytes(self) -> int: ...
+    @property
+    def frames_cut_short(self) -> int: ...
+    @property
+    def width(self) -> float: ...
+    @property
+    def height(self) -> float: ...
+    @property
+    def kT(self) -> float:
+        """Mean kinetic energy per disk now."""
+    @property
+    def kind_count(self) -> int: ...
+    @property
+    def species(self) -> list[Tuple[int, float, float]]:
+        """(count, mass, radius) of each kind."""
+    def kT_of(self, kind: int) -> float:
+        """Mean kinetic energy per disk of that kind now."""
+    @property
+    def kT_kinds(self) -> npt.NDArray[np.float64]: ...
+    def set_wall_speed(self, wall: Wall, speed: float) -> None:
+        """A piston: the wall moves at `speed` along its inward normal from the next frame."""
+    def set_wall_temperature(self, wall: Union[Wall, str], kT: Optional[float]) -> None:
+        """A heat bath at kT ("all" for the four walls); None makes the wall elastic."""
+    def wall_position(self, wall: Wall) -> float: ...
+    def wall_speed(self, wall: Wall) -> float: ...
+    def wall_stopped(self, wall: Wall) -> bool: ...
+    def wall_temperature(self, wall: Wall) -> Optional[float]: ...
+    @property
+    def divider(self) -> bool: ...
+    def remove_divider(self) -> None: ...
+    def put_divider(self) -> None:
+        """ValueError while a disk straddles the divider's line."""
+    def reverse(self) -> None:
+        """Every velocity reversed: the gas goes back the way it came."""
+    def series(self) -> dict[str, float]:
+        """The row of gasbox-sim's --series for the gas now: frame, time, energy, work, heat,
+        width, height, kT, kT_0.., p_left, p_right, p_bottom, p_top (NaN at the start), H,
+        H_eq, left_0.."""
 
 class Laws:
     def __init__(self, n: int = 5, radius: float = 20.0, gravity: float = 1.0,
@@ -197,6 +246,7 @@ def maxwell_cdf(x: ArrayLike, kT: float = 1.0, quantity: Quantity = "vx") -> Rea
 def maxwell_pdf(x: ArrayLike, kT: float = 1.0, quantity: Quantity = "vx") -> Reals: ...
 def henderson_z(packing: ArrayLike) -> Reals: ...
 def luding_z(packing: ArrayLike) -> Reals: ...
+def hard_disk_adiabat(kT: float, area: float, packing: ArrayLike) -> Reals: ...
 def incomplete_beta(x: ArrayLike, a: float, b: float) -> Reals: ...
 def closest_pair(positions: ArrayLike, radius: float, box: Tuple[float, float],
                  periodic: bool = False, tolerance: float = 1e-9) -> Tuple[float, int]: ...

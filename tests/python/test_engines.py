@@ -245,19 +245,22 @@ ERRORS = [
                                             "disks fits up to R = 25.10000"),
     (gasbox.ExactGas, dict(frame_time=-1), "frame_time must be finite and not negative"),
     (gasbox.ExactGas, dict(gravity=float("inf")), "gravity must be a finite number"),
-    (gasbox.ManyGas, dict(n=0), "the disk count must be 1 to 16777216"),
-    (gasbox.ManyGas, dict(n=100, radius=0), "the radius must be a finite number above 0"),
-    (gasbox.ManyGas, dict(n=100, packing=1.5), "the box sides (or the packing) cannot make"),
+    # The checks gasbox-sim makes before the engine's (laws/start_checks), then the engine's.
+    (gasbox.ManyGas, dict(n=0), "n must be 1..1000000"),
+    (gasbox.ManyGas, dict(n=1000001), "n must be 1..1000000"),
+    (gasbox.ManyGas, dict(n=100, radius=0), "radius must be above 0 for the many-disk gas"),
+    (gasbox.ManyGas, dict(n=100, packing=1.5), "packing must be above 0 and below 0.9069"),
     (gasbox.ManyGas, dict(n=100, box=(300, -1)), "the box sides (or the packing) cannot make"),
     (gasbox.ManyGas, dict(n=100, radius=1, packing=0.3, periodic=True, gravity=1),
-     "gravity must be finite, and 0 in a periodic box"),
-    (gasbox.ManyGas, dict(n=100, radius=1, kT=-1), "kT and the kinetic energy must be finite"),
+     "a periodic box has no floor: gravity must be 0 with periodic"),
+    (gasbox.ManyGas, dict(n=100, radius=1, kT=-1), "kT must be above 0"),
+    (gasbox.ManyGas, dict(n=100, radius=1, kT=0), "kT must be above 0"),
     (gasbox.ManyGas, dict(n=100, radius=1, frame_time=-1), "the frame time must be finite"),
     (gasbox.ManyGas, dict(n=100, radius=1, box=(50, 50), packing=0.2), "not both"),
     (gasbox.ManyGas, dict(n=100, radius=1, kT=1, energy=5), "give kT or energy, not both"),
     (gasbox.ManyGas, dict(n=100, radius=1, seed=-1), "seed must not be negative"),
     (gasbox.ManyGas, dict(n=1000, radius=1, packing=0.3, energy=1e308),
-     "the start's energy is not a finite number"),
+     "the start's kinetic energy inf is too large"),
 ]
 
 

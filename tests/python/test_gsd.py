@@ -54,3 +54,16 @@ def test_writer_appends_frames_as_asked(tmp_path):
         assert [f.configuration.step for f in traj] == [2, 4, 6]
     with pytest.raises(ValueError, match="every must be at least 1"):
         gasbox.write_gsd(path, gas, frames=3, every=0)
+
+
+def test_kinds_are_written_as_types(tmp_path):
+    gas = gasbox.ManyGas(species=[(200, 1, 1), (100, 4, 2)], box=(80, 80), seed=2)
+    path = tmp_path / "kinds.gsd"
+    gasbox.write_gsd(path, gas, frames=4, every=2)
+    with gsd_hoomd.open(name=str(path), mode="rb") as traj:
+        for f in traj:
+            assert f.particles.types == ["A", "B"]
+            assert np.array_equal(f.particles.typeid, gas.kinds)
+            assert np.bincount(f.particles.typeid).tolist() == [200, 100]
+            assert np.array_equal(f.particles.diameter, np.float32([2, 4])[gas.kinds])
+            assert np.array_equal(f.particles.mass, np.float32([1, 4])[gas.kinds])
