@@ -399,6 +399,11 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.box = gasbox::cli::boxPhrase(o, w, h);
     if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
         quit(2, finite.message());
+    // The picture is of one kind's histograms; each kind's are the CSV's.
+    if (!o.plot.empty() && gas.kinds() >= 2)
+        quit(2,
+             "--plot draws the histograms of one kind of disks: with two kinds or more "
+             "--histograms writes each kind's, in a column kind");
     if (o.frames > 0)
         if (const auto work = gasbox::cli::frameWorkload(o, checked); !work)
             quit(2, work.message());

@@ -164,3 +164,11 @@ def test_two_radii_have_a_packing_but_no_one_radius_law(periodic):
     # --packing sets the share the disks of both radii cover.
     assert float(p["packing"]) == pytest.approx(0.2, rel=1e-3)
     assert math.isfinite(float(p["Z"])) and float(p["Z"]) > 1
+
+
+def test_a_picture_of_two_kinds_is_refused_before_the_run(tmp_path):
+    r = sim(["--species", "100:1:1,100:4:1", "--packing", 0.2, "--frames", 10,
+             "--plot", tmp_path / "p.png"])
+    assert r.code == 2, r
+    assert "--plot draws the histograms of one kind" in r.stderr
+    assert not (tmp_path / "p.png").exists()
