@@ -421,6 +421,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     setup.periodic = o.periodic;
     // The sum of v^2 / 2 + g y: the engine's heights count from the centres' bottom line.
     setup.mass = gas.species(0).mass;
+    setup.energyChanges = !e.pistons.empty() || !e.thermal.empty();
     setup.energy = totalEnergy() / setup.mass + n * gas.gravity() * r;
     const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
     gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),

@@ -100,6 +100,8 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     char text[160];
     if (s_.kT > 0) {
         reason_ = "the kinds of disks share the energy: no finite-n law of one kind";
+    } else if (s_.energyChanges) {
+        reason_ = "walls that move or keep a temperature change the energy the law is of";
     } else if (s_.n < 2) {
         reason_ = g != 0 ? "one disk never collides and its |vx| never changes: not ergodic"
                          : "one disk never collides and its |vx|, |vy| never change: not ergodic";

@@ -33,6 +33,8 @@ struct GasSetup {
     // temperature the whole mixture shares, which their laws take (0: a gas of one kind).
     double mass = 1.0;
     double kT = 0.0;
+    // Walls that move or keep a temperature: the energy is not the start's.
+    bool energyChanges = false;
 };
 
 struct Range {

@@ -172,3 +172,16 @@ def test_a_picture_of_two_kinds_is_refused_before_the_run(tmp_path):
     assert r.code == 2, r
     assert "--plot draws the histograms of one kind" in r.stderr
     assert not (tmp_path / "p.png").exists()
+
+
+@pytest.mark.parametrize("experiment", [["--thermal", "all:2"], ["--piston", "top:0.05:0:50"]])
+def test_walls_that_change_the_energy_have_no_finite_n_law(experiment):
+    r = sim(["--engine", "many", "--n", 500, "--radius", 1, "--packing", 0.2, "--frames", 100,
+             "--skip", 50, "--every", 0] + experiment)
+    assert r.code == 0, r
+    stats = u.sim_stats(r.stderr)
+    assert stats["speed"]["ks_finite_n"] == "n/a"
+    assert "no finite-n law: walls that move or keep a temperature" in r.stderr
+    # The walls' pressure is still measured, against the hard-disk law of the packing.
+    assert float(stats["pressure"]["Z"]) == pytest.approx(
+        float(stats["pressure"]["Z_henderson"]), abs=6 * float(stats["pressure"]["Z_err"]))
