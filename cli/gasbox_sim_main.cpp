@@ -153,7 +153,7 @@ struct RunEnd {
 int finishRun(const SimOptions& o, Outputs& out, gasbox::cli::RunAnalysis& analysis, long sampled,
               const RunEnd& end) {
     if (out.csv != nullptr) {
-        const bool written = analysis.sampler().writeCsv(out.csv);
+        const bool written = analysis.writeHistograms(out.csv);
         bool kept = written;
         if (!o.histograms.empty()) {
             kept = out.histograms.commit() && written;
@@ -260,10 +260,16 @@ void finishStates(const SimOptions& o, Outputs& out) {
 // The many-disk gas: its own observer gives the wall hits and the collisions' virial.
 class ManyListener : public gasbox::many::ManyObserver {
   public:
-    explicit ManyListener(gasbox::cli::FramePipeline& analysis) : analysis_(analysis) {}
+    ManyListener(gasbox::cli::FramePipeline& analysis, gasbox::cli::RunAnalysis& walls,
+                 const gasbox::many::ManyGas& gas)
+        : analysis_(analysis), walls_(walls), gas_(gas) {}
     void wallHit(uint32_t disk, int wall, double before, double after) override {
-        (void)disk;
-        if (sampling) analysis_.wallHit(wall, before, after);
+        if (!sampling) return;
+        // Walls that move, or masses: each hit with its disk's kind and the box as it is now.
+        if (boxed)
+            walls_.boxHit(gas_.kindOf(disk), wall, before, after, gas_.width(), gas_.height());
+        else
+            analysis_.wallHit(wall, before, after);
     }
     void pairCollision(uint32_t a, uint32_t b, double jx, double jy, double dx,
                        double dy) override {
@@ -271,9 +277,12 @@ class ManyListener : public gasbox::many::ManyObserver {
         if (sampling) analysis_.collision(dx * jx + dy * jy);
     }
     bool sampling = false;
+    bool boxed = false;
 
   private:
     gasbox::cli::FramePipeline& analysis_;
+    gasbox::cli::RunAnalysis& walls_;
+    const gasbox::many::ManyGas& gas_;
 };
 
 // What either engine checks before its run once its own start is checked (a motion the numbers
@@ -390,6 +399,11 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     motion.box = gasbox::cli::boxPhrase(o, w, h);
     if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
         quit(2, finite.message());
+    // The picture is of one kind's histograms; each kind's are the CSV's.
+    if (!o.plot.empty() && gas.kinds() >= 2)
+        quit(2,
+             "--plot draws the histograms of one kind of disks: with two kinds or more "
+             "--histograms writes each kind's, in a column kind");
     if (o.frames > 0)
         if (const auto work = gasbox::cli::frameWorkload(o, checked); !work)
             quit(2, work.message());
@@ -406,13 +420,27 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     setup.many = true;
     setup.periodic = o.periodic;
     // The sum of v^2 / 2 + g y: the engine's heights count from the centres' bottom line.
-    setup.energy = totalEnergy() + n * gas.gravity() * r;
+    setup.mass = gas.species(0).mass;
+    setup.energyChanges = !e.pistons.empty() || !e.thermal.empty();
+    setup.energy = totalEnergy() / setup.mass + n * gas.gravity() * r;
     const long sampled = o.frames > o.skip ? o.frames - o.skip : 0;
     gasbox::cli::RunAnalysis analysis(setup, static_cast<int>(o.bins),
                                       static_cast<uint64_t>(sampled));
+    if (!e.species.empty()) {
+        std::vector<gasbox::cli::DiskKind> kindList;
+        for (uint32_t k = 0; k < gas.kinds(); ++k)
+            kindList.push_back({gas.species(k).count, gas.species(k).mass, gas.species(k).radius});
+        std::vector<uint8_t> kindOfDisk(n);
+        for (uint32_t i = 0; i < n; ++i) kindOfDisk[i] = gas.kindOf(i);
+        analysis.setKinds(kindList, kindOfDisk, totalEnergy());
+    }
+    const bool boxed = !o.periodic && (gas.kinds() >= 2 || setup.mass != 1.0 ||
+                                       !e.pistons.empty() || !e.thermal.empty());
+    if (boxed) analysis.measureWallsAsTheyAre();
     // The sampled frames go to the analysis on a thread of its own.
     gasbox::cli::FramePipeline pipeline(analysis, n, sampled > 0);
-    ManyListener listener(pipeline);
+    ManyListener listener(pipeline, analysis, gas);
+    listener.boxed = boxed;
     gas.setObserver(&listener);
 
     std::vector<double> x(n), y(n), vx(n), vy(n);
@@ -444,6 +472,7 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
     for (long f = 1; f <= o.frames; ++f) {
         listener.sampling = f > o.skip;
         const double before = gas.stats().time;
+        const double widthBefore = gas.width(), heightBefore = gas.height();
         // Between frames f - 1 and f: the pistons' speeds, the divider, time turned round.
         for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
             bool listed = false;
@@ -470,6 +499,9 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         }
         if (seriesOut != nullptr) series.row(seriesOut, f, gas.stats().time - before);
         if (kinds && listener.sampling) kindSpeeds.sample();
+        if (boxed && listener.sampling)
+            analysis.boxFrame(gas.stats().time - before, widthBefore, heightBefore, gas.width(),
+                              gas.height(), gas.kineticEnergy());
         if (listener.sampling) {
             gas.positions(x.data(), pipeline.frameY());
             gas.velocities(pipeline.frameVx(), pipeline.frameVy());

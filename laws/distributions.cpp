@@ -98,7 +98,11 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
     alpha_ = g != 0 ? 2.0 * s_.n : 1.0 * s_.n;
 
     char text[160];
-    if (s_.n < 2) {
+    if (s_.kT > 0) {
+        reason_ = "the kinds of disks share the energy: no finite-n law of one kind";
+    } else if (s_.energyChanges) {
+        reason_ = "walls that move or keep a temperature change the energy the law is of";
+    } else if (s_.n < 2) {
         reason_ = g != 0 ? "one disk never collides and its |vx| never changes: not ergodic"
                          : "one disk never collides and its |vx|, |vy| never change: not ergodic";
     } else if (s_.periodic) {
@@ -114,8 +118,10 @@ GasLaws::GasLaws(const GasSetup& setup) : s_(setup) {
 }
 
 double GasLaws::equilibriumTemperature() const {
-    const double perDisk = aboveGround_ / s_.n;
-    const double g = std::fabs(s_.gravity), span = upper_ - lower_;
+    if (s_.kT > 0) return s_.kT;
+    // Of disks of a mass m: the energy per unit mass times m, the pull's m g.
+    const double perDisk = s_.mass * aboveGround_ / s_.n;
+    const double g = std::fabs(s_.gravity) * s_.mass, span = upper_ - lower_;
     if (g == 0 || !(perDisk > 0)) return perDisk;
     // Per disk kT of motion and kT - g L / (e^(g L / kT) - 1) of height: increasing in kT,
     // between perDisk / 2 (a tall box) and perDisk (a flat one).
@@ -131,11 +137,18 @@ double GasLaws::equilibriumTemperature() const {
 Range GasLaws::range(Quantity q) const {
     if (s_.many) {
         // Within the bounds the energy sets, the spread of the laws.
-        Range bound = reachable(q);
+        // One kind of a mixture: any disk could take much of the mixture's energy, far beyond
+        // the spread; bounded by the box alone.
+        const double inf = std::numeric_limits<double>::infinity();
+        Range bound = s_.kT > 0 ? (q == Quantity::Height                    ? Range{lower_, upper_}
+                                   : q == Quantity::Vx || q == Quantity::Vy ? Range{-inf, inf}
+                                                                            : Range{0.0, inf})
+                                : reachable(q);
         const double kT = equilibriumTemperature();
-        if (!(kT > 0) || !std::isfinite(kT)) return bound;
-        const double sigma = std::sqrt(kT), tail = 18;  // e^-18 beyond; 6 sigma = sqrt(2 * 18)
-        const double g = s_.gravity;
+        if (!(kT > 0) || !std::isfinite(kT)) return s_.kT > 0 ? reachable(q) : bound;
+        // A component's spread of a mass m: kT / m (of unit mass, kT as it always was).
+        const double sigma = std::sqrt(kT / s_.mass), tail = 18;  // e^-18 beyond; 6 sigma
+        const double g = s_.gravity * s_.mass;
         Range spread = bound;
         switch (q) {
             case Quantity::Vx:
@@ -172,7 +185,7 @@ Range GasLaws::reachable(Quantity q) const {
             out = {0.0, vmax};
             break;
         case Quantity::Energy:
-            out = {0.0, e};
+            out = {0.0, s_.mass * e};
             break;
         case Quantity::Height: {
             const double g = s_.gravity;
@@ -210,7 +223,7 @@ double GasLaws::finiteNCdf(Quantity q, double x) const {
             return 1 - std::pow(1 - u * u, alpha_ - 1);
         }
         case Quantity::Energy:
-            return 1 - std::pow(1 - clamp01(x / aboveGround_), alpha_ - 1);
+            return 1 - std::pow(1 - clamp01(x / (s_.mass * aboveGround_)), alpha_ - 1);
         case Quantity::Height: {
             if (s_.gravity == 0) return clamp01((x - lower_) / (upper_ - lower_));
             const double u = clamp01(std::fabs(s_.gravity) * heightAbove(x) / aboveGround_);
@@ -225,15 +238,15 @@ double GasLaws::maxwellCdf(Quantity q, double x, double kT) const {
     switch (q) {
         case Quantity::Vx:
         case Quantity::Vy:
-            return 0.5 * std::erfc(-x / std::sqrt(2 * kT));
+            return 0.5 * std::erfc(-x / std::sqrt(2 * kT / s_.mass));
         case Quantity::Speed:
-            return x <= 0 ? 0.0 : -std::expm1(-x * x / (2 * kT));
+            return x <= 0 ? 0.0 : -std::expm1(-x * x / (2 * kT / s_.mass));
         case Quantity::Energy:
             return x <= 0 ? 0.0 : -std::expm1(-x / kT);
         case Quantity::Height: {
             const double span = upper_ - lower_;
             const double h = std::clamp(heightAbove(x), 0.0, span);
-            const double g = std::fabs(s_.gravity);
+            const double g = std::fabs(s_.gravity) * s_.mass;
             // Barometric over the box: density ~ exp(-g h / kT) from the floor line to the
             // ceiling line, uniform without gravity.
             const double below =

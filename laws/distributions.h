@@ -29,6 +29,12 @@ struct GasSetup {
     bool many = false;
     double boxWidth = 0.0;  // 0: boxSize
     bool periodic = false;
+    // One kind of a mixture of kinds: these disks' mass (energy stays per unit mass), and the
+    // temperature the whole mixture shares, which their laws take (0: a gas of one kind).
+    double mass = 1.0;
+    double kT = 0.0;
+    // Walls that move or keep a temperature: the energy is not the start's.
+    bool energyChanges = false;
 };
 
 struct Range {
@@ -77,6 +83,7 @@ class GasLaws {
     double alpha() const { return alpha_; }
     double floorLine() const { return floor_; }
     double ceilingLine() const { return ceiling_; }
+    double mass() const { return s_.mass; }
 
   private:
     GasSetup s_;

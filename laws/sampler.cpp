@@ -38,6 +38,14 @@ DistributionSampler::DistributionSampler(const GasLaws& laws, int bins)
         fine_[k].assign(static_cast<size_t>(fine + 2 * tails_), 0);
         recent_[k].assign(static_cast<size_t>(fine + 2 * tails_), 0);
     }
+    // Disks of a mass m: the kernels bin v^2 / 2, so the energy m v^2 / 2 lies in the range
+    // scaled by 1 / m. Unit masses bin as they always did.
+    mass_ = laws_.mass();
+    if (mass_ != 1.0) {
+        const int e = static_cast<int>(Quantity::Energy);
+        binning_.lo[e] /= mass_;
+        binning_.scale[e] *= mass_;
+    }
 }
 
 namespace {
@@ -268,6 +276,7 @@ void DistributionSampler::add(const double* y, const double* vx, const double* v
 }
 
 double DistributionSampler::temperature() const {
+    if (mass_ != 1.0) return samples_ ? mass_ * sumE_[0] / static_cast<double>(samples_) : NaN;
     return samples_ ? sumE_[0] / static_cast<double>(samples_) : NaN;
 }
 
@@ -341,7 +350,20 @@ uint64_t DistributionSampler::count(Quantity q, int j) const {
 }
 
 bool DistributionSampler::writeCsv(std::FILE* out) const {
-    bool ok = std::fputs("quantity,lo,hi,count,density,maxwell,finite_n\n", out) >= 0;
+    const bool ok = std::fputs("quantity,lo,hi,count,density,maxwell,finite_n\n", out) >= 0;
+    return writeRows(out, "") && ok;
+}
+
+bool DistributionSampler::writeKindCsvHeader(std::FILE* out) {
+    return std::fputs("kind,quantity,lo,hi,count,density,maxwell,finite_n\n", out) >= 0;
+}
+
+bool DistributionSampler::writeKindCsvRows(std::FILE* out, unsigned kind) const {
+    return writeRows(out, std::to_string(kind) + ",");
+}
+
+bool DistributionSampler::writeRows(std::FILE* out, const std::string& first) const {
+    bool ok = true;
     const double kT = temperature();
     for (Quantity q : ALL_QUANTITIES) {
         const Range r = range(q);
@@ -358,9 +380,10 @@ bool DistributionSampler::writeCsv(std::FILE* out) const {
                 laws_.hasFiniteN()
                     ? binAverage([&](double x) { return laws_.finiteNCdf(q, x); }, lo, hi)
                     : NaN;
-            ok = std::fprintf(out, "%s,%.10g,%.10g,%llu,%s,%s,%s\n", quantityName(q), lo, hi,
-                              static_cast<unsigned long long>(c), field(density).c_str(),
-                              field(maxwell).c_str(), field(finite).c_str()) > 0 &&
+            ok = std::fprintf(out, "%s%s,%.10g,%.10g,%llu,%s,%s,%s\n", first.c_str(),
+                              quantityName(q), lo, hi, static_cast<unsigned long long>(c),
+                              field(density).c_str(), field(maxwell).c_str(),
+                              field(finite).c_str()) > 0 &&
                  ok;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "laws/distributions.h"
@@ -43,7 +44,8 @@ class DistributionSampler {
     void add(const double* y, const double* vx, const double* vy, int n);
 
     uint64_t samples() const { return samples_; }
-    // kT of the samples: in two dimensions the mean kinetic energy of one disk.
+    // kT of the samples: in two dimensions the mean kinetic energy of one disk (of the laws'
+    // mass).
     double temperature() const;
     // <e^2> / <e>^2 of one disk's kinetic energy.
     double energyRatio() const;
@@ -59,6 +61,9 @@ class DistributionSampler {
     // are the laws' densities averaged over each bin, finite_n empty where there is none.
     // False when a write failed.
     bool writeCsv(std::FILE* out) const;
+    // The same of one kind of a mixture: a column `kind` first, the header once for all kinds.
+    static bool writeKindCsvHeader(std::FILE* out);
+    bool writeKindCsvRows(std::FILE* out, unsigned kind) const;
 
     int bins() const { return bins_; }
     Range range(Quantity q) const { return ranges_[static_cast<int>(q)]; }
@@ -70,6 +75,7 @@ class DistributionSampler {
     int bins_;
     int perBin_;  // fine bins in one output bin
     int tails_;   // 1: a fine bin of the values below the range first, one of those above last
+    double mass_ = 1.0;  // of the disks sampled (the laws'): the energy is mass * v^2 / 2
     Range ranges_[QUANTITY_COUNT];
     FineBinning binning_;
     // The counts are what the cache holds during a run: a batch of bins is counted one quantity
@@ -88,6 +94,7 @@ class DistributionSampler {
     double sumE_[2] = {};
     double sumV_[4][2] = {};
 
+    bool writeRows(std::FILE* out, const std::string& first) const;
     void drain() const;
     void flush() const;
     double cdf(Quantity q, bool finiteN, double x) const;

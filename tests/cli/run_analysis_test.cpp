@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "sim/gas.h"
 
@@ -95,6 +98,55 @@ TEST(RunAnalysis, AWideBoxMeasuresEachWallOverItsOwnLength) {
     EXPECT_DOUBLE_EQ(p.pressure[LEFT], 2.0 / 50);
     EXPECT_DOUBLE_EQ(p.pressure[TOP], 2.0 / 100);
     EXPECT_DOUBLE_EQ(a.area(), 100.0 * 50);
+}
+
+TEST(RunAnalysis, AMovingWallAndMassesMeasureEachHitOverTheLineAsItIsThen) {
+    // Two kinds of mass 1 and 4 (radius 1 and 2) between walls whose right one moves: each
+    // hit's momentum over the contact line of its own radius at the hit's width; the ideal
+    // value of each frame's box.
+    GasSetup setup;
+    setup.many = true;
+    setup.n = 2;
+    setup.radius = 2;
+    setup.gravity = 0;
+    setup.boxSize = 50;
+    setup.boxWidth = 100;
+    RunAnalysis a(setup, 10, 2);
+    a.setKinds({{1, 1.0, 1.0}, {1, 4.0, 2.0}}, {0, 1}, 2.0);
+    a.measureWallsAsTheyAre();
+    ASSERT_TRUE(a.wallsAsTheyAre());
+    const double y[] = {10, 20}, vx[] = {1, 0.5}, vy[] = {0, 0};
+    a.boxHit(0, WALL_TOP, 1, -1, 100, 50);       // 2 over 100 - 2
+    a.boxHit(1, WALL_TOP, 1, -1, 80, 50);        // 8 over 80 - 4
+    a.boxHit(1, WALL_RIGHT, 0.5, -0.5, 80, 50);  // 4 over 50 - 4
+    a.boxFrame(2.0, 100, 50, 80, 50, 1.0);
+    a.endFrame(y, vx, vy, 2, 2.0);
+    a.boxFrame(2.0, 80, 50, 60, 50, 1.0);
+    a.endFrame(y, vx, vy, 2, 2.0);
+    std::string text;
+    {
+        char* buffer = nullptr;
+        size_t size = 0;
+        std::FILE* out = open_memstream(&buffer, &size);
+        ASSERT_TRUE(a.writeStatistics(out));
+        std::fclose(out);
+        text = buffer;
+        std::free(buffer);
+    }
+    const auto value = [&text](const std::string& key) {
+        const size_t at = text.find(" " + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        return std::stod(text.substr(at + key.size() + 2));
+    };
+    EXPECT_NEAR(value("top"), (2.0 / 98 + 8.0 / 76) / 4, 1e-6);
+    EXPECT_NEAR(value("right"), 4.0 / 46 / 4, 1e-6);
+    // kT = 1 / 2 a disk; frames of mean width 90 and 70.
+    const auto ideal = [](double w) { return 0.5 / ((w - 2) * 48) + 0.5 / ((w - 4) * 46); };
+    EXPECT_NEAR(value("ideal"), (ideal(90) + ideal(70)) / 2, 1e-9);
+    // The kinds' own temperatures from their masses: 1/2 and 4 x 0.25 / 2.
+    EXPECT_NEAR(value("kT_0"), 0.5, 1e-12);
+    EXPECT_NEAR(value("kT_1"), 0.5, 1e-12);
+    EXPECT_NE(text.find("henderson=n/a"), std::string::npos);
 }
 
 }  // namespace

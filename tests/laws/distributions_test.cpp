@@ -462,6 +462,78 @@ TEST(DistributionSampler, EveryLaneWidthCountsAlike) {
     }
 }
 
+TEST(DistributionSampler, AHeavierKindIsMeasuredAgainstTheLawsOfItsOwnMass) {
+    // Velocities of mass 4 at kT 1.5 in a periodic box of a mixture: each law of mass 4 fits,
+    // those of unit mass do not.
+    const double kT = 1.5, mass = 4;
+    GasSetup kind;
+    kind.many = true;
+    kind.periodic = true;
+    kind.n = 1000;
+    kind.radius = 1;
+    kind.gravity = 0;
+    kind.boxSize = kind.boxWidth = 100;
+    kind.mass = mass;
+    kind.kT = kT;
+    GasSetup unit = kind;
+    unit.mass = 1;
+    const GasLaws heavy(kind), light(unit);
+    EXPECT_FALSE(heavy.hasFiniteN());
+    EXPECT_EQ(heavy.equilibriumTemperature(), kT);
+    // Six standard deviations of a component of mass 4, the energy's range whatever the mass.
+    EXPECT_DOUBLE_EQ(heavy.range(Quantity::Vx).hi, 6 * std::sqrt(kT / mass));
+    EXPECT_DOUBLE_EQ(heavy.range(Quantity::Energy).hi, light.range(Quantity::Energy).hi);
+    DistributionSampler seen(heavy, 50), unitSeen(light, 50);
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> component(0, std::sqrt(kT / mass));
+    std::uniform_real_distribution<double> place(0, 100);
+    std::vector<double> y(1000), vx(1000), vy(1000);
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int i = 0; i < 1000; ++i)
+            y[i] = place(rng), vx[i] = component(rng), vy[i] = component(rng);
+        seen.add(y.data(), vx.data(), vy.data(), 1000);
+        unitSeen.add(y.data(), vx.data(), vy.data(), 1000);
+    }
+    EXPECT_NEAR(seen.temperature() / kT, 1, 0.01);
+    // Of unit mass the same velocities would be a gas four times colder.
+    EXPECT_NEAR(unitSeen.temperature() / (kT / mass), 1, 0.01);
+    for (Quantity q : {Quantity::Vx, Quantity::Speed, Quantity::Energy}) {
+        const QuantityStats st = seen.stats(q);
+        EXPECT_LT(st.ksMaxwell, 0.005) << quantityName(q);
+        EXPECT_EQ(st.outside, 0u) << quantityName(q);
+    }
+    // The energy m v^2 / 2 is binned where it lies: its mean is kT.
+    double sum = 0, count = 0;
+    const Range r = seen.range(Quantity::Energy);
+    for (int j = 0; j < 50; ++j) {
+        const double mid = r.lo + (r.hi - r.lo) * (j + 0.5) / 50;
+        sum += mid * seen.count(Quantity::Energy, j);
+        count += seen.count(Quantity::Energy, j);
+    }
+    EXPECT_NEAR(sum / count / kT, 1, 0.02);
+    // The speed law of mass m at v^2 = kT / m: 1 - e^(-1/2), where unit mass gives 1 - e^(-1/8).
+    const double v = std::sqrt(kT / mass);
+    EXPECT_NEAR(heavy.maxwellCdf(Quantity::Speed, v, kT), -std::expm1(-0.5), 1e-14);
+    EXPECT_NEAR(light.maxwellCdf(Quantity::Speed, v, kT), -std::expm1(-0.125), 1e-14);
+}
+
+TEST(GasLaws, AHeavierKindLiesLowerUnderThePull) {
+    GasSetup kind;
+    kind.many = true;
+    kind.n = 100;
+    kind.radius = 1;
+    kind.gravity = 0.1;
+    kind.boxSize = kind.boxWidth = 200;
+    kind.mass = 3;
+    kind.kT = 2;
+    const GasLaws heavy(kind);
+    // The barometric law of m g: half the disks below kT ln 2 / (m g) above the floor line
+    // (far below the ceiling).
+    const double median = kind.kT * std::log(2.0) / (kind.mass * kind.gravity);
+    EXPECT_NEAR(heavy.maxwellCdf(Quantity::Height, heavy.floorLine() + median, kind.kT), 0.5, 1e-3);
+    EXPECT_NEAR(heavy.range(Quantity::Height).hi - heavy.floorLine(), 18 * 2 / (3 * 0.1), 1e-9);
+}
+
 TEST(WallPressure, ImpulsePerTimeAndLengthWithBalances) {
     // Two walls hit alternately at speed 3 (impulse 6 each), 10 hits each in a frame of time 4,
     // over a contact line 2 long: 6 * 10 / (4 * 2) = 7.5. The floor takes 1 more per frame
