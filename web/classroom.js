@@ -241,8 +241,12 @@ export class Classroom {
   sampler() { return this.p.acc ? this.acc : this.current; }
 
   setPlaying(on) {
+    const was = this.playing;
     this.playing = on;
     this.controls.showPlaying(on);
+    // Paused with no frame to come: the readouts, kept to one a second, catch up with the
+    // frame shown (a frame still coming draws them itself).
+    if (was && !on && !this.inFlight && this.p) this.draw(true);
   }
 
   // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames. Frames
