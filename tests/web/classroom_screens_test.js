@@ -288,6 +288,19 @@ test('the keys: Space, S, H, C, R and ?, none taken from a field, a list or a pr
   await context.close();
 });
 
+test('paused, the readouts are those of the frame shown, not of a frame up to a second before', async () => {
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5');
+  await page.waitForFunction((m) => m.view.frames >= 100, await page.evaluateHandle(() => import('./classroom.js')));
+  await page.click('#play');
+  const [shown, want] = await inView(page, async (v) => {
+    const { fmt } = await import('./classroom-numbers.js');
+    return [document.getElementById('r-kT').textContent, fmt(v.acc.kT()) + ' ' + v.t('unitE')];
+  });
+  assert.equal(shown, want, 'kT read out after the pause');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the barometric experiment as its text says: halving g cools the closed gas, which rises about 1.4 times', async (t) => {
   const { page, context, problems } = await openView('#run=0');
   await page.evaluate(() => { document.getElementById('try-2').click(); document.getElementById('play').click(); });
