@@ -79,6 +79,10 @@ export class Classroom {
     }
     if (!isFinite(p.g)) p.g = DEFAULTS.g;
     if (!(p.t >= 0)) p.t = DEFAULTS.t;
+    // Running or paused as asked at once, not when the worker answers: a press of Pause
+    // meanwhile holds, and the buttons say what the new run will do.
+    const wasPlaying = this.playing, asked = p.run !== 0;
+    this.setPlaying(asked);
     this.gas.start(p, (a) => {
       if (!a.ok) {
         notes.push(['refused', { why: this.refusal(a, p, 'start') }]);
@@ -88,6 +92,7 @@ export class Classroom {
           return;
         }
         // The last run goes on as it was, its settings back in the fields.
+        if (this.playing === asked) this.setPlaying(wasPlaying);
         this.controls.show(this.p);
         this.say(notes);
         return;
@@ -97,10 +102,10 @@ export class Classroom {
       this.frames = 0;
       this.trail = [];
       this.state = this.gas.state();
+      this.box.order = null;  // the order measured of the run before
       this.ranges = null;
       this.timeline.reset();
       this.newEquilibrium();
-      this.setPlaying(p.run !== 0);
       this.say(notes);
       if (!fromLink || window.location.hash) this.exporter.updateLink();
       this.draw(true);
@@ -236,8 +241,12 @@ export class Classroom {
   sampler() { return this.p.acc ? this.acc : this.current; }
 
   setPlaying(on) {
+    const was = this.playing;
     this.playing = on;
     this.controls.showPlaying(on);
+    // Paused with no frame to come: the readouts, kept to one a second, catch up with the
+    // frame shown (a frame still coming draws them itself).
+    if (was && !on && !this.inFlight && this.p) this.draw(true);
   }
 
   // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames. Frames

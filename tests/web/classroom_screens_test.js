@@ -55,14 +55,17 @@ async function openView(address, options = { viewport: { width: 1366, height: 76
     if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
   });
   await page.goto(base + address);
-  await page.waitForFunction(async () => !!(await import('./classroom.js')).view);
+  // A handle on the module, live: an async predicate's promise would count as true at once.
+  await page.waitForFunction((m) => m.view, await page.evaluateHandle(() => import('./classroom.js')));
   return { page, context, problems };
 }
 
-// The view's own object, evaluated in the page: f(view) returns what the test reads.
+// The view's own object, evaluated in the page once the gas's worker has answered all that
+// was asked of it: f(view) returns what the test reads (f may wait on view.settled() itself).
 function inView(page, f, arg) {
   return page.evaluate(async ([source, a]) => {
     const view = (await import('./classroom.js')).view;
+    await view.settled();
     return (0, eval)(source)(view, a);
   }, [f.toString(), arg]);
 }
@@ -93,8 +96,9 @@ test('on locked axes each Heat widens the vx bell by 1.10, with the curve before
   // The experiment and a pause in one task, so no picture runs frames between them.
   await page.evaluate(() => { document.getElementById('try-1').click(); document.getElementById('play').click(); });
   assert.equal(await page.isChecked('#lock'), true, 'the experiment locks the axes');
-  const measure = () => inView(page, (v) => {
+  const measure = () => inView(page, async (v) => {
     v.advance(4000);
+    await v.settled();
     v.draw(true);
     const h = v.acc.vx;
     let s1 = 0, s2 = 0;
@@ -284,6 +288,19 @@ test('the keys: Space, S, H, C, R and ?, none taken from a field, a list or a pr
   await context.close();
 });
 
+test('paused, the readouts are those of the frame shown, not of a frame up to a second before', async () => {
+  const { page, context, problems } = await openView('#n=25&R=5&g=1&t=1.5');
+  await page.waitForFunction((m) => m.view.frames >= 100, await page.evaluateHandle(() => import('./classroom.js')));
+  await page.click('#play');
+  const [shown, want] = await inView(page, async (v) => {
+    const { fmt } = await import('./classroom-numbers.js');
+    return [document.getElementById('r-kT').textContent, fmt(v.acc.kT()) + ' ' + v.t('unitE')];
+  });
+  assert.equal(shown, want, 'kT read out after the pause');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the barometric experiment as its text says: halving g cools the closed gas, which rises about 1.4 times', async (t) => {
   const { page, context, problems } = await openView('#run=0');
   await page.evaluate(() => { document.getElementById('try-2').click(); document.getElementById('play').click(); });
@@ -291,10 +308,12 @@ test('the barometric experiment as its text says: halving g cools the closed gas
   assert.match(text, /91 to 65/);
   assert.match(text, /1\.4 times/);
   // kT and the mean height above the floor, each over 8,000 frames after 1,000 to settle.
-  const measure = () => inView(page, (v) => {
+  const measure = () => inView(page, async (v) => {
     v.advance(1000);
+    await v.settled();
     v.resetHistograms();
     v.advance(8000);
+    await v.settled();
     const h = v.acc.height;
     let sum = 0;
     for (let i = 0; i < h.fine.length; ++i) sum += h.fine[i] * (h.lo + (i + 0.5) * (h.hi - h.lo) / h.fine.length);
@@ -333,7 +352,7 @@ test('dense disks show their order, and the fluid law only where it holds', asyn
   await page.fill('#eta', '0.6');
   await page.dispatchEvent('#eta', 'change');
   await page.click('#play');
-  await inView(page, (v) => { v.advance(1000); v.draw(true); });
+  await inView(page, async (v) => { v.advance(1000); await v.settled(); v.draw(true); });
   const molten = await read();
   assert.ok(Number(molten.psi) < 0.15, `at packing 0.6 the lattice melts: order ${molten.psi}`);
   assert.match(molten.law, /^\d[\d.]* m\/T² \(η = 0\.6\)/, molten.law);
