@@ -21,23 +21,28 @@ export class Timeline {
   reset() {
     this.points = [];
     this.mark = null;
+    this.side = 0;
     this.from = NaN;  // the time the run's first point counts from
   }
 
   afterFrame(frame) {
     const v = this.view, gas = v.gas;
-    if (frame % EVERY !== 0) return;
     const c = gas.counters();
-    const side = c.impulse[0] + c.impulse[1];
+    // Each answer's impulses are its own frame's: summed here over the block, restarted at
+    // each point, so that no total since the start swallows them.
+    this.side = (this.side || 0) + c.impulse[0] + c.impulse[1];
+    if (frame % EVERY !== 0) return;
+    const side = this.side;
+    this.side = 0;
     if (this.mark) {
       const dt = c.time - this.mark.time, L = BOX - 2 * Math.max(v.p.R, 0);
-      const pressure = dt > 0 ? (side - this.mark.side) / (2 * dt * L) : NaN;
+      const pressure = dt > 0 ? side / (2 * dt * L) : NaN;
       const kT = frameKT(v.state);
       this.points.push({ time: c.time, kT, pressure, ks: this.ks(v.state, kT) });
       if (this.points.length > POINTS) this.points.splice(0, POINTS / 2);
     }
     if (!this.mark) this.from = c.time;
-    this.mark = { time: c.time, side };
+    this.mark = { time: c.time };
   }
 
   // The largest gap between the frame's vx (of KS_DISKS disks at most) and Maxwell's at the

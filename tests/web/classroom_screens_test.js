@@ -392,3 +392,20 @@ test('axe finds nothing serious in the menu, the list of keys and the charts in 
     await context.close();
   }
 });
+
+test('the pressure charted in time measures the side walls as the readout does, not a total swallowed', async () => {
+  // Zero gravity: the side walls' pressure is the gas's, close to the ideal gas at 25 disks.
+  const { page, context, problems } = await openView('#n=25&R=2&g=0&run=0');
+  const got = await inView(page, async (v) => {
+    for (let i = 0; i < 8; ++i) { v.advance(100); await v.settled(); }
+    const pts = v.timeline.points.map((p) => p.pressure).filter(isFinite);
+    const mean = pts.reduce((a, b) => a + b, 0) / pts.length;
+    const r = v.readout.measure();
+    return { mean, points: pts.length, side: (r.pressure[0] + r.pressure[1]) / 2, ideal: r.ideal };
+  });
+  assert.ok(got.points >= 20, `${got.points} points`);
+  assert.ok(Math.abs(got.mean / got.side - 1) < 0.1, `charted ${got.mean} against the readout's ${got.side}`);
+  assert.ok(Math.abs(got.mean / got.ideal - 1) < 0.3, `charted ${got.mean} against the ideal ${got.ideal}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
