@@ -146,6 +146,7 @@ export class Controls {
     el('restart').addEventListener('click', () => v.restartFromInputs());
     el('heat').addEventListener('click', () => v.scale(HEAT));
     el('cool').addEventListener('click', () => v.scale(1 / HEAT));
+    el('reverse').addEventListener('click', () => v.reverse());
     el('reset').addEventListener('click', () => { v.resetHistograms(); v.draw(true); });
     el('lock').addEventListener('change', () => { v.lock = el('lock').checked; v.newEquilibrium(); v.draw(true); });
     el('order').addEventListener('change', () => { v.order = el('order').checked; v.draw(true); });
@@ -209,7 +210,7 @@ export class Controls {
     el('colour').checked = !!p.colour;
     el('trace').checked = !!p.trace;
     el('acc').checked = !!p.acc;
-    el('engine').textContent = v.t(v.gas.many ? 'engineMany' : 'engineExact');
+    el('engine').textContent = v.t(v.gas.lab ? 'engineLab' : v.gas.many ? 'engineMany' : 'engineExact');
     el('n').max = String(v.gas.maxDisks);
   }
 

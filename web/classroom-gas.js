@@ -55,6 +55,14 @@ export class Gas {
   setGravity(g, onAnswer) { this.request({ op: 'gravity', g }, onAnswer); }
   setFrameTime(t, onAnswer) { this.request({ op: 'frameTime', t }, onAnswer); }
   scaleSpeeds(f, onAnswer) { this.request({ op: 'scale', f }, onAnswer); }
+  // The experiments (a lab run of the many-disk gas; time backwards in either engine).
+  startLab(l, onAnswer) { this.request(Object.assign({ op: 'lab' }, l), onAnswer); }
+  setWallSpeed(wall, speed, onAnswer) { this.request({ op: 'wallSpeed', wall, speed }, onAnswer); }
+  setWallTemperature(wall, kT, onAnswer) { this.request({ op: 'wallTemp', wall, kT }, onAnswer); }
+  setDivider(on, onAnswer) { this.request({ op: 'divider', on }, onAnswer); }
+  reverse(onAnswer) { this.request({ op: 'reverse' }, onAnswer); }
+  // The last frame's lab numbers, or null outside a lab run.
+  get lab() { return this.last ? this.last.lab : null; }
 
   // The disks as of the last answer.
   state() {

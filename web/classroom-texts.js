@@ -184,7 +184,39 @@ const TEXTS = {
         'holds. Set the packing to 0.60: the lattice melts at once (order near 0.02) and the ' +
         'pressure meets the fluid law.',
         { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
+      ['Boyle\u2019s law',
+        'A thin gas of 4000 small disks between walls held at kT = 10. The right wall moves in ' +
+        'slowly, stops at widths 192 and 128, and each time the pressure is measured: P\u00b7A ' +
+        'stays the same (Boyle), close to NkT.',
+        { lab: 'boyle' }],
+      ['Equipartition',
+        'Two kinds of disks, one four times as heavy, all started at one speed: the heavy ones ' +
+        'have four times the energy. Collisions share it out: each kind ends with the same mean ' +
+        'kinetic energy, kT, whatever its mass.',
+        { lab: 'equipartition' }],
+      ['Time backwards',
+        'Run 10 frames, turn every velocity round and run 10 more: the gas comes back to where ' +
+        'it started. After 400 frames it does not: the smallest rounding grows at every ' +
+        'collision, and the way back is lost.',
+        { lab: 'backwards' }],
     ],
+    reverse: 'Run time backwards',
+    reverseTip: 'Every velocity turned round: the gas retraces its path',
+    engineLab: 'many-disk engine, an experiment',
+    lab_boyle: 'Boyle\u2019s law: P\u00b7A at one temperature',
+    lab_equipartition: 'Equipartition: two masses, one kT',
+    lab_backwards: 'Time backwards',
+    labPiston: 'The piston moves in to width {width}\u2026',
+    labSettle: 'The gas settles\u2026',
+    labMeasure: 'Measuring at width {width}\u2026',
+    labForward: 'Forward {frames} frames\u2026',
+    labBack: 'Every velocity turned round: back {frames} frames\u2026',
+    labDone: 'Done.',
+    labBoyleResult: '{list}. P\u00b7A varies by {spread} % (NkT = {NkT}).',
+    labEquipartitionResult: 'At the start the heavy kind had {first} times the light one\u2019s ' +
+      'energy; now mean kinetic energy per disk: light {light}, heavy {heavy}, ratio {ratio}.',
+    labBackwardsResult: 'Back from 10 frames: the farthest disk is {short} L from where it ' +
+      'started. Back from 400 frames: {long} L (the disks\u2019 radius is {R} L).',
     tryManyMissing: 'This experiment needs the many-disk engine, which this build lacks; it ' +
       'runs with 25 disks at packing {eta} instead.',
   },
@@ -371,7 +403,40 @@ const TEXTS = {
         'Поставьте упаковку 0,60: решётка сразу плавится (порядок около 0,02), и давление ' +
         'сходится с законом жидкости.',
         { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
+      ['Закон Бойля',
+        'Разреженный газ из 4000 маленьких дисков между стенками при kT = 10. Правая стенка ' +
+        'медленно движется внутрь, останавливается при ширине 192 и 128, и каждый раз ' +
+        'измеряется давление: P\u00b7A остаётся тем же (закон Бойля), близким к NkT.',
+        { lab: 'boyle' }],
+      ['Равнораспределение',
+        'Два сорта дисков, одни в четыре раза тяжелее, все начинают с одной скоростью: у ' +
+        'тяжёлых вчетверо больше энергии. Столкновения делят её: у каждого сорта та же средняя ' +
+        'кинетическая энергия kT, какой бы ни была масса.',
+        { lab: 'equipartition' }],
+      ['Время назад',
+        '10 кадров вперёд, все скорости обращены, ещё 10 кадров: газ возвращается туда, откуда ' +
+        'начал. После 400 кадров уже нет: малейшее округление растёт при каждом столкновении, и ' +
+        'обратный путь теряется.',
+        { lab: 'backwards' }],
     ],
+    reverse: 'Время назад',
+    reverseTip: 'Все скорости обращены: газ проходит свой путь обратно',
+    engineLab: 'расчёт для многих дисков, опыт',
+    lab_boyle: 'Закон Бойля: P\u00b7A при одной температуре',
+    lab_equipartition: 'Равнораспределение: две массы, одно kT',
+    lab_backwards: 'Время назад',
+    labPiston: 'Поршень движется внутрь до ширины {width}\u2026',
+    labSettle: 'Газ приходит в равновесие\u2026',
+    labMeasure: 'Измерение при ширине {width}\u2026',
+    labForward: 'Вперёд на {frames} кадров\u2026',
+    labBack: 'Все скорости обращены: назад на {frames} кадров\u2026',
+    labDone: 'Готово.',
+    labBoyleResult: '{list}. P\u00b7A меняется на {spread} % (NkT = {NkT}).',
+    labEquipartitionResult: 'В начале у тяжёлых было в {first} раза больше энергии, чем у ' +
+      'лёгких; теперь средняя кинетическая энергия диска: лёгкие {light}, тяжёлые {heavy}, ' +
+      'отношение {ratio}.',
+    labBackwardsResult: 'Назад после 10 кадров: самый дальний диск в {short} L от начала. ' +
+      'Назад после 400 кадров: {long} L (радиус дисков {R} L).',
     tryManyMissing: 'Этому опыту нужен расчёт для многих дисков, которого нет в этой сборке; ' +
       'он идёт с 25 дисками при упаковке {eta}.',
   },

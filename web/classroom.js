@@ -16,6 +16,7 @@ import { Box } from './classroom-box.js';
 import { Controls } from './classroom-controls.js';
 import { DEFAULTS, Export, readLink } from './classroom-links.js';
 import { Timeline } from './classroom-timeline.js';
+import { Labs } from './classroom-labs.js';
 
 const TRACE_POINTS = 4000;
 const PICTURE_MS = 16;  // a picture of a 60 Hz screen
@@ -34,6 +35,7 @@ export class Classroom {
     this.exporter = new Export(this);
     this.controls = new Controls(this);
     this.timeline = new Timeline(this);
+    this.labs = new Labs(this);
     this.lock = false;  // the charts' axes kept through Heat, Cool and a new g
     this.frames = 0;
     this.pictures = [];  // per picture of a new frame: its time and the page's work, for the benchmark
@@ -61,6 +63,9 @@ export class Classroom {
   // starting grid's limit (set to the limit, and said). A start the gas refuses leaves the
   // run before it going on (or, with none yet, starts the defaults), and says why.
   apply(p, fromLink, said = []) {
+    this.labs.cancel();
+    this.labs.name = null;
+    this.labs.show();
     const notes = said.slice();
     for (const [k, text] of p.unread || [])
       notes.push(['unreadable', { k, text, value: DEFAULTS[k] }]);
@@ -155,11 +160,42 @@ export class Classroom {
     });
   }
 
+  // A lab run has started (answer a; p: the settings the view shows): as apply's start.
+  startedLab(a, p) {
+    if (!a.ok) {
+      this.say([['refused', { why: this.refusal(a, p, 'start') }]]);
+      return;
+    }
+    this.p = Object.assign({}, DEFAULTS, { colour: this.p ? this.p.colour : 1 }, p);
+    this.controls.show(this.p);
+    this.frames = 0;
+    this.trail = [];
+    this.state = this.gas.state();
+    this.ranges = null;
+    this.timeline.reset();
+    this.newEquilibrium();
+    this.setPlaying(p.run !== 0);
+    this.say([]);
+    this.draw(true);
+  }
+
+  // Time run backwards: every velocity turned round, in either engine.
+  reverse() {
+    this.gas.reverse(() => {
+      this.state = this.gas.state();
+      this.draw(true);
+    });
+  }
+
   // A guided experiment: its settings, its axes locked or not, and the box in sight.
   tryExperiment(p) {
     this.controls.setLock(!!p.lock);
     this.controls.setOrder(!!p.order);
-    this.tryThis(p);
+    if (p.lab) {
+      this.labs.run(p.lab);
+    } else {
+      this.tryThis(p);
+    }
     const r = this.el('box').getBoundingClientRect();
     if (r.top < 0 || r.bottom > window.innerHeight) this.el('box').scrollIntoView({ block: 'center' });
   }
@@ -269,6 +305,7 @@ export class Classroom {
     }
     this.readout.afterFrame(a.frame.counters);
     this.timeline.afterFrame(this.frames);
+    this.labs.afterFrame(a.frame);
     this.frameShown = null;
     this.fresh = true;
   }

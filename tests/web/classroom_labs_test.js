@@ -1,0 +1,139 @@
+// The classroom view's guided experiments of the gas laws in a headless Chromium: each one,
+// started from its "Try this" button as a user would, ends with its law as a number on the
+// page, within what a short run can hold; axe finds nothing serious in an experiment's
+// panel in either language.
+//
+// Usage: node tests/web/classroom_labs_test.js   with GASBOX_SITE (the built page folder),
+// CHROMIUM (default /usr/bin/chromium) and GASBOX_WEB_OUT (a folder for the screenshots);
+// playwright-core and axe-core on NODE_PATH.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
+const AXE = require.resolve('axe-core/axe.min.js');
+const DESKTOP = { viewport: { width: 1366, height: 768 } };
+
+let server, base, browser;
+
+function serve(root) {
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  };
+  return http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (error, data) => {
+      if (error) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+}
+
+before(async () => {
+  fs.mkdirSync(OUT, { recursive: true });
+  server = serve(SITE);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// The view's module in the page: its export `view` is the view (a live handle).
+function viewModule(page) {
+  return page.evaluateHandle(() => import('./classroom.js'));
+}
+
+async function openView(address) {
+  const context = await browser.newContext(DESKTOP);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
+  await page.goto(base + address);
+  await page.waitForFunction((m) => m.view, await viewModule(page));
+  return { page, context, problems };
+}
+
+// Presses the experiment's "Try this" button and waits for its result: the numbers the
+// page measured, and the words it shows.
+async function runLab(page, name) {
+  const id = await page.evaluate(async (lab) => {
+    const v = (await import('./classroom.js')).view;
+    return 'try-' + (v.texts.tries.findIndex((t) => t[2].lab === lab) + 1);
+  }, name);
+  await page.click('#' + id);
+  await page.waitForFunction((m) => m.view.labs.result !== null && !m.view.labs.running,
+    await viewModule(page), { timeout: 240000, polling: 500 });
+  const out = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    return { result: v.labs.result, shown: document.getElementById('lab-result').textContent };
+  });
+  console.log(`${name}: ${out.shown}`);
+  return out;
+}
+
+test('Boyle: P A the same within 3 % over three areas, at about NkT', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  const { result, shown } = await runLab(page, 'boyle');
+  const areas = result.stages.map((s) => s.A);
+  assert.ok(areas[0] > 1.3 * areas[1] && areas[1] > 1.3 * areas[2], `areas ${areas}`);
+  assert.ok(result.spread < 0.03, `P A ${result.PA}, spread ${result.spread}`);
+  for (const pa of result.PA) assert.ok(Math.abs(pa / result.NkT - 1) < 0.05, `P A ${pa} against NkT ${result.NkT}`);
+  assert.match(shown, /P·A varies by [0-9.]+ %/);
+  await page.screenshot({ path: path.join(OUT, 'lab-boyle.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('equipartition: both kinds at one mean kinetic energy within 5 %, from a ratio of 4', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  const { result, shown } = await runLab(page, 'equipartition');
+  assert.ok(Math.abs(result.first[1] / result.first[0] - 4) < 1e-6, `start ${result.first}`);
+  assert.ok(Math.abs(result.ratio - 1) < 0.05, `kinds ${result.kinds}`);
+  assert.match(shown, /ratio [0-9.]+/);
+  await page.screenshot({ path: path.join(OUT, 'lab-equipartition.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('time backwards: back from a short run, not from a long one', async () => {
+  const { page, context, problems } = await openView('?lang=ru');
+  const { result, shown } = await runLab(page, 'backwards');
+  assert.ok(result.short < 1e-3, `short ${result.short}`);
+  assert.ok(result.long > 2 * 2, `long ${result.long}`);  // beyond two radii
+  assert.match(shown, /Назад после 10 кадров/);
+  await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('axe finds no serious or critical violation with an experiment shown, in both languages', async () => {
+  for (const lang of ['en', 'ru']) {
+    const { page, context, problems } = await openView('?lang=' + lang);
+    await runLab(page, 'equipartition');
+    await page.addScriptTag({ path: AXE });
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], lang);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});

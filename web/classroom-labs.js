@@ -1,0 +1,217 @@
+// The guided experiments of the gas laws: each a short script over a lab run of the many-disk
+// gas (classroom-worker.js's 'lab' requests), run frame by frame as the page plays, ending in
+// its law as a number on the page. The numbers are measured over windows of frames from the
+// walls' momentum and the kinds' energies the worker reports with each frame.
+
+import { fmt } from './classroom-numbers.js';
+
+// The box's sides, the walls numbered as the engine numbers them.
+const LEFT = 1, RIGHT = 2, BOTTOM = 3, TOP = 4;
+const WALLS = [LEFT, RIGHT, BOTTOM, TOP];
+
+// Over frames f0..f1 (the frames' lab numbers): the mean pressure on the four walls (their
+// momentum over the perimeter and the time), the area, each kind's mean kT and the gas's.
+export function windowOf(frames) {
+  const a = frames[0], b = frames[frames.length - 1];
+  const span = b.counters.time - a.counters.time;
+  const w = b.lab.width, h = b.lab.height;
+  let impulse = 0;
+  for (let i = 0; i < 4; ++i) impulse += b.lab.impulse[i] - a.lab.impulse[i];
+  const later = frames.slice(1);
+  const mean = (f) => later.reduce((s, x) => s + f(x), 0) / later.length;
+  const kinds = a.lab.kinds.map((_, k) => mean((x) => x.lab.kinds[k].kT));
+  const n = b.n;
+  return {
+    P: impulse / (2 * (w + h) * span), A: w * h, width: w, height: h,
+    kT: mean((x) => x.lab.kinetic / n), kinds, span,
+  };
+}
+
+// The spread of values: (largest - smallest) / their mean.
+export function spread(values) {
+  const mean = values.reduce((s, x) => s + x, 0) / values.length;
+  return (Math.max(...values) - Math.min(...values)) / mean;
+}
+
+export class Labs {
+  constructor(view) {
+    this.view = view;
+    this.waits = [];
+    this.name = null;
+    this.running = false;
+    this.result = null;  // the last experiment's numbers, by name, once done
+    this.token = 0;
+  }
+
+  // Another run began: the experiment under way stops (its waits are dropped).
+  cancel() {
+    this.token += 1;
+    this.waits = [];
+    this.running = false;
+  }
+
+  // Frames as they come (from the view's frame()).
+  afterFrame(f) {
+    const keep = [];
+    for (const w of this.waits) {
+      if (w.collect) w.collect.push(f);
+      const done = w.pred ? w.pred(f) : --w.left <= 0;
+      if (done) w.resolve(w.collect || f); else keep.push(w);
+    }
+    this.waits = keep;
+  }
+
+  // The next k frames (k frames' records collected, with the one before them when `from`).
+  frames(k, collect = false) {
+    const from = collect ? [this.view.gas.last] : null;
+    return new Promise((resolve) => this.waits.push({ left: k, resolve, collect: from }));
+  }
+  until(pred) { return new Promise((resolve) => this.waits.push({ pred, resolve })); }
+  // A request to the gas, as a promise of its answer.
+  ask(name, ...args) {
+    return new Promise((resolve) => this.view.gas[name](...args, resolve));
+  }
+
+  stage(name, values = {}) {
+    this.stageText = [name, values];
+    this.show();
+  }
+
+  show() {
+    const v = this.view, el = v.el;
+    const part = el('lab');
+    part.hidden = !this.name;
+    if (!this.name) return;
+    el('lab-name').textContent = v.t('lab_' + this.name);
+    el('lab-stage').textContent = this.stageText ? v.t(this.stageText[0], this.stageText[1]) : '';
+    el('lab-result').textContent = this.resultText ? v.t(this.resultText[0], this.resultText[1]) : '';
+  }
+
+  // Starts experiment `name`; resolves with its numbers once done (never, when stopped).
+  async run(name) {
+    const v = this.view;
+    this.cancel();
+    const token = this.token;
+    this.name = name;
+    this.running = true;
+    this.result = null;
+    this.resultText = null;
+    const script = SCRIPTS[name];
+    const out = await script(this, () => token !== this.token);
+    if (token !== this.token) return null;
+    this.running = false;
+    this.result = out;
+    this.resultText = [out.text, out.values];
+    this.stage('labDone');
+    v.draw(true);
+    return out;
+  }
+
+  // A lab run from l (the worker's 'lab' request), shown as the view shows a run.
+  async start(l, shown) {
+    const v = this.view;
+    const token = this.token;
+    const a = await this.ask('startLab', Object.assign({ n2: 0, m2: 1, r2: 1, g: 0, t: 1, kT: 10,
+      start: 0, placement: 0, hole: -1, hot: 1 }, l));
+    if (token !== this.token) return a;
+    v.startedLab(a, Object.assign({ n: l.n1 + (l.n2 || 0), R: l.r1, g: l.g || 0, t: l.t || 1 }, shown));
+    return a;
+  }
+
+  async measure(frames, stopped) {
+    const got = await this.frames(frames, true);
+    if (stopped()) return null;
+    return windowOf(got);
+  }
+}
+
+const num = (x, d = 4) => fmt(x, d);
+
+// The experiments. Each returns { text, values, ... }: the result's words and its numbers.
+const SCRIPTS = {
+  // A dilute gas between walls at one temperature, squeezed by a slow piston to three areas:
+  // P A stays the same.
+  async boyle(lab, stopped) {
+    const kT = 10;
+    await lab.start({ n1: 4000, m1: 1, r1: 0.1, t: 1, kT }, { steps: 5 });
+    for (const w of WALLS) await lab.ask('setWallTemperature', w, kT);
+    const stages = [];
+    for (const width of [256, 192, 128]) {
+      if (width < 256) {
+        lab.stage('labPiston', { width });
+        await lab.ask('setWallSpeed', RIGHT, 0.5);
+        await lab.until((f) => f.lab.position[1] - f.lab.position[0] <= width);
+        await lab.ask('setWallSpeed', RIGHT, 0);
+      }
+      lab.stage('labSettle');
+      await lab.frames(100);
+      if (stopped()) return null;
+      lab.stage('labMeasure', { width: num(lab.view.gas.lab.width, 3) });
+      const m = await lab.measure(200, stopped);
+      if (!m) return null;
+      stages.push(m);
+    }
+    const PA = stages.map((s) => s.P * s.A);
+    return {
+      text: 'labBoyleResult', stages, PA, spread: spread(PA), NkT: 4000 * kT,
+      values: {
+        list: stages.map((s, i) => `A = ${num(s.A, 4)}: P\u00b7A = ${num(PA[i], 4)}`).join('; '),
+        spread: num(100 * spread(PA), 2), NkT: num(4000 * kT, 4),
+      },
+    };
+  },
+
+  // Two kinds, one four times the other's mass, from one speed for all: the heavy start
+  // with four times the energy; collisions share it out equally.
+  async equipartition(lab, stopped) {
+    await lab.start({ n1: 500, m1: 1, r1: 1.5, n2: 500, m2: 4, r2: 1.5, t: 1, kT: 10, start: 1 }, { steps: 5 });
+    const first = lab.view.gas.lab.kinds.map((k) => k.kT);
+    lab.stage('labSettle');
+    await lab.frames(150);
+    if (stopped()) return null;
+    lab.stage('labMeasure', { width: 256 });
+    const m = await lab.measure(300, stopped);
+    if (!m) return null;
+    const [light, heavy] = m.kinds;
+    return {
+      text: 'labEquipartitionResult', first, kinds: m.kinds, ratio: heavy / light,
+      values: { first: num(first[1] / first[0], 3), light: num(light, 4), heavy: num(heavy, 4),
+        ratio: num(heavy / light, 3) },
+    };
+  },
+
+  // Forward, every velocity turned round, as many frames again: the gas comes back to where
+  // it started from a short run, and not from a long one.
+  async backwards(lab, stopped) {
+    const v = lab.view;
+    v.setPlaying(false);
+    await lab.start({ n1: 1000, m1: 1, r1: 2, t: 0.5, kT: 10 }, { steps: 1, run: 0 });
+    const away = async (frames) => {
+      const s = v.gas.state();
+      const x0 = Array.from(s.x), y0 = Array.from(s.y);
+      lab.stage('labForward', { frames });
+      v.advance(frames);
+      await v.settled();
+      lab.stage('labBack', { frames });
+      await lab.ask('reverse');
+      v.advance(frames);
+      await v.settled();
+      const e = v.gas.state();
+      let worst = 0;
+      for (let i = 0; i < e.n; ++i) worst = Math.max(worst, Math.hypot(e.x[i] - x0[i], e.y[i] - y0[i]));
+      // Forward again, as time ran at the start.
+      await lab.ask('reverse');
+      return worst;
+    };
+    const short = await away(10);
+    if (stopped()) return null;
+    const long = await away(400);
+    if (stopped()) return null;
+    return {
+      text: 'labBackwardsResult', short, long,
+      values: { short: short.toExponential(1), long: num(long, 3), R: 2 },
+    };
+  },
+};
+
+export const LAB_NAMES = Object.keys(SCRIPTS);
