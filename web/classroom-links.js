@@ -23,6 +23,9 @@ export function readLink(hash) {
     const v = num(k);
     if (v !== null) out[k] = v;
   }
+  // The energy per disk (kinetic and potential), where the run was heated or cooled.
+  const E = num('E');
+  if (E !== null) out.E = E;
   if (!q.has('R')) {
     const eta = num('eta');
     if (eta !== null) out.R = radiusOf(out.n, eta);
@@ -37,6 +40,7 @@ const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 export function writeLink(p) {
   const q = new URLSearchParams();
   for (const k of ['n', 'R', 'g', 't', 'steps', 'colour', 'trace', 'acc']) q.set(k, String(p[k]));
+  if (isFinite(p.E)) q.set('E', String(Number(p.E.toPrecision(10))));
   return '#' + q.toString();
 }
 

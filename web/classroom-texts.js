@@ -200,6 +200,10 @@ const TEXTS = {
         'collision, and the way back is lost.',
         { lab: 'backwards' }],
     ],
+    energyScaled: 'The gas started as the program starts it, then every speed was scaled to an ' +
+      'energy of {E} per disk.',
+    energyUnreachable: 'An energy of {E} per disk is below the disks\u2019 potential energy: the ' +
+      'gas keeps the energy it started with.',
     reverse: 'Run time backwards',
     reverseTip: 'Every velocity turned round: the gas retraces its path',
     engineLab: 'many-disk engine, an experiment',
@@ -419,6 +423,10 @@ const TEXTS = {
         'обратный путь теряется.',
         { lab: 'backwards' }],
     ],
+    energyScaled: 'Газ начал так, как начинает программа, затем все скорости изменены до ' +
+      'энергии {E} на диск.',
+    energyUnreachable: 'Энергия {E} на диск меньше потенциальной энергии дисков: газ сохраняет ' +
+      'энергию, с которой начал.',
     reverse: 'Время назад',
     reverseTip: 'Все скорости обращены: газ проходит свой путь обратно',
     engineLab: 'расчёт для многих дисков, опыт',

@@ -97,6 +97,7 @@ export class Classroom {
         this.say(notes);
         return;
       }
+      if (isFinite(p.E) && !this.toEnergy(p, notes, () => this.apply(Object.assign({}, p, { E: undefined }), fromLink, notes))) return;
       this.p = p;
       this.controls.show(p);
       this.frames = 0;
@@ -111,6 +112,51 @@ export class Classroom {
       this.draw(true);
       this.isReady();
     });
+  }
+
+  // A run just started at p, with an energy per disk p.E asked for: the gas as the start made
+  // it (the exact gas as the program starts it) then every speed scaled so its energy is that.
+  // True when there is nothing to scale; else the scaling is asked for and the start goes on
+  // (again, p.E taken) once done; a refused or impossible energy is said and dropped.
+  toEnergy(p, notes, again) {
+    const s = this.gas.state(), c = this.gas.counters(), n = s.n;
+    let kinetic = 0;
+    for (let i = 0; i < n; ++i) kinetic += (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i]) / 2;
+    const want = p.E * n - (c.energy - kinetic);
+    if (Math.abs(p.E * n - c.energy) <= 1e-12 * Math.abs(c.energy)) return true;
+    if (!(want > 0) || !(kinetic > 0)) {
+      notes.push(['energyUnreachable', { E: fmt(p.E, 6) }]);
+      delete p.E;
+      return true;
+    }
+    const E = p.E;
+    this.gas.scaleSpeeds(Math.sqrt(want / kinetic), (a) => {
+      if (!a.ok) {
+        notes.push(['refused', { why: this.refusal(a, Object.assign({}, p, { f: Math.sqrt(want / kinetic) }), 'scale') }]);
+        again();
+        return;
+      }
+      notes.push(['energyScaled', { E: fmt(E, 6) }]);
+      this.scaledStart(p, notes);
+    });
+    return false;
+  }
+
+  // The rest of a start once its gas is scaled to the energy asked for.
+  scaledStart(p, notes) {
+    this.p = p;
+    this.controls.show(p);
+    this.frames = 0;
+    this.trail = [];
+    this.state = this.gas.state();
+    this.ranges = null;
+    this.timeline.reset();
+    this.newEquilibrium();
+    this.setPlaying(p.run !== 0);
+    this.say(notes);
+    this.exporter.updateLink();
+    this.draw(true);
+    this.isReady();
   }
 
   // Why the gas refused (answer a of a request of kind start, gravity, frameTime or scale),
@@ -203,6 +249,8 @@ export class Classroom {
   scale(f) {
     this.change('scale', f, () => {
       this.state = this.gas.state();
+      // The temperature the run now has, for its link and its restarts.
+      this.p.E = this.gas.counters().energy / this.gas.n;
       this.newEquilibrium();
       this.draw(true);
     });
@@ -211,6 +259,7 @@ export class Classroom {
   setGravity(g) {
     this.change('gravity', g, () => {
       this.p.g = g;
+      if (isFinite(this.p.E)) this.p.E = this.gas.counters().energy / this.gas.n;
       this.newEquilibrium();
       this.draw(true);
     });

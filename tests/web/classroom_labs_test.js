@@ -137,3 +137,40 @@ test('axe finds no serious or critical violation with an experiment shown, in bo
     await context.close();
   }
 });
+
+// The mean kT over `frames` frames from now (the readouts' own), the view paused.
+function meanKT(page, frames) {
+  return page.evaluate(async (k) => {
+    const v = (await import('./classroom.js')).view;
+    v.setPlaying(false);
+    await v.settled();
+    v.resetHistograms();
+    v.advance(k);
+    await v.settled();
+    return { kT: v.readouts().kT, E: v.gas.counters().energy / v.gas.n, hash: window.location.hash, note: document.getElementById('note').textContent };
+  }, frames);
+}
+
+test('a link shared after Heat three times reopens at the same kT within 1 %', async () => {
+  const FRAMES = 2000;
+  const first = await openView('?lang=en#n=25&R=5&g=1&t=1.5&run=0');
+  const before = await meanKT(first.page, FRAMES);
+  for (let i = 0; i < 3; ++i) {
+    await first.page.click('#heat');
+    await first.page.evaluate(async () => (await import('./classroom.js')).view.settled());
+  }
+  await first.page.click('#share');
+  const link = await first.page.inputValue('#share-link');
+  const heated = await meanKT(first.page, FRAMES);
+  const second = await openView(link.replace(base, ''));
+  const reopened = await meanKT(second.page, FRAMES);
+  console.log(`kT: ${before.kT} at the start, ${heated.kT} heated, ${reopened.kT} reopened from ${link}`);
+  assert.ok(heated.kT > 1.5 * before.kT, `heated ${heated.kT}, before ${before.kT}`);
+  assert.ok(Math.abs(reopened.E / heated.E - 1) < 1e-6, `energy per disk ${reopened.E} against ${heated.E}`);
+  assert.ok(Math.abs(reopened.kT / heated.kT - 1) < 0.01, `kT ${reopened.kT} against ${heated.kT}`);
+  assert.match(reopened.note, /scaled to an energy of/);
+  assert.deepEqual(first.problems, []);
+  assert.deepEqual(second.problems, []);
+  await first.context.close();
+  await second.context.close();
+});
