@@ -79,6 +79,8 @@ export class Gas {
   }
   // The hard-disk compressibility P A / (N kT) at packing eta (Henderson's).
   henderson(eta) { return this.m._gb_henderson(eta); }
+  // The hard disks' excess entropy per disk at packing eta (the adiabat's correction).
+  excessEntropy(eta) { return this.m._gb_hard_disk_excess_entropy(eta); }
   get maxExact() { return this.m._gb_max_exact(); }
   get maxDisks() { return this.m._gb_max_disks(); }
   get many() { return !!(this.last && this.last.many); }

@@ -33,6 +33,11 @@ export function spread(values) {
   return (Math.max(...values) - Math.min(...values)) / mean;
 }
 
+// A frame's numbers without its disks, to keep many.
+function slim(f) {
+  return { n: f.n, counters: f.counters, lab: Object.assign({}, f.lab, { kindOf: null }) };
+}
+
 export class Labs {
   constructor(view) {
     this.view = view;
@@ -54,7 +59,7 @@ export class Labs {
   afterFrame(f) {
     const keep = [];
     for (const w of this.waits) {
-      if (w.collect) w.collect.push(f);
+      if (w.collect) w.collect.push(slim(f));
       const done = w.pred ? w.pred(f) : --w.left <= 0;
       if (done) w.resolve(w.collect || f); else keep.push(w);
     }
@@ -63,7 +68,7 @@ export class Labs {
 
   // The next k frames (k frames' records collected, with the one before them when `from`).
   frames(k, collect = false) {
-    const from = collect ? [this.view.gas.last] : null;
+    const from = collect ? [slim(this.view.gas.last)] : null;
     return new Promise((resolve) => this.waits.push({ left: k, resolve, collect: from }));
   }
   until(pred) { return new Promise((resolve) => this.waits.push({ pred, resolve })); }
@@ -127,6 +132,27 @@ export class Labs {
 
 const num = (x, d = 4) => fmt(x, d);
 
+// The Kolmogorov distance of a frame's speeds to the two-dimensional Maxwell law at its kT
+// (each kind's speeds scaled to unit mass).
+export function speedKS(f) {
+  const n = f.n, mass = f.lab.kinds.map((k) => k.mass);
+  const u = new Float64Array(n);
+  let kinetic = 0;
+  for (let i = 0; i < n; ++i) {
+    const m = mass[f.lab.kindOf[i]];
+    u[i] = m * (f.vx[i] * f.vx[i] + f.vy[i] * f.vy[i]);
+    kinetic += u[i] / 2;
+  }
+  const kT = kinetic / n;
+  u.sort();
+  let worst = 0;
+  for (let i = 0; i < n; ++i) {
+    const law = 1 - Math.exp(-u[i] / (2 * kT));
+    worst = Math.max(worst, Math.abs(law - i / n), Math.abs(law - (i + 1) / n));
+  }
+  return worst;
+}
+
 // The experiments. Each returns { text, values, ... }: the result's words and its numbers.
 const SCRIPTS = {
   // A dilute gas between walls at one temperature, squeezed by a slow piston to three areas:
@@ -177,6 +203,151 @@ const SCRIPTS = {
       text: 'labEquipartitionResult', first, kinds: m.kinds, ratio: heavy / light,
       values: { first: num(first[1] / first[0], 3), light: num(light, 4), heavy: num(heavy, 4),
         ratio: num(heavy / light, 3) },
+    };
+  },
+
+  // The same gas at one area, its walls at three temperatures in turn: P / T stays the same.
+  async gayLussac(lab, stopped) {
+    const n = 4000;
+    await lab.start({ n1: n, m1: 1, r1: 0.1, t: 2, kT: 5 }, { steps: 5 });
+    const stages = [];
+    for (const kT of [5, 10, 20]) {
+      for (const w of WALLS) await lab.ask('setWallTemperature', w, kT);
+      lab.stage('labWallsAt', { kT });
+      await lab.frames(150);
+      if (stopped()) return null;
+      lab.stage('labMeasure', { width: 256 });
+      const m = await lab.measure(150, stopped);
+      if (!m) return null;
+      stages.push(Object.assign({ wallKT: kT }, m));
+    }
+    const ratio = stages.map((s) => s.P / s.wallKT);
+    return {
+      text: 'labGayLussacResult', stages, ratio, spread: spread(ratio), ideal: n / (256 * 256),
+      values: {
+        list: stages.map((s, i) => `T = ${s.wallKT}: P/T = ${num(ratio[i], 4)}`).join('; '),
+        spread: num(100 * spread(ratio), 2), ideal: num(n / (256 * 256), 4),
+      },
+    };
+  },
+
+  // Insulated walls, the right one pushed in to half the width: slowly, kT A stays on the
+  // hard disks' adiabat; fast (a piston quicker than the disks), the gas heats more.
+  async adiabatic(lab, stopped) {
+    const n = 2000, R = 0.3;
+    const law = lab.view.gas;
+    const squeeze = async (speed) => {
+      await lab.start({ n1: n, m1: 1, r1: R, t: 2, kT: 10 }, { steps: 5 });
+      lab.stage('labMeasure', { width: 256 });
+      const a = await lab.measure(25, stopped);
+      if (!a) return null;
+      lab.stage('labPiston', { width: 128 });
+      await lab.ask('setWallSpeed', RIGHT, speed);
+      await lab.until((f) => f.lab.position[1] - f.lab.position[0] <= 128);
+      await lab.ask('setWallSpeed', RIGHT, 0);
+      lab.stage('labSettle');
+      await lab.frames(50);
+      if (stopped()) return null;
+      lab.stage('labMeasure', { width: num(lab.view.gas.lab.width, 3) });
+      const b = await lab.measure(25, stopped);
+      if (!b) return null;
+      const eta = (m) => n * Math.PI * R * R / m.A;
+      const ratio = (b.kT * b.A) / (a.kT * a.A);
+      const adiabat = Math.exp(law.excessEntropy(eta(b)) - law.excessEntropy(eta(a)));
+      return { ratio, adiabat, before: a, after: b };
+    };
+    const slow = await squeeze(0.25);
+    if (!slow || stopped()) return null;
+    const fast = await squeeze(8);
+    if (!fast || stopped()) return null;
+    return {
+      text: 'labAdiabaticResult', slow: slow.ratio, fast: fast.ratio, adiabat: slow.adiabat,
+      values: { slow: num(slow.ratio, 3), fast: num(fast.ratio, 3), law: num(slow.adiabat, 3),
+        kTslow: num(slow.after.kT, 3), kTfast: num(fast.after.kT, 3) },
+    };
+  },
+
+  // Both kinds in the left half behind a divider with a small hole, thin enough that a disk
+  // crosses it without meeting another (effusion): the light ones leak out faster, by
+  // sqrt(m_heavy / m_light) (Graham). A kind's rate k from its share f on the left: the
+  // imbalance 2f - 1 falls as exp(-2 k t), whatever has flowed back.
+  async effusion(lab, stopped) {
+    const n = 2000, heavy = 4;
+    await lab.start({ n1: n, m1: 1, r1: 0.1, n2: n, m2: heavy, r2: 0.1, t: 2, kT: 10, start: 3, hole: 6 }, { steps: 10 });
+    // Walls at the gas's temperature: each disk leaves them in a new direction, so the thin
+    // gas stays at equilibrium while it leaks.
+    for (const w of WALLS) await lab.ask('setWallTemperature', w, 10);
+    const first = lab.view.gas.last;
+    lab.stage('labLeak');
+    const got = await lab.frames(800, true);
+    if (stopped()) return null;
+    const last = got[got.length - 1];
+    const time = last.counters.time - first.counters.time;
+    const out = [0, 1].map((k) => Math.round(n * (first.lab.kinds[k].left - last.lab.kinds[k].left)));
+    const rate = [0, 1].map((k) => -Math.log(2 * last.lab.kinds[k].left - 1) / (2 * time));
+    const ratio = rate[0] / rate[1];
+    return {
+      text: 'labEffusionResult', out, rate, ratio, law: Math.sqrt(heavy),
+      values: { light: out[0], heavy: out[1], ratio: num(ratio, 3), law: num(Math.sqrt(heavy), 3),
+        time: num(time, 3) },
+    };
+  },
+
+  // A gas in the left half, the divider taken out: it fills the box, and its kT stays (no
+  // work done, no heat given).
+  async expansion(lab, stopped) {
+    await lab.start({ n1: 2000, m1: 1, r1: 1, t: 2, kT: 10, start: 3, hole: 0 }, { steps: 5 });
+    lab.stage('labMeasure', { width: 128 });
+    const a = await lab.measure(20, stopped);
+    if (!a) return null;
+    const change = await lab.ask('setDivider', false);
+    lab.stage(change.ok ? 'labDividerOut' : 'labDividerStuck');
+    await lab.frames(300);
+    if (stopped()) return null;
+    lab.stage('labMeasure', { width: 256 });
+    const got = await lab.frames(50, true);
+    if (stopped()) return null;
+    const b = windowOf(got);
+    const left = got.slice(1).reduce((s, f) => s + f.lab.kinds[0].left, 0) / (got.length - 1);
+    return {
+      text: 'labExpansionResult', before: a.kT, after: b.kT, left,
+      values: { before: num(a.kT, 4), after: num(b.kT, 4), left: num(left, 3) },
+    };
+  },
+
+  // Two kinds of one mass, one a half each behind a divider; the divider out, they mix until
+  // each kind's share on the left is a half.
+  async mixing(lab, stopped) {
+    await lab.start({ n1: 1000, m1: 1, r1: 0.5, n2: 1000, m2: 1, r2: 0.5, t: 2, kT: 10, placement: 1, hole: 0 }, { steps: 5 });
+    const first = lab.view.gas.lab.kinds.map((k) => k.left);
+    const change = await lab.ask('setDivider', false);
+    lab.stage(change.ok ? 'labDividerOut' : 'labDividerStuck');
+    await lab.frames(400);
+    if (stopped()) return null;
+    lab.stage('labMeasure', { width: 256 });
+    const got = await lab.frames(50, true);
+    if (stopped()) return null;
+    const left = [0, 1].map((k) => got.slice(1).reduce((s, f) => s + f.lab.kinds[k].left, 0) / (got.length - 1));
+    return {
+      text: 'labMixingResult', first, left,
+      values: { a0: num(first[0], 3), b0: num(first[1], 3), a: num(left[0], 3), b: num(left[1], 3) },
+    };
+  },
+
+  // Every disk at one speed: H falls to its Maxwell value and the speeds' distance to the
+  // two-dimensional Maxwell law falls.
+  async approach(lab, stopped) {
+    await lab.start({ n1: 2000, m1: 1, r1: 1.5, t: 1, kT: 10, start: 1 }, { steps: 2 });
+    const a = lab.view.gas.last;
+    const ks0 = speedKS(a);
+    lab.stage('labSettle');
+    const got = await lab.frames(200, true);
+    if (stopped()) return null;
+    const b = lab.view.gas.last;
+    const ks1 = speedKS(b);
+    return {
+      text: 'labApproachResult', H0: a.lab.H - a.lab.Heq, H1: b.lab.H - b.lab.Heq, ks0, ks1,
+      values: { H0: num(a.lab.H - a.lab.Heq, 3), H1: num(b.lab.H - b.lab.Heq, 2), ks0: num(ks0, 3), ks1: num(ks1, 2) },
     };
   },
 

@@ -199,11 +199,56 @@ const TEXTS = {
         'it started. After 400 frames it does not: the smallest rounding grows at every ' +
         'collision, and the way back is lost.',
         { lab: 'backwards' }],
+      ['Gay-Lussac\u2019s law',
+        'The same thin gas at one area, its walls held at kT = 5, then 10, then 20. The pressure ' +
+        'follows the temperature: P/T stays the same, N/A for the ideal gas.',
+        { lab: 'gayLussac' }],
+      ['Adiabatic compression, slow and fast',
+        'Insulated walls; the right wall pushed in to half the width, first slowly, then faster ' +
+        'than the disks move. Slowly, kT\u00b7A stays on the hard disks\u2019 adiabat; fast, the ' +
+        'piston does more work and the gas ends hotter.',
+        { lab: 'adiabatic' }],
+      ['Effusion',
+        'Two kinds of a thin gas in the left half, one four times as heavy, behind a wall with a ' +
+        'small hole; the walls held at kT = 10. ' +
+        'The light ones get out faster: the ratio of the flows is near \u221a(m_heavy/m_light) = 2.',
+        { lab: 'effusion' }],
+      ['Free expansion',
+        'A gas in the left half, the divider taken out. It fills the box and its kT stays the ' +
+        'same: it did no work and took no heat.',
+        { lab: 'expansion' }],
+      ['Mixing',
+        'Two kinds of one mass, blue on the left and red on the right; the divider taken out. ' +
+        'They mix until each kind has half its disks on either side.',
+        { lab: 'mixing' }],
+      ['Approach to equilibrium',
+        'Every disk starts at one speed. Boltzmann\u2019s H falls to its Maxwell value and the ' +
+        'speeds\u2019 distance to the Maxwell law falls with it.',
+        { lab: 'approach' }],
     ],
     energyScaled: 'The gas started as the program starts it, then every speed was scaled to an ' +
       'energy of {E} per disk.',
     energyUnreachable: 'An energy of {E} per disk is below the disks\u2019 potential energy: the ' +
       'gas keeps the energy it started with.',
+    lab_gayLussac: 'Gay-Lussac\u2019s law: P/T at one area',
+    lab_adiabatic: 'Adiabatic compression: kT\u00b7A, slow and fast',
+    lab_effusion: 'Effusion: the light get out faster',
+    lab_expansion: 'Free expansion: kT stays',
+    lab_mixing: 'Mixing: each kind to one half',
+    lab_approach: 'Approach to equilibrium: H falls',
+    labWallsAt: 'The walls at kT = {kT}; the gas settles\u2026',
+    labLeak: 'The disks leak through the hole\u2026',
+    labDividerOut: 'The divider is out\u2026',
+    labDividerStuck: 'A disk straddles the divider: it stays.',
+    labGayLussacResult: '{list}. P/T varies by {spread} % (N/A = {ideal}).',
+    labAdiabaticResult: 'Half the area: slowly kT\u00b7A \u00d7 {slow} (kT {kTslow}; the hard disks\u2019 ' +
+      'adiabat: \u00d7 {law}); fast \u00d7 {fast} (kT {kTfast}).',
+    labEffusionResult: 'Out through the hole in {time} T: {light} light, {heavy} heavy; the ' +
+      'ratio of their flow rates {ratio} (\u221a(m_heavy/m_light) = {law}).',
+    labExpansionResult: 'kT before {before}, after {after}; the share on the left {left}.',
+    labMixingResult: 'Share on the left at the start: blue {a0}, red {b0}; now blue {a}, red {b}.',
+    labApproachResult: 'H \u2212 H_eq from {H0} to {H1}; the speeds\u2019 KS distance to Maxwell from ' +
+      '{ks0} to {ks1}.',
     reverse: 'Run time backwards',
     reverseTip: 'Every velocity turned round: the gas retraces its path',
     engineLab: 'many-disk engine, an experiment',
@@ -422,11 +467,55 @@ const TEXTS = {
         'начал. После 400 кадров уже нет: малейшее округление растёт при каждом столкновении, и ' +
         'обратный путь теряется.',
         { lab: 'backwards' }],
+      ['Закон Гей-Люссака',
+        'Тот же разреженный газ при одной площади, стенки при kT = 5, затем 10, затем 20. ' +
+        'Давление следует за температурой: P/T остаётся тем же, N/A для идеального газа.',
+        { lab: 'gayLussac' }],
+      ['Адиабатное сжатие, медленное и быстрое',
+        'Стенки не проводят тепла; правая стенка вдвигается до половины ширины, сначала медленно, ' +
+        'потом быстрее дисков. Медленно kT\u00b7A остаётся на адиабате твёрдых дисков; быстро ' +
+        'поршень совершает больше работы, и газ нагревается сильнее.',
+        { lab: 'adiabatic' }],
+      ['Эффузия',
+        'Два сорта разреженного газа в левой половине, одни в четыре раза тяжелее, за стенкой с ' +
+        'маленьким отверстием; стенки при kT = 10. Лёгкие выходят быстрее: отношение потоков близко к \u221a(m_тяж/m_лёгк) = 2.',
+        { lab: 'effusion' }],
+      ['Свободное расширение',
+        'Газ в левой половине, перегородка убрана. Он заполняет ящик, и его kT не меняется: ' +
+        'он не совершил работы и не получил тепла.',
+        { lab: 'expansion' }],
+      ['Перемешивание',
+        'Два сорта одной массы, синие слева, красные справа; перегородка убрана. Они ' +
+        'перемешиваются, пока у каждого сорта не окажется половина дисков с каждой стороны.',
+        { lab: 'mixing' }],
+      ['Приближение к равновесию',
+        'Все диски начинают с одной скоростью. H Больцмана падает до своего значения для ' +
+        'Максвелла, а с ним и расстояние скоростей до закона Максвелла.',
+        { lab: 'approach' }],
     ],
     energyScaled: 'Газ начал так, как начинает программа, затем все скорости изменены до ' +
       'энергии {E} на диск.',
     energyUnreachable: 'Энергия {E} на диск меньше потенциальной энергии дисков: газ сохраняет ' +
       'энергию, с которой начал.',
+    lab_gayLussac: 'Закон Гей-Люссака: P/T при одной площади',
+    lab_adiabatic: 'Адиабатное сжатие: kT\u00b7A, медленно и быстро',
+    lab_effusion: 'Эффузия: лёгкие выходят быстрее',
+    lab_expansion: 'Свободное расширение: kT не меняется',
+    lab_mixing: 'Перемешивание: каждый сорт пополам',
+    lab_approach: 'Приближение к равновесию: H падает',
+    labWallsAt: 'Стенки при kT = {kT}; газ приходит в равновесие\u2026',
+    labLeak: 'Диски выходят через отверстие\u2026',
+    labDividerOut: 'Перегородка убрана\u2026',
+    labDividerStuck: 'Диск на перегородке: она остаётся.',
+    labGayLussacResult: '{list}. P/T меняется на {spread} % (N/A = {ideal}).',
+    labAdiabaticResult: 'Половина площади: медленно kT\u00b7A \u00d7 {slow} (kT {kTslow}; адиабата ' +
+      'твёрдых дисков: \u00d7 {law}); быстро \u00d7 {fast} (kT {kTfast}).',
+    labEffusionResult: 'Через отверстие за {time} T: лёгких {light}, тяжёлых {heavy}; отношение ' +
+      'скоростей их потоков {ratio} (\u221a(m_тяж/m_лёгк) = {law}).',
+    labExpansionResult: 'kT до {before}, после {after}; доля слева {left}.',
+    labMixingResult: 'Доля слева в начале: синие {a0}, красные {b0}; теперь синие {a}, красные {b}.',
+    labApproachResult: 'H \u2212 H_eq с {H0} до {H1}; KS-расстояние скоростей до Максвелла с ' +
+      '{ks0} до {ks1}.',
     reverse: 'Время назад',
     reverseTip: 'Все скорости обращены: газ проходит свой путь обратно',
     engineLab: 'расчёт для многих дисков, опыт',

@@ -14,6 +14,7 @@ import createGasModule from './gasbox-gas.js';
 
 const loading = createGasModule();
 let m = null;
+let labHole = 0;  // the lab run's hole in its divider
 
 function copy(fn, n) {
   return new Float64Array(m.HEAPF64.buffer, fn(), n).slice();
@@ -54,7 +55,7 @@ function labFrame(n) {
     speed: walls.map((w) => m._gb_wall_speed(w)),
     stopped: walls.map((w) => m._gb_wall_stopped(w) === 1),
     wallKT: walls.map((w) => m._gb_wall_temperature(w)),
-    divider: m._gb_divider_present() === 1,
+    divider: m._gb_divider_present() === 1, hole: labHole,
     H: m._gb_lab_H(), Heq: m._gb_lab_H_eq(),
   };
 }
@@ -88,6 +89,7 @@ function handle(msg) {
       answer(msg, m._gb_set_frame_time(msg.t) === 1);
       return;
     case 'lab':
+      labHole = Math.max(0, msg.hole);
       answer(msg, m._gb_lab_start(msg.n1, msg.m1, msg.r1, msg.n2, msg.m2, msg.r2, msg.g, msg.t,
         msg.kT, msg.start, msg.placement, msg.hole, msg.hot) > 0);
       return;

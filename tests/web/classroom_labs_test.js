@@ -124,6 +124,46 @@ test('time backwards: back from a short run, not from a long one', async () => {
   await context.close();
 });
 
+// The other experiments, each with its law's number and what a short run holds it to.
+const LAWS = [
+  ['gayLussac', (r) => {
+    assert.ok(r.spread < 0.04, `P/T ${r.ratio}`);
+    for (const x of r.ratio) assert.ok(Math.abs(x / r.ideal - 1) < 0.05, `P/T ${x} against N/A ${r.ideal}`);
+  }],
+  ['adiabatic', (r) => {
+    assert.ok(Math.abs(r.slow / r.adiabat - 1) < 0.05, `slow kT A x ${r.slow}, adiabat x ${r.adiabat}`);
+    assert.ok(r.fast > r.slow * 1.1, `fast kT A x ${r.fast}, slow ${r.slow}`);
+  }],
+  ['effusion', (r) => {
+    assert.ok(r.out[1] > 50, `too few out: ${r.out}`);
+    assert.ok(Math.abs(r.ratio / r.law - 1) < 0.2, `flows ${r.out}, ratio ${r.ratio}, law ${r.law}`);
+  }],
+  ['expansion', (r) => {
+    assert.ok(Math.abs(r.after / r.before - 1) < 0.02, `kT ${r.before} to ${r.after}`);
+    assert.ok(Math.abs(r.left - 0.5) < 0.05, `left ${r.left}`);
+  }],
+  ['mixing', (r) => {
+    assert.deepEqual(r.first, [1, 0]);
+    for (const x of r.left) assert.ok(Math.abs(x - 0.5) < 0.06, `left ${r.left}`);
+  }],
+  ['approach', (r) => {
+    assert.ok(r.H0 > 0.3 && r.H1 < 0.1 * r.H0, `H - H_eq ${r.H0} to ${r.H1}`);
+    assert.ok(r.ks0 > 0.3 && r.ks1 < 0.05, `KS ${r.ks0} to ${r.ks1}`);
+  }],
+];
+
+for (const [name, check] of LAWS) {
+  test(`${name}: its law as a number`, async () => {
+    const { page, context, problems } = await openView('?lang=en');
+    const { result, shown } = await runLab(page, name);
+    check(result);
+    assert.match(shown, /[0-9]/);
+    await page.screenshot({ path: path.join(OUT, `lab-${name}.png`) });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
 test('axe finds no serious or critical violation with an experiment shown, in both languages', async () => {
   for (const lang of ['en', 'ru']) {
     const { page, context, problems } = await openView('?lang=' + lang);

@@ -358,9 +358,10 @@ test('the view speaks the browser\'s language or the one asked for', async () =>
   ];
   for (const [query, locale, lang, restart] of cases) {
     const { page, context, problems } = await openView(query, Object.assign({}, DESKTOP, { locale }));
-    const seen = await page.evaluate(() => [document.documentElement.lang, document.getElementById('restart').textContent,
-      document.querySelectorAll('#tries button').length]);
-    assert.deepEqual(seen, [lang, restart, 5], `${query} in ${locale}`);
+    const seen = await page.evaluate(async () => [document.documentElement.lang, document.getElementById('restart').textContent,
+      document.querySelectorAll('#tries button').length, (await import('./classroom.js')).view.texts.tries.length]);
+    assert.deepEqual(seen.slice(0, 2), [lang, restart], `${query} in ${locale}`);
+    assert.ok(seen[2] >= 5 && seen[2] === seen[3], `${seen[2]} experiments listed of ${seen[3]}`);
     assert.deepEqual(problems, []);
     await context.close();
   }

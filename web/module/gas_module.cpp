@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "laws/distributions.h"
+#include "laws/entropy.h"
 #include "laws/start_checks.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
@@ -626,7 +627,6 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
 // numbers are gasbox-sim's --series columns (cli/series.cpp), from the laws' own functions.
 
 #ifdef GASBOX_WITH_MANY
-#include "laws/entropy.h"
 
 namespace {
 
@@ -871,4 +871,10 @@ GB_EXPORT int gb_reverse() {
     reverseVelocities(m.gas);
     copyOut();
     return 1;
+}
+
+// The hard disks' excess entropy per disk at packing eta (laws/entropy.h): along an insulated
+// compression kT A exp(-that) stays the same.
+GB_EXPORT double gb_hard_disk_excess_entropy(double eta) {
+    return laws::hardDiskExcessEntropy(eta);
 }
