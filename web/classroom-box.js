@@ -36,7 +36,8 @@ export class Box {
     const ctx = canvas.getContext('2d');
     const k = size / BOX;
     const s = v.state;
-    const r = Math.max(v.p.R * k, 0.8 * ratio);
+    // A lab run's small disks a little larger than a pixel, so their kinds' colours show.
+    const r = Math.max(v.p.R * k, (v.gas.lab ? 1.5 : 0.8) * ratio);
     const X = (x) => x * k, Y = (y) => size - y * k;
     const speeds = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
     const group = new Uint8Array(s.n).fill(1);

@@ -179,6 +179,7 @@ export class Controls {
     const ex = v.exporter;
     el('csv-hist').addEventListener('click', () => ex.download('gasbox-histograms.csv', new Blob([ex.histogramCsv()], { type: 'text/csv' })));
     el('csv-read').addEventListener('click', () => ex.download('gasbox-readouts.csv', new Blob([ex.readoutCsv()], { type: 'text/csv' })));
+    el('csv-series').addEventListener('click', () => ex.download('gasbox-series.csv', new Blob([ex.seriesCsv()], { type: 'text/csv' })));
     el('png').addEventListener('click', () => ex.picture().toBlob((b) => ex.download('gasbox-classroom.png', b), 'image/png'));
     el('share').addEventListener('click', () => ex.share());
     window.addEventListener('hashchange', () => {

@@ -65,9 +65,20 @@ export class Gas {
   get lab() { return this.last ? this.last.lab : null; }
 
   // The disks as of the last answer.
+  // Kinds of other masses have their velocities times sqrt(m): one Maxwell law for all (as
+  // gasbox-sim's series measures them).
   state() {
     const f = this.last;
-    return { n: f.n, x: f.x, y: f.y, vx: f.vx, vy: f.vy };
+    const kinds = f.lab ? f.lab.kinds : [];
+    if (!kinds.some((k) => k.mass !== 1)) return { n: f.n, x: f.x, y: f.y, vx: f.vx, vy: f.vy };
+    const scale = kinds.map((k) => Math.sqrt(k.mass));
+    const vx = new Float64Array(f.n), vy = new Float64Array(f.n);
+    for (let i = 0; i < f.n; ++i) {
+      const s = scale[f.lab.kindOf[i]];
+      vx[i] = f.vx[i] * s;
+      vy[i] = f.vy[i] * s;
+    }
+    return { n: f.n, x: f.x, y: f.y, vx, vy };
   }
 
   // The laws at the gas's last reported numbers (the exact law of n disks where finite).

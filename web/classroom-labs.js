@@ -38,9 +38,37 @@ function slim(f) {
   return { n: f.n, counters: f.counters, lab: Object.assign({}, f.lab, { kindOf: null }) };
 }
 
+// The per-frame series gasbox-sim's --series writes, of any run: a plain run has one kind, its
+// box's sides and no work or heat, and no H (left empty).
+const SERIES_MOST = 100000;  // rows kept, the newest
+
+export function seriesHeader(kinds) {
+  const k = (name) => Array.from({ length: kinds }, (_, i) => `${name}_${i}`);
+  return ['frame', 'time', 'energy', 'work', 'heat', 'width', 'height', 'kT', ...k('kT'),
+    'p_left', 'p_right', 'p_bottom', 'p_top', 'H', 'H_eq', ...k('left')].join(',');
+}
+
+function seriesRow(frame, f, span, box) {
+  const g = (x) => (isFinite(x) ? String(x) : '');
+  if (f.lab) {
+    const l = f.lab;
+    return [frame, f.counters.time, f.counters.energy, l.work, l.heat, l.width, l.height, l.kinetic / f.n,
+      ...l.kinds.map((k) => k.kT), ...l.pressure, l.H, l.Heq, ...l.kinds.map((k) => k.left)].map(g).join(',');
+  }
+  let kinetic = 0, left = 0;
+  for (let i = 0; i < f.n; ++i) {
+    kinetic += (f.vx[i] * f.vx[i] + f.vy[i] * f.vy[i]) / 2;
+    if (f.x[i] < box / 2) left += 1;
+  }
+  const p = f.counters.impulse.map((imp) => (span > 0 ? imp / (box * span) : NaN));
+  return [frame, f.counters.time, f.counters.energy, 0, 0, box, box, kinetic / f.n, kinetic / f.n,
+    ...p, NaN, NaN, left / f.n].map(g).join(',');
+}
+
 export class Labs {
   constructor(view) {
     this.view = view;
+    this.resetSeries();
     this.waits = [];
     this.name = null;
     this.running = false;
@@ -55,8 +83,23 @@ export class Labs {
     this.running = false;
   }
 
+  // A new run: its series from its first frame.
+  resetSeries() {
+    const f = this.view.gas && this.view.gas.last;
+    this.series = { rows: [], kinds: f && f.lab ? f.lab.kinds.length : 1, time: f ? f.counters.time : 0, frame: 0 };
+  }
+
+  seriesCsv() {
+    return seriesHeader(this.series.kinds) + '\n' + this.series.rows.map((r) => r + '\n').join('');
+  }
+
   // Frames as they come (from the view's frame()).
   afterFrame(f) {
+    const sr = this.series;
+    sr.frame += 1;
+    sr.rows.push(seriesRow(sr.frame, f, f.counters.time - sr.time, 256));
+    sr.time = f.counters.time;
+    if (sr.rows.length > SERIES_MOST) sr.rows.splice(0, sr.rows.length - SERIES_MOST);
     const keep = [];
     for (const w of this.waits) {
       if (w.collect) w.collect.push(slim(f));
@@ -90,6 +133,21 @@ export class Labs {
     el('lab-name').textContent = v.t('lab_' + this.name);
     el('lab-stage').textContent = this.stageText ? v.t(this.stageText[0], this.stageText[1]) : '';
     el('lab-result').textContent = this.resultText ? v.t(this.resultText[0], this.resultText[1]) : '';
+  }
+
+  // The lab run's numbers now, in a line: gasbox-sim's series of the frame.
+  live() {
+    const v = this.view, f = v.gas.last;
+    const el = v.el('lab-live');
+    if (!f || !f.lab) { el.textContent = ''; return; }
+    const l = f.lab;
+    const P = l.pressure.filter((x) => isFinite(x));
+    const kinds = l.kinds.map((k, i) => v.t('labKind', { k: i + 1, count: k.count, m: num(k.mass, 3),
+      R: num(k.radius, 3), kT: num(k.kT, 4), left: num(k.left, 3) })).join('; ');
+    el.textContent = v.t('labLive', { w: num(l.width, 4), h: num(l.height, 4), work: num(l.work, 4),
+      heat: num(l.heat, 4), H: num(l.H - l.Heq, 3),
+      P: P.length ? num(P.reduce((a, b) => a + b, 0) / P.length, 4) : '\u2014' }) + ' ' + kinds +
+      (l.kinds.some((k) => k.mass !== 1) ? ' ' + v.t('labScaled') : '');
   }
 
   // Starts experiment `name`; resolves with its numbers once done (never, when stopped).

@@ -49,10 +49,28 @@ export class Export {
     this.view = view;
   }
 
+  // The lines before a CSV's columns: what ran, with which settings, in which units.
+  header() {
+    const v = this.view, p = v.p, f = v.gas.last;
+    const lines = ['# gasbox classroom view, ' + (f && f.lab ? 'the many-disk engine, an experiment' + (v.labs.name ? ` (${v.labs.name})` : '') : f && f.many ? 'the many-disk engine' : 'the exact engine')];
+    lines.push(`# settings: n=${v.gas.n} R=${p.R} g=${p.g} t=${p.t}` + (isFinite(p.E) ? ` E=${p.E}` : '') + ` frames=${v.frames}`);
+    if (f && f.lab)
+      lines.push('# kinds: ' + f.lab.kinds.map((k, i) => `${i}: ${k.count} disks, m=${k.mass}, R=${k.radius}`).join('; ') +
+        `; walls' kT (left right bottom top, 0 elastic): ${f.lab.wallKT.join(' ')}; divider ${f.lab.divider ? 'in' : 'out'}`);
+    lines.push('# units: lengths L, times T, masses m (the first kind\'s mass 1); velocities L/T, energies m L^2/T^2, pressures m/T^2 (force per length), areas L^2');
+    lines.push('# link: ' + window.location.href);
+    return lines.join('\n') + '\n';
+  }
+
+  // Every frame since the run's start, as gasbox-sim --series writes them.
+  seriesCsv() {
+    return this.header() + this.view.labs.seriesCsv();
+  }
+
   histogramCsv() {
     const v = this.view;
     const g = (v) => (isFinite(v) ? String(Number(v.toPrecision(10))) : 'nan');
-    const lines = ['quantity,lo,hi,count,density,maxwell,finite_n'];
+    const lines = [this.header() + 'quantity,lo,hi,count,density,maxwell,finite_n'];
     for (const d of v.charts.data())
       for (const r of v.charts.rows(d))
         lines.push([r.quantity, g(r.lo), g(r.hi), r.count, g(r.density), g(r.maxwell), r.finite === null ? '' : g(r.finite)].join(','));
@@ -63,7 +81,7 @@ export class Export {
     const v = this.view;
     const r = v.readouts();
     const g = (v) => (isFinite(v) ? String(v) : '');
-    const lines = ['name,value,error'];
+    const lines = [this.header() + 'name,value,error'];
     const row = (name, v, e) => lines.push(`${name},${g(v)},${e === undefined ? '' : g(e)}`);
     row('n', v.gas.n); row('radius', v.p.R); row('gravity', v.p.g); row('frame_time', v.p.t);
     row('packing', r.eta); row('frames', v.frames); row('time', r.counters.time);

@@ -249,6 +249,11 @@ const TEXTS = {
     labMixingResult: 'Share on the left at the start: blue {a0}, red {b0}; now blue {a}, red {b}.',
     labApproachResult: 'H \u2212 H_eq from {H0} to {H1}; the speeds\u2019 KS distance to Maxwell from ' +
       '{ks0} to {ks1}.',
+    labLive: 'Box {w} \u00d7 {h} L; work on the gas {work}, heat into it {heat} (m\u00b7L\u00b2/T\u00b2); ' +
+      'mean pressure {P} m/T\u00b2; H \u2212 H_eq {H}.',
+    labKind: 'kind {k}: {count} disks, m = {m}, R = {R}, kT = {kT}, on the left {left}',
+    csvSeries: 'Every frame (CSV)',
+    labScaled: 'The charts show each disk\u2019s velocity times \u221am: one Maxwell law for every mass.',
     reverse: 'Run time backwards',
     reverseTip: 'Every velocity turned round: the gas retraces its path',
     engineLab: 'many-disk engine, an experiment',
@@ -516,6 +521,11 @@ const TEXTS = {
     labMixingResult: 'Доля слева в начале: синие {a0}, красные {b0}; теперь синие {a}, красные {b}.',
     labApproachResult: 'H \u2212 H_eq с {H0} до {H1}; KS-расстояние скоростей до Максвелла с ' +
       '{ks0} до {ks1}.',
+    labLive: 'Ящик {w} \u00d7 {h} L; работа над газом {work}, тепло в газ {heat} (m\u00b7L\u00b2/T\u00b2); ' +
+      'среднее давление {P} m/T\u00b2; H \u2212 H_eq {H}.',
+    labKind: 'сорт {k}: {count} дисков, m = {m}, R = {R}, kT = {kT}, слева {left}',
+    csvSeries: 'Каждый кадр (CSV)',
+    labScaled: 'Графики показывают скорость каждого диска, умноженную на \u221am: один закон Максвелла для всех масс.',
     reverse: 'Время назад',
     reverseTip: 'Все скорости обращены: газ проходит свой путь обратно',
     engineLab: 'расчёт для многих дисков, опыт',

@@ -105,6 +105,7 @@ export class Classroom {
       this.state = this.gas.state();
       this.ranges = null;
       this.timeline.reset();
+      this.labs.resetSeries();
       this.newEquilibrium();
       this.setPlaying(p.run !== 0);
       this.say(notes);
@@ -151,6 +152,7 @@ export class Classroom {
     this.state = this.gas.state();
     this.ranges = null;
     this.timeline.reset();
+    this.labs.resetSeries();
     this.newEquilibrium();
     this.setPlaying(p.run !== 0);
     this.say(notes);
@@ -219,6 +221,7 @@ export class Classroom {
     this.state = this.gas.state();
     this.ranges = null;
     this.timeline.reset();
+    this.labs.resetSeries();
     this.newEquilibrium();
     this.setPlaying(p.run !== 0);
     this.say([]);
@@ -395,6 +398,7 @@ export class Classroom {
       this.lastReadouts = now;
       this.readout.show();
       this.charts.tables();
+      this.labs.live();
     }
   }
 

@@ -59,7 +59,7 @@ function viewModule(page) {
 }
 
 async function openView(address) {
-  const context = await browser.newContext(DESKTOP);
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, DESKTOP));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -108,6 +108,21 @@ test('equipartition: both kinds at one mean kinetic energy within 5 %, from a ra
   assert.ok(Math.abs(result.first[1] / result.first[0] - 4) < 1e-6, `start ${result.first}`);
   assert.ok(Math.abs(result.ratio - 1) < 0.05, `kinds ${result.kinds}`);
   assert.match(shown, /ratio [0-9.]+/);
+  // Every frame's series, in gasbox-sim --series's columns, after its settings and units.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-series')]);
+  const text = fs.readFileSync(await download.path(), 'utf8');
+  const lines = text.trimEnd().split('\n');
+  const notes = lines.filter((l) => l.startsWith('#')), table = lines.filter((l) => !l.startsWith('#'));
+  assert.ok(notes.some((l) => /^# settings: n=1000 /.test(l)) && notes.some((l) => /^# units: /.test(l)), notes.join('\n'));
+  assert.ok(notes.some((l) => /^# kinds: 0: 500 disks, m=1, R=1.5; 1: 500 disks, m=4/.test(l)), notes.join('\n'));
+  assert.equal(table[0], 'frame,time,energy,work,heat,width,height,kT,kT_0,kT_1,p_left,p_right,p_bottom,p_top,H,H_eq,left_0,left_1');
+  const rows = table.slice(1).map((l) => l.split(',').map(Number));
+  const frames = await page.evaluate(async () => (await import('./classroom.js')).view.frames);
+  assert.ok(rows.length >= 450 && rows.length <= frames, `${rows.length} rows of ${frames} frames`);
+  assert.deepEqual(rows.map((r) => r[0]), rows.map((_, i) => i + 1));
+  assert.ok(rows[0][9] / rows[0][8] > 3, `the first frame's kinds: ${rows[0]}`);
+  const last = rows[rows.length - 1];
+  assert.ok(Math.abs(last[9] / last[8] - 1) < 0.25 && last[14] - last[15] < 0.2, `the last frame: ${last}`);
   await page.screenshot({ path: path.join(OUT, 'lab-equipartition.png') });
   assert.deepEqual(problems, []);
   await context.close();

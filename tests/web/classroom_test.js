@@ -126,8 +126,9 @@ function simStates(args, frames) {
   return { states: out, time: Number(/time=(\S+)/.exec(run.stderr)[1]), stdout: run.stdout };
 }
 
+// The CSV's columns and rows, after its lines of settings (# ...).
 function parseCsv(text) {
-  const lines = text.trimEnd().split('\n');
+  const lines = text.trimEnd().split('\n').filter((l) => !l.startsWith('#'));
   const head = lines[0].split(',');
   return { head, rows: lines.slice(1).map((l) => Object.fromEntries(l.split(',').map((v, i) => [head[i], v]))) };
 }
