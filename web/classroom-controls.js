@@ -6,6 +6,7 @@ import { field, packingOf, radiusOf } from './classroom-numbers.js';
 import { readLink } from './classroom-links.js';
 
 const HEAT = 1.1;
+const WALL_KEY_RATE = 20;  // L a second on the screen, a wall's pace while an arrow is held
 const TEXT_SIZES = [1, 1.15, 1.3, 1.5, 1.75];  // the text-size control's steps, times the page's own
 const TEXT_KEY = 'gasbox-text-size';
 
@@ -102,6 +103,16 @@ export class Controls {
     const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
     if (key === 'Escape') { this.openKeys(false); this.openMenu(false); return; }
     if (key === ' ' && (tag === 'BUTTON' || tag === 'A' || tag === 'SUMMARY')) return;
+    // A lab run's walls from the arrows: held down, the wall moves; let go, it stops.
+    const WALL_KEYS = { ArrowLeft: [2, 1], ArrowRight: [2, -1], ArrowDown: [4, 1], ArrowUp: [4, -1] };
+    if (WALL_KEYS[key] && v.gas.lab) {
+      e.preventDefault();
+      const [wall, sign] = WALL_KEYS[key];
+      // About WALL_KEY_RATE L a second on the screen, at the frames a second the gas runs now.
+      // (Not measured yet: the most a picture loop asks for, so the wall is never quicker.)
+      if (!e.repeat) v.wallSpeed(wall, sign * WALL_KEY_RATE / (Math.max(v.fps || 60 * v.p.steps, 10) * Math.max(v.p.t, 1e-9)));
+      return;
+    }
     const act = {
       ' ': () => v.setPlaying(!v.playing),
       s: () => { v.setPlaying(false); v.advance(1); v.draw(true); },
@@ -159,6 +170,22 @@ export class Controls {
     el('text-larger').addEventListener('click', () => this.textSize(1));
     this.textSize(0);
     document.addEventListener('keydown', (e) => this.keys(e));
+    document.addEventListener('keyup', (e) => {
+      const wall = { ArrowLeft: 2, ArrowRight: 2, ArrowDown: 4, ArrowUp: 4 }[e.key];
+      const tag = e.target && e.target.tagName;
+      if (wall && v.gas.lab && tag !== 'INPUT' && tag !== 'SELECT' && tag !== 'TEXTAREA') v.wallSpeed(wall, 0);
+    });
+    for (const [id, wall] of [['piston', 2], ['lid', 4]]) {
+      el(id).addEventListener('change', () => {
+        const s = Number(el(id).value);
+        if (el(id).value.trim() !== '' && isFinite(s)) v.wallSpeed(wall, s);
+      });
+    }
+    el('wall-kT').addEventListener('change', () => {
+      const kT = Number(el('wall-kT').value);
+      if (el('wall-kT').value.trim() !== '' && kT >= 0) v.wallTemperature(kT);
+    });
+    el('divider').addEventListener('click', () => v.toggleDivider());
     for (const [tab, panel, other, otherPanel] of [['tab-dist', 'dist', 'tab-time', 'time'], ['tab-time', 'time', 'tab-dist', 'dist']]) {
       el(tab).addEventListener('click', () => {
         el(tab).setAttribute('aria-selected', 'true');

@@ -143,7 +143,7 @@ export class Labs {
     const l = f.lab;
     const P = l.pressure.filter((x) => isFinite(x));
     const kinds = l.kinds.map((k, i) => v.t('labKind', { k: i + 1, count: k.count, m: num(k.mass, 3),
-      R: num(k.radius, 3), kT: num(k.kT, 4), left: num(k.left, 3) })).join('; ');
+      R: num(k.radius, 3), kT: num(k.kT, 4), left: num(k.left, 3) })).join('; ') + '.';
     el.textContent = v.t('labLive', { w: num(l.width, 4), h: num(l.height, 4), work: num(l.work, 4),
       heat: num(l.heat, 4), H: num(l.H - l.Heq, 3),
       P: P.length ? num(P.reduce((a, b) => a + b, 0) / P.length, 4) : '\u2014' }) + ' ' + kinds +

@@ -94,21 +94,81 @@ export class Export {
     return lines.join('\n') + '\n';
   }
 
-  // The box and the three charts side by side in one picture.
+  // The box and the shown panel's three charts beside it, each chart at its own shape under
+  // its title, and the run's settings stamped along the bottom. The picture's `layout` says
+  // where each part went (its place, and the source's own size).
   picture() {
-    const el = this.view.el;
+    const v = this.view, el = v.el;
     const box = el('box');
     const side = box.height;
+    const ratio = side / Math.max(1, box.clientWidth || side);
+    const font = Math.max(12, Math.round(14 * ratio));
+    const panel = el('time').hidden ? 'dist' : 'time';
+    const charts = [...el(panel).querySelectorAll('figure')].map((f) => ({
+      title: f.querySelector('figcaption').textContent, canvas: f.querySelector('canvas'),
+    }));
+    const chartW = Math.round(side * 0.9);
+    const title = Math.round(font * 1.6);
+    const parts = charts.map((c) => ({ c, h: Math.round(chartW * c.canvas.height / Math.max(1, c.canvas.width)) }));
+    const right = parts.reduce((s, p) => s + title + p.h, 0);
     const out = document.createElement('canvas');
-    const chartW = Math.round(side * 1.3), chartH = Math.round(side / 3);
-    out.width = side + chartW;
-    out.height = side;
+    out.width = side + chartW + font;
+    // The settings' lines, wrapped at the picture's width.
+    const measure = out.getContext('2d');
+    measure.font = `${font}px sans-serif`;
+    const stamp = [];
+    for (const line of this.stampLines()) {
+      let now = '';
+      for (const word of line.split(' ')) {
+        const next = now ? now + ' ' + word : word;
+        if (now && measure.measureText(next).width > out.width - font) { stamp.push(now); now = word; } else now = next;
+      }
+      stamp.push(now);
+    }
+    const stampH = Math.round(font * 1.5) * stamp.length + font;
+    out.height = Math.max(side, right) + stampH;
     const ctx = out.getContext('2d');
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, out.width, out.height);
     ctx.drawImage(box, 0, 0);
-    ['vx', 'speed', 'height'].forEach((k, i) => ctx.drawImage(el('chart-' + k), side, i * chartH, chartW, chartH));
+    const layout = [{ name: 'box', x: 0, y: 0, w: side, h: side, sw: box.width, sh: box.height }];
+    ctx.fillStyle = '#141414';
+    ctx.textBaseline = 'middle';
+    ctx.font = `bold ${font}px sans-serif`;
+    let y = 0;
+    const x = side + font;
+    for (const p of parts) {
+      ctx.fillText(p.c.title, x, y + title / 2);
+      y += title;
+      ctx.drawImage(p.c.canvas, x, y, chartW, p.h);
+      layout.push({ name: p.c.title, x, y, w: chartW, h: p.h, sw: p.c.canvas.width, sh: p.c.canvas.height });
+      y += p.h;
+    }
+    ctx.font = `${font}px sans-serif`;
+    let sy = Math.max(side, right) + font;
+    for (const line of stamp) {
+      ctx.fillText(line, font / 2, sy);
+      sy += Math.round(font * 1.5);
+    }
+    out.layout = layout;
+    out.stamp = stamp;
     return out;
+  }
+
+  // The settings as lines of text for the picture.
+  stampLines() {
+    const v = this.view, p = v.p, f = v.gas.last;
+    const c = v.gas.counters();
+    const lines = [`gasbox \u00b7 n = ${v.gas.n}, R = ${p.R}, g = ${p.g}, t = ${p.t}` +
+      (isFinite(p.E) ? `, E = ${Number(p.E.toPrecision(6))} per disk` : '') +
+      ` \u00b7 ${v.frames} frames, time ${Number(c.time.toPrecision(6))}`];
+    if (f && f.lab) {
+      lines.push(f.lab.kinds.map((k, i) => `kind ${i + 1}: ${k.count} \u00d7 (m ${k.mass}, R ${k.radius})`).join('; ') +
+        ` \u00b7 box ${Number(f.lab.width.toPrecision(5))} \u00d7 ${Number(f.lab.height.toPrecision(5))}`);
+      const text = v.el('lab-result').textContent;
+      if (text) lines.push(text);
+    }
+    return lines;
   }
 
   download(name, blob) {

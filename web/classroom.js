@@ -228,6 +228,24 @@ export class Classroom {
     this.draw(true);
   }
 
+  // A lab run's walls: wall (2 right, 4 the lid) moving inward at `speed` (0 stops it); all
+  // four held at kT (0: insulated); the divider out, or back where no disk straddles it.
+  wallSpeed(wall, speed) {
+    this.gas.setWallSpeed(wall, speed, () => {});
+  }
+  wallTemperature(kT) {
+    for (const w of [1, 2, 3, 4]) this.gas.setWallTemperature(w, kT, () => {});
+  }
+  toggleDivider() {
+    const lab = this.gas.lab;
+    if (!lab) return;
+    this.gas.setDivider(!lab.divider, (a) => {
+      if (a.change === 1) this.say([['noDivider', {}]]);
+      else if (a.change === 2) this.say([['dividerStuck', {}]]);
+      this.draw(true);
+    });
+  }
+
   // Time run backwards: every velocity turned round, in either engine.
   reverse() {
     this.gas.reverse(() => {
@@ -399,6 +417,15 @@ export class Classroom {
       this.readout.show();
       this.charts.tables();
       this.labs.live();
+    }
+    // Each second: the pictures of new frames in it, and the frames the gas ran.
+    if (now - (this.ppsAt || 0) >= 1000) {
+      const recent = this.pictures.filter((p) => p.at > now - 1000);
+      const fps = this.ppsAt ? (this.frames - this.ppsFrames) * 1000 / (now - this.ppsAt) : 0;
+      if (this.ppsAt && this.playing) this.fps = fps;
+      this.ppsAt = now;
+      this.ppsFrames = this.frames;
+      this.el('pps').textContent = this.playing ? this.t('pps', { pps: recent.length, fps: Math.max(0, Math.round(fps)) }) : '';
     }
   }
 

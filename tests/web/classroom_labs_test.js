@@ -123,6 +123,17 @@ test('equipartition: both kinds at one mean kinetic energy within 5 %, from a ra
   assert.ok(rows[0][9] / rows[0][8] > 3, `the first frame's kinds: ${rows[0]}`);
   const last = rows[rows.length - 1];
   assert.ok(Math.abs(last[9] / last[8] - 1) < 0.25 && last[14] - last[15] < 0.2, `the last frame: ${last}`);
+  // The picture: each chart at its own shape, under its title, the settings stamped.
+  const picture = await page.evaluate(async () => {
+    const p = (await import('./classroom.js')).view.picture();
+    return { layout: p.layout, stamp: p.stamp, data: p.toDataURL('image/png') };
+  });
+  for (const part of picture.layout)
+    assert.ok(Math.abs(part.w / part.h - part.sw / part.sh) < 0.02 * part.sw / part.sh, `${part.name} drawn ${part.w} x ${part.h} from ${part.sw} x ${part.sh}`);
+  assert.deepEqual(picture.layout.slice(1).map((p) => p.name), ['Horizontal velocity vx', 'Speed |v|', 'Height y of the centre']);
+  assert.match(picture.stamp[0], /n = 1000, R = 1.5, g = 0, t = 1/);
+  assert.match(picture.stamp[1], /kind 2: 500 × \(m 4, R 1.5\)/);
+  fs.writeFileSync(path.join(OUT, 'lab-equipartition-export.png'), Buffer.from(picture.data.split(',')[1], 'base64'));
   await page.screenshot({ path: path.join(OUT, 'lab-equipartition.png') });
   assert.deepEqual(problems, []);
   await context.close();
@@ -135,6 +146,37 @@ test('time backwards: back from a short run, not from a long one', async () => {
   assert.ok(result.long > 2 * 2, `long ${result.long}`);  // beyond two radii
   assert.match(shown, /Назад после 10 кадров/);
   await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a lab run\'s walls: the arrows move the right wall while held, the fields hold the walls at kT, the divider says why it stays', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  await runLab(page, 'equipartition');
+  const lab = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return Object.assign({ note: document.getElementById('note').textContent, pps: document.getElementById('pps').textContent, fps: v.fps }, v.gas.lab);
+  });
+  const before = await lab();
+  assert.equal(before.position[1], 256);
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForTimeout(700);
+  await page.keyboard.up('ArrowLeft');
+  await page.waitForTimeout(300);
+  const moved = await lab();
+  // Some 20 L a second on the screen: held for 0.7 s, well short of the far side.
+  assert.ok(moved.position[1] < 256 && moved.position[1] > 128 && moved.speed[1] === 0, `right wall at ${moved.position[1]}, speed ${moved.speed[1]}, ${before.fps} frames a second`);
+  await page.waitForTimeout(500);
+  assert.equal((await lab()).position[1], moved.position[1], 'let go, the wall stays');
+  await page.fill('#wall-kT', '5');
+  await page.press('#wall-kT', 'Enter');
+  await page.locator('#wall-kT').dispatchEvent('change');
+  assert.deepEqual((await lab()).wallKT, [5, 5, 5, 5]);
+  await page.click('#divider');
+  assert.match((await lab()).note, /no divider/);
+  assert.match(moved.pps, /^[0-9]+ pictures a second, [0-9]+ frames a second$/);
+  await page.screenshot({ path: path.join(OUT, 'lab-walls.png') });
   assert.deepEqual(problems, []);
   await context.close();
 });

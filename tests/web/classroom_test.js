@@ -208,7 +208,7 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
   });
   const side = await page.evaluate(() => document.getElementById('box').height);
   assert.deepEqual(png.slice(1, 4), [80, 78, 71], 'a PNG');
-  assert.equal(Buffer.from(png).readUInt32BE(20), side, 'the picture is the box\'s height');
+  assert.ok(Buffer.from(png).readUInt32BE(20) > side, 'the picture is the box with the settings under it');
   assert.equal((await downloaded(page, '#png')).name, 'gasbox-classroom.png');
   const readouts = parseCsv((await downloaded(page, '#csv-read')).text);
   assert.deepEqual(readouts.head, ['name', 'value', 'error']);
