@@ -129,9 +129,15 @@ export class Controls {
   listen() {
     const v = this.view, el = v.el;
     el('n').addEventListener('change', () => {
-      el('eta').value = field(packingOf(Number(el('n').value), Number(el('R').value)), 4);
+      const n = Number(el('n').value), was = v.p.n;
+      // Kept packing: R follows n. Else R stays and the packing follows.
+      if (el('keep-eta').checked && n >= 1 && isFinite(v.p.R)) el('R').value = field(radiusOf(n, packingOf(was, v.p.R)), 6);
+      else el('eta').value = field(packingOf(n, Number(el('R').value)), 4);
+      // The frame time in proportion to 1/n: about the same events, so work, a picture.
+      if (el('follow-t').checked && n >= 1 && was >= 1) el('t').value = String(Number((v.p.t * was / n).toPrecision(4)));
       v.restartFromInputs();
     });
+    el('E').addEventListener('change', () => v.restartFromInputs());
     el('R').addEventListener('change', () => v.restartFromInputs());
     el('eta').addEventListener('change', () => {
       const n = Number(el('n').value), eta = Number(el('eta').value);
@@ -232,6 +238,7 @@ export class Controls {
     el('eta').value = field(packingOf(p.n, p.R), 4);
     el('g').value = p.g;
     el('t').value = p.t;
+    el('E').value = isFinite(p.E) ? String(Number(p.E.toPrecision(6))) : '';
     if (![...el('steps').options].some((o) => o.value === String(p.steps)))
       el('steps').add(new Option(String(p.steps)));
     el('steps').value = String(p.steps);
@@ -250,7 +257,10 @@ export class Controls {
       const text = el(id).value.trim(), x = Number(text);
       return text !== '' && isFinite(x) ? x : was;
     };
-    return { n: Math.round(read('n', now.n)), R: read('R', now.R), g: read('g', now.g), t: read('t', now.t) };
+    // The energy per disk: empty, the program's own start.
+    const text = el('E').value.trim(), E = Number(text);
+    return { n: Math.round(read('n', now.n)), R: read('R', now.R), g: read('g', now.g), t: read('t', now.t),
+      E: text !== '' && E > 0 && isFinite(E) ? E : undefined };
   }
 
   showPlaying(on) {

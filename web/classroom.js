@@ -272,6 +272,7 @@ export class Classroom {
       this.state = this.gas.state();
       // The temperature the run now has, for its link and its restarts.
       this.p.E = this.gas.counters().energy / this.gas.n;
+      this.el('E').value = String(Number(this.p.E.toPrecision(6)));
       this.newEquilibrium();
       this.draw(true);
     });

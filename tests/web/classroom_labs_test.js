@@ -271,3 +271,41 @@ test('a link shared after Heat three times reopens at the same kT within 1 %', a
   await first.context.close();
   await second.context.close();
 });
+
+test('one energy per disk starts both engines: 25 disks and 26 at one kT, the pressure continuous; the packing and the frame time can follow n', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=3&g=0&t=1.5&E=40&run=0');
+  const run = (frames) => page.evaluate(async (k) => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    v.setPlaying(false);
+    const kT0 = v.readouts().kTnow;
+    v.resetHistograms();
+    v.advance(k);
+    await v.settled();
+    const r = v.readouts();
+    return { n: v.gas.n, many: v.gas.many, kT0, kT: r.kT, P: (r.pressure[0] + r.pressure[1]) / 2, law: r.hardDisks,
+      note: document.getElementById('note').textContent, R: v.p.R, t: v.p.t, E: document.getElementById('E').value };
+  }, frames);
+  const exact = await run(3000);
+  assert.equal(exact.many, false);
+  assert.ok(Math.abs(exact.kT0 / 40 - 1) < 1e-9, `kT ${exact.kT0} at the start`);
+  assert.match(exact.note, /scaled to an energy of 40 per disk/);
+  await page.fill('#n', '26');
+  await page.locator('#n').dispatchEvent('change');
+  const many = await run(3000);
+  assert.equal(many.many, true);
+  assert.ok(Math.abs(many.kT0 / 40 - 1) < 1e-9, `kT ${many.kT0} at the start of 26`);
+  console.log(`pressure: 25 disks ${exact.P} (law ${exact.law}), 26 disks ${many.P} (law ${many.law})`);
+  for (const r of [exact, many]) assert.ok(Math.abs(r.P / r.law - 1) < 0.1, `n=${r.n}: P ${r.P}, law ${r.law}`);
+  // Packing kept and the frame time following n.
+  await page.check('#keep-eta');
+  await page.check('#follow-t');
+  await page.fill('#n', '52');
+  await page.locator('#n').dispatchEvent('change');
+  const twice = await run(1);
+  assert.ok(Math.abs(twice.R / (3 / Math.sqrt(2)) - 1) < 1e-5, `R ${twice.R}`);
+  assert.ok(Math.abs(twice.t - 0.75) < 1e-9, `t ${twice.t}`);
+  assert.equal(twice.E, '40');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
