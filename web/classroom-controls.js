@@ -42,6 +42,7 @@ export class Controls {
         b.textContent = name;
         b.id = id;
         b.addEventListener('click', () => { this.openMenu(false); v.tryExperiment(p); });
+        if (into === menu) b.title = note;
         const para = document.createElement('p');
         para.textContent = note;
         li.append(b, para);

@@ -180,7 +180,8 @@ test('at 1024 x 768, 1366 x 768 and 1920 x 1080 nothing scrolls sideways and the
       const r = b.getBoundingClientRect();
       return [b.textContent, r.top >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth];
     }));
-    assert.equal(menu.length, 5);
+    assert.equal(menu.length, await inView(page, (v) => v.texts.tries.length));
+    assert.ok(menu.length >= 5);
     for (const [name, seen] of menu) assert.ok(seen, `${at}: "${name}" in view`);
     await page.click('#menu-try-2');
     assert.equal(await page.isHidden('#try-menu'), true, 'the menu closes');
