@@ -55,7 +55,8 @@ async function openView(address, options = { viewport: { width: 1366, height: 76
     if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
   });
   await page.goto(base + address);
-  await page.waitForFunction(async () => !!(await import('./classroom.js')).view);
+  // (An async predicate would be a promise, truthy at once: the module's live binding is read.)
+  await page.waitForFunction((m) => m.view, await page.evaluateHandle(() => import('./classroom.js')));
   return { page, context, problems };
 }
 
