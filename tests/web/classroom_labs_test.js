@@ -309,3 +309,24 @@ test('one energy per disk starts both engines: 25 disks and 26 at one kT, the pr
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('Run time backwards on the exact gas: back to the start from a few frames', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=5&g=1&t=1.5&run=0');
+  const disks = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return { many: v.gas.many, x: Array.from(v.state.x), y: Array.from(v.state.y) };
+  });
+  const start = await disks();
+  assert.equal(start.many, false);
+  for (let i = 0; i < 5; ++i) await page.click('#step');
+  const away = await disks();
+  await page.click('#reverse');
+  for (let i = 0; i < 5; ++i) await page.click('#step');
+  const back = await disks();
+  const far = (a, b) => Math.max(...a.x.map((x, i) => Math.hypot(x - b.x[i], a.y[i] - b.y[i])));
+  assert.ok(far(away, start) > 1, `moved ${far(away, start)}`);
+  assert.ok(far(back, start) < 1e-6, `back within ${far(back, start)}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
