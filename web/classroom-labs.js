@@ -83,8 +83,68 @@ export class Labs {
     this.running = false;
   }
 
+  // The P-A chart's points: the walls' mean pressure over blocks of ten frames at one area
+  // (a block where the area changed is left out while the walls move, kept as they stop).
+  pressureArea(f) {
+    const l = f.lab, b = this.block || (this.block = { frames: 0 });
+    const A = l.width * l.height;
+    if (b.frames === 0 || b.A !== A) Object.assign(b, { frames: 0, A, impulse: l.impulse.reduce((s, x) => s + x, 0), time: f.counters.time, n: f.n });
+    b.frames += 1;
+    if (b.frames < 10) return;
+    const span = f.counters.time - b.time;
+    const impulse = l.impulse.reduce((s, x) => s + x, 0) - b.impulse;
+    if (span > 0) this.points.push({ A, P: impulse / (2 * (l.width + l.height) * span), kT: l.kinetic / f.n });
+    if (this.points.length > 2000) this.points.shift();
+    b.frames = 0;
+  }
+
+  // P against A, with N kT / A at the gas's kT now: drawn where the area has changed.
+  drawPressureArea() {
+    const v = this.view, canvas = v.el('lab-pa');
+    const areas = new Set(this.points.map((p) => p.A));
+    canvas.hidden = areas.size < 2;
+    if (canvas.hidden) return;
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.round(w * 0.5);
+    canvas.width = w;
+    canvas.height = h;
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, w, h);
+    const pad = 44 * ratio;
+    const As = this.points.map((p) => p.A), Ps = this.points.map((p) => p.P);
+    const a0 = 0, a1 = Math.max(...As) * 1.05, p0 = 0, p1 = Math.max(...Ps) * 1.15;
+    const X = (a) => pad + (a - a0) / (a1 - a0) * (w - 1.5 * pad), Y = (p) => h - pad + -(p - p0) / (p1 - p0) * (h - 1.6 * pad);
+    ctx.strokeStyle = '#333';
+    ctx.lineWidth = ratio;
+    ctx.beginPath();
+    ctx.moveTo(X(a0), Y(p1)); ctx.lineTo(X(a0), Y(p0)); ctx.lineTo(X(a1), Y(p0));
+    ctx.stroke();
+    const last = this.points[this.points.length - 1], n = v.gas.n;
+    ctx.strokeStyle = '#c7362b';
+    ctx.beginPath();
+    for (let i = 0; i <= 60; ++i) {
+      const a = a1 * (0.15 + 0.85 * i / 60), p = n * last.kT / a;
+      if (p <= p1) { if (i === 0 || n * last.kT / (a1 * (0.15 + 0.85 * (i - 1) / 60)) > p1) ctx.moveTo(X(a), Y(p)); else ctx.lineTo(X(a), Y(p)); }
+    }
+    ctx.stroke();
+    ctx.fillStyle = '#2f6fc0';
+    for (const p of this.points) ctx.fillRect(X(p.A) - 1.5 * ratio, Y(p.P) - 1.5 * ratio, 3 * ratio, 3 * ratio);
+    ctx.fillStyle = '#141414';
+    ctx.font = `${Math.round(12 * ratio)}px sans-serif`;
+    ctx.textBaseline = 'bottom';
+    ctx.fillText(v.t('paTitle', { kT: num(last.kT, 3) }), pad, 0.9 * pad);
+    ctx.textBaseline = 'top';
+    ctx.fillText(`A (L\u00b2), 0 \u2013 ${num(a1, 3)}`, pad, h - pad + 6 * ratio);
+    ctx.fillText(`P 0 \u2013 ${num(p1, 3)} m/T\u00b2`, 4 * ratio, 0.95 * pad);
+    canvas.setAttribute('aria-label', v.t('paAlt', { count: this.points.length, areas: areas.size,
+      lo: num(Math.min(...As), 4), hi: num(Math.max(...As), 4) }));
+  }
+
   // A new run: its series from its first frame.
   resetSeries() {
+    this.points = [];
+    this.block = null;
     const f = this.view.gas && this.view.gas.last;
     this.series = { rows: [], kinds: f && f.lab ? f.lab.kinds.length : 1, time: f ? f.counters.time : 0, frame: 0 };
   }
@@ -95,6 +155,7 @@ export class Labs {
 
   // Frames as they come (from the view's frame()).
   afterFrame(f) {
+    if (f.lab) this.pressureArea(f);
     const sr = this.series;
     sr.frame += 1;
     sr.rows.push(seriesRow(sr.frame, f, f.counters.time - sr.time, 256));
@@ -148,6 +209,7 @@ export class Labs {
       heat: num(l.heat, 4), H: num(l.H - l.Heq, 3),
       P: P.length ? num(P.reduce((a, b) => a + b, 0) / P.length, 4) : '\u2014' }) + ' ' + kinds +
       (l.kinds.some((k) => k.mass !== 1) ? ' ' + v.t('labScaled') : '');
+    this.drawPressureArea();
   }
 
   // Starts experiment `name`; resolves with its numbers once done (never, when stopped).

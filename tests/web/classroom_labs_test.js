@@ -97,6 +97,12 @@ test('Boyle: P A the same within 3 % over three areas, at about NkT', async () =
   assert.ok(result.spread < 0.03, `P A ${result.PA}, spread ${result.spread}`);
   for (const pa of result.PA) assert.ok(Math.abs(pa / result.NkT - 1) < 0.05, `P A ${pa} against NkT ${result.NkT}`);
   assert.match(shown, /P·A varies by [0-9.]+ %/);
+  // The P-A chart, once the area has changed: its points over the areas measured.
+  await page.waitForTimeout(1100);
+  const chart = await page.evaluate(() => ({ hidden: document.getElementById('lab-pa').hidden, label: document.getElementById('lab-pa').getAttribute('aria-label') }));
+  assert.equal(chart.hidden, false);
+  assert.match(chart.label, /over [0-9]+ areas from 3[0-9]{4} to 6[0-9]{4}/);
+  await page.locator('#lab-pa').scrollIntoViewIfNeeded();
   await page.screenshot({ path: path.join(OUT, 'lab-boyle.png') });
   assert.deepEqual(problems, []);
   await context.close();
