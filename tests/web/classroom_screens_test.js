@@ -94,8 +94,10 @@ test('on locked axes each Heat widens the vx bell by 1.10, with the curve before
   // The experiment and a pause in one task, so no picture runs frames between them.
   await page.evaluate(() => { document.getElementById('try-1').click(); document.getElementById('play').click(); });
   assert.equal(await page.isChecked('#lock'), true, 'the experiment locks the axes');
-  const measure = () => inView(page, (v) => {
+  // (The gas runs in its worker: the frames asked for are waited for.)
+  const measure = () => inView(page, async (v) => {
     v.advance(4000);
+    await v.settled();
     v.draw(true);
     const h = v.acc.vx;
     let s1 = 0, s2 = 0;
@@ -288,15 +290,28 @@ test('the keys: Space, S, H, C, R and ?, none taken from a field, a list or a pr
 
 test('the barometric experiment as its text says: halving g cools the closed gas, which rises about 1.4 times', async (t) => {
   const { page, context, problems } = await openView('#run=0');
-  await page.evaluate(() => { document.getElementById('try-2').click(); document.getElementById('play').click(); });
+  // The experiment's settings started again paused, so g changes at one frame whatever the
+  // timing of the pictures.
+  await page.evaluate(() => { document.getElementById('try-2').click(); });
+  await inView(page, async (v) => {
+    await v.settled();
+    v.setPlaying(false);
+    await v.settled();
+    v.apply(Object.assign({}, v.p, { run: 0 }), false);
+    await v.settled();
+  });
   const text = await page.textContent('#tries li:nth-child(2) p');
   assert.match(text, /91 to 65/);
   assert.match(text, /1\.4 times/);
   // kT and the mean height above the floor, each over 8,000 frames after 1,000 to settle.
-  const measure = () => inView(page, (v) => {
+  const measure = () => inView(page, async (v) => {
+    v.setPlaying(false);
+    await v.settled();
     v.advance(1000);
+    await v.settled();
     v.resetHistograms();
     v.advance(8000);
+    await v.settled();
     const h = v.acc.height;
     let sum = 0;
     for (let i = 0; i < h.fine.length; ++i) sum += h.fine[i] * (h.lo + (i + 0.5) * (h.hi - h.lo) / h.fine.length);
