@@ -338,8 +338,10 @@ test('dense disks show their order, and the fluid law only where it holds', asyn
   }
   await page.click('#try-5');
   assert.equal(await page.isChecked('#order'), true, 'coloured by local order');
+  await inView(page, (v) => v.settled());  // the experiment's start answered
   await page.click('#play');
   const read = () => inView(page, (v) => {
+    v.box.order = null;  // the order of the frame shown now, not one measured within 200 ms
     v.readout.show();
     return { psi: document.getElementById('r-psi6').textContent, law: document.getElementById('r-henderson').textContent, eta: v.lastReadout.eta };
   });
@@ -350,7 +352,7 @@ test('dense disks show their order, and the fluid law only where it holds', asyn
   await page.fill('#eta', '0.6');
   await page.dispatchEvent('#eta', 'change');
   await page.click('#play');
-  await inView(page, (v) => { v.advance(1000); v.draw(true); });
+  await inView(page, async (v) => { await v.settled(); v.advance(1000); await v.settled(); v.draw(true); });
   const molten = await read();
   assert.ok(Number(molten.psi) < 0.15, `at packing 0.6 the lattice melts: order ${molten.psi}`);
   assert.match(molten.law, /^\d[\d.]* m\/T² \(η = 0\.6\)/, molten.law);
