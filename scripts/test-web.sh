@@ -52,7 +52,7 @@ node tests/web/weight_test.js
 # The browser tests side by side, each with a folder of its own for the files it leaves (each
 # serves the page on a port of its own, and each browser has a profile of its own); their
 # reports follow one after another.
-browser_tests=(page_test page_faults_test classroom_test classroom_screens_test)
+browser_tests=(page_test page_faults_test classroom_test classroom_screens_test classroom_labs_test)
 declare -A pids
 for t in "${browser_tests[@]}"; do
   mkdir -p "$out/$t"

@@ -7,6 +7,8 @@ import { bondOrder } from './classroom-order.js';
 import { chartFont } from './classroom-charts.js';
 
 // Local order from none (orange) to a perfect hexagon (dark blue), in eight steps.
+// The lab's two kinds: the first blue, the second red.
+const KIND_COLOURS = ['#2f6fc0', '#c7362b'];
 const ORDER_PALETTE = ['#e0701f', '#e39a3a', '#cdb04a', '#9cb85a', '#5fa77f', '#3b8fa3', '#2e67ad', '#22398a'];
 
 export class Box {
@@ -34,12 +36,18 @@ export class Box {
     const ctx = canvas.getContext('2d');
     const k = size / BOX;
     const s = v.state;
-    const r = Math.max(v.p.R * k, 0.8 * ratio);
+    // A lab run's small disks a little larger than a pixel, so their kinds' colours show.
+    const r = Math.max(v.p.R * k, (v.gas.lab ? 1.5 : 0.8) * ratio);
     const X = (x) => x * k, Y = (y) => size - y * k;
     const speeds = ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
     const group = new Uint8Array(s.n).fill(1);
     let palette = speeds;
-    if (v.order) {
+    const lab = v.gas.lab;
+    if (lab && lab.kinds.length > 1 && lab.kindOf.length === s.n) {
+      // Two kinds: each its own colour.
+      palette = KIND_COLOURS;
+      group.set(lab.kindOf);
+    } else if (v.order) {
       const o = this.orderNow(), last = ORDER_PALETTE.length - 1;
       palette = ORDER_PALETTE;
       if (o.local.length === s.n)
@@ -84,8 +92,44 @@ export class Box {
       ctx.arc(X(s.x[0]), Y(s.y[0]), r + ratio, 0, 2 * Math.PI);
       ctx.stroke();
     }
+    if (lab) this.walls(ctx, size, ratio, lab);
     if (v.grid) this.scale(ctx, size, ratio);
     canvas.setAttribute('aria-label', v.t('boxAlt', { n: s.n, R: fmt(v.p.R) }));
+  }
+
+  // A lab run's walls where they are now (a piston moved in, the lid down), and the divider
+  // with its hole while it stands.
+  walls(ctx, size, ratio, lab) {
+    const k = size / BOX;
+    const [left, right, bottom, top] = lab.position;
+    ctx.save();
+    ctx.fillStyle = 'rgba(90, 90, 90, 0.35)';
+    ctx.fillRect(right * k, 0, size - right * k, size);
+    ctx.fillRect(0, 0, size, size - top * k);
+    ctx.strokeStyle = '#333';
+    ctx.lineWidth = 3 * ratio;
+    ctx.strokeRect(left * k, size - top * k, (right - left) * k, (top - bottom) * k);
+    // A wall held at a temperature: drawn red.
+    ctx.strokeStyle = '#c7362b';
+    ctx.beginPath();
+    const ends = [[left, bottom, left, top], [right, bottom, right, top], [left, bottom, right, bottom], [left, top, right, top]];
+    ends.forEach(([x0, y0, x1, y1], w) => {
+      if (!(lab.wallKT[w] > 0)) return;
+      ctx.moveTo(x0 * k, size - y0 * k);
+      ctx.lineTo(x1 * k, size - y1 * k);
+    });
+    ctx.stroke();
+    if (lab.divider) {
+      const x = (left + right) / 2 * k;
+      ctx.strokeStyle = '#333';
+      ctx.lineWidth = 2 * ratio;
+      ctx.beginPath();
+      const hole = lab.hole || 0, mid = (bottom + top) / 2;
+      ctx.moveTo(x, size - bottom * k); ctx.lineTo(x, size - (mid - hole / 2) * k);
+      ctx.moveTo(x, size - (mid + hole / 2) * k); ctx.lineTo(x, size - top * k);
+      ctx.stroke();
+    }
+    ctx.restore();
   }
 
   // A faint grid every 32 L with the lengths along the bottom and the left side.

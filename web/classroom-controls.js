@@ -6,6 +6,7 @@ import { field, packingOf, radiusOf } from './classroom-numbers.js';
 import { readLink } from './classroom-links.js';
 
 const HEAT = 1.1;
+const WALL_KEY_RATE = 20;  // L a second on the screen, a wall's pace while an arrow is held
 const TEXT_SIZES = [1, 1.15, 1.3, 1.5, 1.75];  // the text-size control's steps, times the page's own
 const TEXT_KEY = 'gasbox-text-size';
 
@@ -41,6 +42,7 @@ export class Controls {
         b.textContent = name;
         b.id = id;
         b.addEventListener('click', () => { this.openMenu(false); v.tryExperiment(p); });
+        if (into === menu) b.title = note;
         const para = document.createElement('p');
         para.textContent = note;
         li.append(b, para);
@@ -102,6 +104,16 @@ export class Controls {
     const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
     if (key === 'Escape') { this.openKeys(false); this.openMenu(false); return; }
     if (key === ' ' && (tag === 'BUTTON' || tag === 'A' || tag === 'SUMMARY')) return;
+    // A lab run's walls from the arrows: held down, the wall moves; let go, it stops.
+    const WALL_KEYS = { ArrowLeft: [2, 1], ArrowRight: [2, -1], ArrowDown: [4, 1], ArrowUp: [4, -1] };
+    if (WALL_KEYS[key] && v.gas.lab) {
+      e.preventDefault();
+      const [wall, sign] = WALL_KEYS[key];
+      // About WALL_KEY_RATE L a second on the screen, at the frames a second the gas runs now.
+      // (Not measured yet: the most a picture loop asks for, so the wall is never quicker.)
+      if (!e.repeat) v.wallSpeed(wall, sign * WALL_KEY_RATE / (Math.max(v.fps || 60 * v.p.steps, 10) * Math.max(v.p.t, 1e-9)));
+      return;
+    }
     const act = {
       ' ': () => v.setPlaying(!v.playing),
       s: () => { v.setPlaying(false); v.advance(1); v.draw(true); },
@@ -118,9 +130,15 @@ export class Controls {
   listen() {
     const v = this.view, el = v.el;
     el('n').addEventListener('change', () => {
-      el('eta').value = field(packingOf(Number(el('n').value), Number(el('R').value)), 4);
+      const n = Number(el('n').value), was = v.p.n;
+      // Kept packing: R follows n. Else R stays and the packing follows.
+      if (el('keep-eta').checked && n >= 1 && isFinite(v.p.R)) el('R').value = field(radiusOf(n, packingOf(was, v.p.R)), 6);
+      else el('eta').value = field(packingOf(n, Number(el('R').value)), 4);
+      // The frame time in proportion to 1/n: about the same events, so work, a picture.
+      if (el('follow-t').checked && n >= 1 && was >= 1) el('t').value = String(Number((v.p.t * was / n).toPrecision(4)));
       v.restartFromInputs();
     });
+    el('E').addEventListener('change', () => v.restartFromInputs());
     el('R').addEventListener('change', () => v.restartFromInputs());
     el('eta').addEventListener('change', () => {
       const n = Number(el('n').value), eta = Number(el('eta').value);
@@ -146,6 +164,7 @@ export class Controls {
     el('restart').addEventListener('click', () => v.restartFromInputs());
     el('heat').addEventListener('click', () => v.scale(HEAT));
     el('cool').addEventListener('click', () => v.scale(1 / HEAT));
+    el('reverse').addEventListener('click', () => v.reverse());
     el('reset').addEventListener('click', () => { v.resetHistograms(); v.draw(true); });
     el('lock').addEventListener('change', () => { v.lock = el('lock').checked; v.newEquilibrium(); v.draw(true); });
     el('order').addEventListener('change', () => { v.order = el('order').checked; v.draw(true); });
@@ -158,6 +177,22 @@ export class Controls {
     el('text-larger').addEventListener('click', () => this.textSize(1));
     this.textSize(0);
     document.addEventListener('keydown', (e) => this.keys(e));
+    document.addEventListener('keyup', (e) => {
+      const wall = { ArrowLeft: 2, ArrowRight: 2, ArrowDown: 4, ArrowUp: 4 }[e.key];
+      const tag = e.target && e.target.tagName;
+      if (wall && v.gas.lab && tag !== 'INPUT' && tag !== 'SELECT' && tag !== 'TEXTAREA') v.wallSpeed(wall, 0);
+    });
+    for (const [id, wall] of [['piston', 2], ['lid', 4]]) {
+      el(id).addEventListener('change', () => {
+        const s = Number(el(id).value);
+        if (el(id).value.trim() !== '' && isFinite(s)) v.wallSpeed(wall, s);
+      });
+    }
+    el('wall-kT').addEventListener('change', () => {
+      const kT = Number(el('wall-kT').value);
+      if (el('wall-kT').value.trim() !== '' && kT >= 0) v.wallTemperature(kT);
+    });
+    el('divider').addEventListener('click', () => v.toggleDivider());
     for (const [tab, panel, other, otherPanel] of [['tab-dist', 'dist', 'tab-time', 'time'], ['tab-time', 'time', 'tab-dist', 'dist']]) {
       el(tab).addEventListener('click', () => {
         el(tab).setAttribute('aria-selected', 'true');
@@ -178,6 +213,7 @@ export class Controls {
     const ex = v.exporter;
     el('csv-hist').addEventListener('click', () => ex.download('gasbox-histograms.csv', new Blob([ex.histogramCsv()], { type: 'text/csv' })));
     el('csv-read').addEventListener('click', () => ex.download('gasbox-readouts.csv', new Blob([ex.readoutCsv()], { type: 'text/csv' })));
+    el('csv-series').addEventListener('click', () => ex.download('gasbox-series.csv', new Blob([ex.seriesCsv()], { type: 'text/csv' })));
     el('png').addEventListener('click', () => ex.picture().toBlob((b) => ex.download('gasbox-classroom.png', b), 'image/png'));
     el('share').addEventListener('click', () => ex.share());
     window.addEventListener('hashchange', () => {
@@ -203,13 +239,14 @@ export class Controls {
     el('eta').value = field(packingOf(p.n, p.R), 4);
     el('g').value = p.g;
     el('t').value = p.t;
+    el('E').value = isFinite(p.E) ? String(Number(p.E.toPrecision(6))) : '';
     if (![...el('steps').options].some((o) => o.value === String(p.steps)))
       el('steps').add(new Option(String(p.steps)));
     el('steps').value = String(p.steps);
     el('colour').checked = !!p.colour;
     el('trace').checked = !!p.trace;
     el('acc').checked = !!p.acc;
-    el('engine').textContent = v.t(v.gas.many ? 'engineMany' : 'engineExact');
+    el('engine').textContent = v.t(v.gas.lab ? 'engineLab' : v.gas.many ? 'engineMany' : 'engineExact');
     el('n').max = String(v.gas.maxDisks);
   }
 
@@ -221,7 +258,10 @@ export class Controls {
       const text = el(id).value.trim(), x = Number(text);
       return text !== '' && isFinite(x) ? x : was;
     };
-    return { n: Math.round(read('n', now.n)), R: read('R', now.R), g: read('g', now.g), t: read('t', now.t) };
+    // The energy per disk: empty, the program's own start.
+    const text = el('E').value.trim(), E = Number(text);
+    return { n: Math.round(read('n', now.n)), R: read('R', now.R), g: read('g', now.g), t: read('t', now.t),
+      E: text !== '' && E > 0 && isFinite(E) ? E : undefined };
   }
 
   showPlaying(on) {

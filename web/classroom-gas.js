@@ -55,11 +55,30 @@ export class Gas {
   setGravity(g, onAnswer) { this.request({ op: 'gravity', g }, onAnswer); }
   setFrameTime(t, onAnswer) { this.request({ op: 'frameTime', t }, onAnswer); }
   scaleSpeeds(f, onAnswer) { this.request({ op: 'scale', f }, onAnswer); }
+  // The experiments (a lab run of the many-disk gas; time backwards in either engine).
+  startLab(l, onAnswer) { this.request(Object.assign({ op: 'lab' }, l), onAnswer); }
+  setWallSpeed(wall, speed, onAnswer) { this.request({ op: 'wallSpeed', wall, speed }, onAnswer); }
+  setWallTemperature(wall, kT, onAnswer) { this.request({ op: 'wallTemp', wall, kT }, onAnswer); }
+  setDivider(on, onAnswer) { this.request({ op: 'divider', on }, onAnswer); }
+  reverse(onAnswer) { this.request({ op: 'reverse' }, onAnswer); }
+  // The last frame's lab numbers, or null outside a lab run.
+  get lab() { return this.last ? this.last.lab : null; }
 
   // The disks as of the last answer.
+  // Kinds of other masses have their velocities times sqrt(m): one Maxwell law for all (as
+  // gasbox-sim's series measures them).
   state() {
     const f = this.last;
-    return { n: f.n, x: f.x, y: f.y, vx: f.vx, vy: f.vy };
+    const kinds = f.lab ? f.lab.kinds : [];
+    if (!kinds.some((k) => k.mass !== 1)) return { n: f.n, x: f.x, y: f.y, vx: f.vx, vy: f.vy };
+    const scale = kinds.map((k) => Math.sqrt(k.mass));
+    const vx = new Float64Array(f.n), vy = new Float64Array(f.n);
+    for (let i = 0; i < f.n; ++i) {
+      const s = scale[f.lab.kindOf[i]];
+      vx[i] = f.vx[i] * s;
+      vy[i] = f.vy[i] * s;
+    }
+    return { n: f.n, x: f.x, y: f.y, vx, vy };
   }
 
   // The laws at the gas's last reported numbers (the exact law of n disks where finite).
@@ -71,6 +90,8 @@ export class Gas {
   }
   // The hard-disk compressibility P A / (N kT) at packing eta (Henderson's).
   henderson(eta) { return this.m._gb_henderson(eta); }
+  // The hard disks' excess entropy per disk at packing eta (the adiabat's correction).
+  excessEntropy(eta) { return this.m._gb_hard_disk_excess_entropy(eta); }
   get maxExact() { return this.m._gb_max_exact(); }
   get maxDisks() { return this.m._gb_max_disks(); }
   get many() { return !!(this.last && this.last.many); }

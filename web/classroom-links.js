@@ -23,6 +23,9 @@ export function readLink(hash) {
     const v = num(k);
     if (v !== null) out[k] = v;
   }
+  // The energy per disk (kinetic and potential), where the run was heated or cooled.
+  const E = num('E');
+  if (E !== null) out.E = E;
   if (!q.has('R')) {
     const eta = num('eta');
     if (eta !== null) out.R = radiusOf(out.n, eta);
@@ -37,6 +40,7 @@ const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 export function writeLink(p) {
   const q = new URLSearchParams();
   for (const k of ['n', 'R', 'g', 't', 'steps', 'colour', 'trace', 'acc']) q.set(k, String(p[k]));
+  if (isFinite(p.E)) q.set('E', String(Number(p.E.toPrecision(10))));
   return '#' + q.toString();
 }
 
@@ -45,10 +49,28 @@ export class Export {
     this.view = view;
   }
 
+  // The lines before a CSV's columns: what ran, with which settings, in which units.
+  header() {
+    const v = this.view, p = v.p, f = v.gas.last;
+    const lines = ['# gasbox classroom view, ' + (f && f.lab ? 'the many-disk engine, an experiment' + (v.labs.name ? ` (${v.labs.name})` : '') : f && f.many ? 'the many-disk engine' : 'the exact engine')];
+    lines.push(`# settings: n=${v.gas.n} R=${p.R} g=${p.g} t=${p.t}` + (isFinite(p.E) ? ` E=${p.E}` : '') + ` frames=${v.frames}`);
+    if (f && f.lab)
+      lines.push('# kinds: ' + f.lab.kinds.map((k, i) => `${i}: ${k.count} disks, m=${k.mass}, R=${k.radius}`).join('; ') +
+        `; walls' kT (left right bottom top, 0 elastic): ${f.lab.wallKT.join(' ')}; divider ${f.lab.divider ? 'in' : 'out'}`);
+    lines.push('# units: lengths L, times T, masses m (the first kind\'s mass 1); velocities L/T, energies m L^2/T^2, pressures m/T^2 (force per length), areas L^2');
+    lines.push('# link: ' + window.location.href);
+    return lines.join('\n') + '\n';
+  }
+
+  // Every frame since the run's start, as gasbox-sim --series writes them.
+  seriesCsv() {
+    return this.header() + this.view.labs.seriesCsv();
+  }
+
   histogramCsv() {
     const v = this.view;
     const g = (v) => (isFinite(v) ? String(Number(v.toPrecision(10))) : 'nan');
-    const lines = ['quantity,lo,hi,count,density,maxwell,finite_n'];
+    const lines = [this.header() + 'quantity,lo,hi,count,density,maxwell,finite_n'];
     for (const d of v.charts.data())
       for (const r of v.charts.rows(d))
         lines.push([r.quantity, g(r.lo), g(r.hi), r.count, g(r.density), g(r.maxwell), r.finite === null ? '' : g(r.finite)].join(','));
@@ -59,7 +81,7 @@ export class Export {
     const v = this.view;
     const r = v.readouts();
     const g = (v) => (isFinite(v) ? String(v) : '');
-    const lines = ['name,value,error'];
+    const lines = [this.header() + 'name,value,error'];
     const row = (name, v, e) => lines.push(`${name},${g(v)},${e === undefined ? '' : g(e)}`);
     row('n', v.gas.n); row('radius', v.p.R); row('gravity', v.p.g); row('frame_time', v.p.t);
     row('packing', r.eta); row('frames', v.frames); row('time', r.counters.time);
@@ -72,21 +94,81 @@ export class Export {
     return lines.join('\n') + '\n';
   }
 
-  // The box and the three charts side by side in one picture.
+  // The box and the shown panel's three charts beside it, each chart at its own shape under
+  // its title, and the run's settings stamped along the bottom. The picture's `layout` says
+  // where each part went (its place, and the source's own size).
   picture() {
-    const el = this.view.el;
+    const v = this.view, el = v.el;
     const box = el('box');
     const side = box.height;
+    const ratio = side / Math.max(1, box.clientWidth || side);
+    const font = Math.max(12, Math.round(14 * ratio));
+    const panel = el('time').hidden ? 'dist' : 'time';
+    const charts = [...el(panel).querySelectorAll('figure')].map((f) => ({
+      title: f.querySelector('figcaption').textContent, canvas: f.querySelector('canvas'),
+    }));
+    const chartW = Math.round(side * 0.9);
+    const title = Math.round(font * 1.6);
+    const parts = charts.map((c) => ({ c, h: Math.round(chartW * c.canvas.height / Math.max(1, c.canvas.width)) }));
+    const right = parts.reduce((s, p) => s + title + p.h, 0);
     const out = document.createElement('canvas');
-    const chartW = Math.round(side * 1.3), chartH = Math.round(side / 3);
-    out.width = side + chartW;
-    out.height = side;
+    out.width = side + chartW + font;
+    // The settings' lines, wrapped at the picture's width.
+    const measure = out.getContext('2d');
+    measure.font = `${font}px sans-serif`;
+    const stamp = [];
+    for (const line of this.stampLines()) {
+      let now = '';
+      for (const word of line.split(' ')) {
+        const next = now ? now + ' ' + word : word;
+        if (now && measure.measureText(next).width > out.width - font) { stamp.push(now); now = word; } else now = next;
+      }
+      stamp.push(now);
+    }
+    const stampH = Math.round(font * 1.5) * stamp.length + font;
+    out.height = Math.max(side, right) + stampH;
     const ctx = out.getContext('2d');
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, out.width, out.height);
     ctx.drawImage(box, 0, 0);
-    ['vx', 'speed', 'height'].forEach((k, i) => ctx.drawImage(el('chart-' + k), side, i * chartH, chartW, chartH));
+    const layout = [{ name: 'box', x: 0, y: 0, w: side, h: side, sw: box.width, sh: box.height }];
+    ctx.fillStyle = '#141414';
+    ctx.textBaseline = 'middle';
+    ctx.font = `bold ${font}px sans-serif`;
+    let y = 0;
+    const x = side + font;
+    for (const p of parts) {
+      ctx.fillText(p.c.title, x, y + title / 2);
+      y += title;
+      ctx.drawImage(p.c.canvas, x, y, chartW, p.h);
+      layout.push({ name: p.c.title, x, y, w: chartW, h: p.h, sw: p.c.canvas.width, sh: p.c.canvas.height });
+      y += p.h;
+    }
+    ctx.font = `${font}px sans-serif`;
+    let sy = Math.max(side, right) + font;
+    for (const line of stamp) {
+      ctx.fillText(line, font / 2, sy);
+      sy += Math.round(font * 1.5);
+    }
+    out.layout = layout;
+    out.stamp = stamp;
     return out;
+  }
+
+  // The settings as lines of text for the picture.
+  stampLines() {
+    const v = this.view, p = v.p, f = v.gas.last;
+    const c = v.gas.counters();
+    const lines = [`gasbox \u00b7 n = ${v.gas.n}, R = ${p.R}, g = ${p.g}, t = ${p.t}` +
+      (isFinite(p.E) ? `, E = ${Number(p.E.toPrecision(6))} per disk` : '') +
+      ` \u00b7 ${v.frames} frames, time ${Number(c.time.toPrecision(6))}`];
+    if (f && f.lab) {
+      lines.push(f.lab.kinds.map((k, i) => `kind ${i + 1}: ${k.count} \u00d7 (m ${k.mass}, R ${k.radius})`).join('; ') +
+        ` \u00b7 box ${Number(f.lab.width.toPrecision(5))} \u00d7 ${Number(f.lab.height.toPrecision(5))}`);
+      const text = v.el('lab-result').textContent;
+      if (text) lines.push(text);
+    }
+    return lines;
   }
 
   download(name, blob) {

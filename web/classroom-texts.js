@@ -184,7 +184,109 @@ const TEXTS = {
         'holds. Set the packing to 0.60: the lattice melts at once (order near 0.02) and the ' +
         'pressure meets the fluid law.',
         { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
+      ['Boyle\u2019s law',
+        'A thin gas of 4000 small disks between walls held at kT = 10. The right wall moves in ' +
+        'slowly, stops at widths 192 and 128, and each time the pressure is measured: P\u00b7A ' +
+        'stays the same (Boyle), close to NkT.',
+        { lab: 'boyle' }],
+      ['Equipartition',
+        'Two kinds of disks, one four times as heavy, all started at one speed: the heavy ones ' +
+        'have four times the energy. Collisions share it out: each kind ends with the same mean ' +
+        'kinetic energy, kT, whatever its mass.',
+        { lab: 'equipartition' }],
+      ['Time backwards',
+        'Run 10 frames, turn every velocity round and run 10 more: the gas comes back to where ' +
+        'it started. After 400 frames it does not: the smallest rounding grows at every ' +
+        'collision, and the way back is lost.',
+        { lab: 'backwards' }],
+      ['Gay-Lussac\u2019s law',
+        'The same thin gas at one area, its walls held at kT = 5, then 10, then 20. The pressure ' +
+        'follows the temperature: P/T stays the same, N/A for the ideal gas.',
+        { lab: 'gayLussac' }],
+      ['Adiabatic compression, slow and fast',
+        'Insulated walls; the right wall pushed in to half the width, first slowly, then faster ' +
+        'than the disks move. Slowly, kT\u00b7A stays on the hard disks\u2019 adiabat; fast, the ' +
+        'piston does more work and the gas ends hotter.',
+        { lab: 'adiabatic' }],
+      ['Effusion',
+        'Two kinds of a thin gas in the left half, one four times as heavy, behind a wall with a ' +
+        'small hole; the walls held at kT = 10. ' +
+        'The light ones get out faster: the ratio of the flows is near \u221a(m_heavy/m_light) = 2.',
+        { lab: 'effusion' }],
+      ['Free expansion',
+        'A gas in the left half, the divider taken out. It fills the box and its kT stays the ' +
+        'same: it did no work and took no heat.',
+        { lab: 'expansion' }],
+      ['Mixing',
+        'Two kinds of one mass, blue on the left and red on the right; the divider taken out. ' +
+        'They mix until each kind has half its disks on either side.',
+        { lab: 'mixing' }],
+      ['Approach to equilibrium',
+        'Every disk starts at one speed. Boltzmann\u2019s H falls to its Maxwell value and the ' +
+        'speeds\u2019 distance to the Maxwell law falls with it.',
+        { lab: 'approach' }],
     ],
+    energyScaled: 'The gas started as the program starts it, then every speed was scaled to an ' +
+      'energy of {E} per disk.',
+    energyUnreachable: 'An energy of {E} per disk is below the disks\u2019 potential energy: the ' +
+      'gas keeps the energy it started with.',
+    lab_gayLussac: 'Gay-Lussac\u2019s law: P/T at one area',
+    lab_adiabatic: 'Adiabatic compression: kT\u00b7A, slow and fast',
+    lab_effusion: 'Effusion: the light get out faster',
+    lab_expansion: 'Free expansion: kT stays',
+    lab_mixing: 'Mixing: each kind to one half',
+    lab_approach: 'Approach to equilibrium: H falls',
+    labWallsAt: 'The walls at kT = {kT}; the gas settles\u2026',
+    labLeak: 'The disks leak through the hole\u2026',
+    labDividerOut: 'The divider is out\u2026',
+    labDividerStuck: 'A disk straddles the divider: it stays.',
+    labGayLussacResult: '{list}. P/T varies by {spread} % (N/A = {ideal}).',
+    labAdiabaticResult: 'Half the area: slowly kT\u00b7A \u00d7 {slow} (kT {kTslow}; the hard disks\u2019 ' +
+      'adiabat: \u00d7 {law}); fast \u00d7 {fast} (kT {kTfast}).',
+    labEffusionResult: 'Out through the hole in {time} T: {light} light, {heavy} heavy; the ' +
+      'ratio of their flow rates {ratio} (\u221a(m_heavy/m_light) = {law}).',
+    labExpansionResult: 'kT before {before}, after {after}; the share on the left {left}.',
+    labMixingResult: 'Share on the left at the start: blue {a0}, red {b0}; now blue {a}, red {b}.',
+    labApproachResult: 'H \u2212 H_eq from {H0} to {H1}; the speeds\u2019 KS distance to Maxwell from ' +
+      '{ks0} to {ks1}.',
+    labLive: 'Box {w} \u00d7 {h} L; work on the gas {work}, heat into it {heat} (m\u00b7L\u00b2/T\u00b2); ' +
+      'mean pressure {P} m/T\u00b2; H \u2212 H_eq {H}.',
+    labKind: 'kind {k}: {count} disks, m = {m}, R = {R}, kT = {kT}, on the left {left}',
+    csvSeries: 'Every frame (CSV)',
+    paTitle: 'Pressure P against area A; the curve NkT/A at kT = {kT}',
+    paAlt: 'Pressure against area: {count} points over {areas} areas from {lo} to {hi} L\u00b2, with the ideal gas\u2019s curve.',
+    energyPerDisk: 'Energy per disk E',
+    energyTip: 'Kinetic and potential, m\u00b7L\u00b2/T\u00b2; empty: as the program starts. Either engine starts as it does, then every speed is scaled to it.',
+    keepEta: 'Keep the packing as n changes',
+    keepEtaTip: 'A new n changes R so the packing stays',
+    followT: 'Frame time follows n',
+    followTTip: 'A new n changes t in proportion to 1/n, so a picture costs about the same',
+    pistonSpeed: 'Right wall\u2019s speed inward',
+    lidSpeed: 'Lid\u2019s speed downward',
+    wallKT: 'Walls held at kT (0: insulated)',
+    dividerToggle: 'Divider out / in',
+    wallKeys: 'Arrow keys (nothing focused): the right wall in and out, the lid down and up.',
+    dividerStuck: 'A disk straddles the divider\u2019s line: it cannot go back yet.',
+    noDivider: 'This run has no divider.',
+    pps: '{pps} pictures a second, {fps} frames a second',
+    labScaled: 'The charts show each disk\u2019s velocity times \u221am: one Maxwell law for every mass.',
+    reverse: 'Run time backwards',
+    reverseTip: 'Every velocity turned round: the gas retraces its path',
+    engineLab: 'many-disk engine, an experiment',
+    lab_boyle: 'Boyle\u2019s law: P\u00b7A at one temperature',
+    lab_equipartition: 'Equipartition: two masses, one kT',
+    lab_backwards: 'Time backwards',
+    labPiston: 'The piston moves in to width {width}\u2026',
+    labSettle: 'The gas settles\u2026',
+    labMeasure: 'Measuring at width {width}\u2026',
+    labForward: 'Forward {frames} frames\u2026',
+    labBack: 'Every velocity turned round: back {frames} frames\u2026',
+    labDone: 'Done.',
+    labBoyleResult: '{list}. P\u00b7A varies by {spread} % (NkT = {NkT}).',
+    labEquipartitionResult: 'At the start the heavy kind had {first} times the light one\u2019s ' +
+      'energy; now mean kinetic energy per disk: light {light}, heavy {heavy}, ratio {ratio}.',
+    labBackwardsResult: 'Back from 10 frames: the farthest disk is {short} L from where it ' +
+      'started. Back from 400 frames: {long} L (the disks\u2019 radius is {R} L).',
     tryManyMissing: 'This experiment needs the many-disk engine, which this build lacks; it ' +
       'runs with 25 disks at packing {eta} instead.',
   },
@@ -371,7 +473,109 @@ const TEXTS = {
         'Поставьте упаковку 0,60: решётка сразу плавится (порядок около 0,02), и давление ' +
         'сходится с законом жидкости.',
         { n: 2000, eta: 0.70, g: 0, t: 0.05, order: 1 }],
+      ['Закон Бойля',
+        'Разреженный газ из 4000 маленьких дисков между стенками при kT = 10. Правая стенка ' +
+        'медленно движется внутрь, останавливается при ширине 192 и 128, и каждый раз ' +
+        'измеряется давление: P\u00b7A остаётся тем же (закон Бойля), близким к NkT.',
+        { lab: 'boyle' }],
+      ['Равнораспределение',
+        'Два сорта дисков, одни в четыре раза тяжелее, все начинают с одной скоростью: у ' +
+        'тяжёлых вчетверо больше энергии. Столкновения делят её: у каждого сорта та же средняя ' +
+        'кинетическая энергия kT, какой бы ни была масса.',
+        { lab: 'equipartition' }],
+      ['Время назад',
+        '10 кадров вперёд, все скорости обращены, ещё 10 кадров: газ возвращается туда, откуда ' +
+        'начал. После 400 кадров уже нет: малейшее округление растёт при каждом столкновении, и ' +
+        'обратный путь теряется.',
+        { lab: 'backwards' }],
+      ['Закон Гей-Люссака',
+        'Тот же разреженный газ при одной площади, стенки при kT = 5, затем 10, затем 20. ' +
+        'Давление следует за температурой: P/T остаётся тем же, N/A для идеального газа.',
+        { lab: 'gayLussac' }],
+      ['Адиабатное сжатие, медленное и быстрое',
+        'Стенки не проводят тепла; правая стенка вдвигается до половины ширины, сначала медленно, ' +
+        'потом быстрее дисков. Медленно kT\u00b7A остаётся на адиабате твёрдых дисков; быстро ' +
+        'поршень совершает больше работы, и газ нагревается сильнее.',
+        { lab: 'adiabatic' }],
+      ['Эффузия',
+        'Два сорта разреженного газа в левой половине, одни в четыре раза тяжелее, за стенкой с ' +
+        'маленьким отверстием; стенки при kT = 10. Лёгкие выходят быстрее: отношение потоков близко к \u221a(m_тяж/m_лёгк) = 2.',
+        { lab: 'effusion' }],
+      ['Свободное расширение',
+        'Газ в левой половине, перегородка убрана. Он заполняет ящик, и его kT не меняется: ' +
+        'он не совершил работы и не получил тепла.',
+        { lab: 'expansion' }],
+      ['Перемешивание',
+        'Два сорта одной массы, синие слева, красные справа; перегородка убрана. Они ' +
+        'перемешиваются, пока у каждого сорта не окажется половина дисков с каждой стороны.',
+        { lab: 'mixing' }],
+      ['Приближение к равновесию',
+        'Все диски начинают с одной скоростью. H Больцмана падает до своего значения для ' +
+        'Максвелла, а с ним и расстояние скоростей до закона Максвелла.',
+        { lab: 'approach' }],
     ],
+    energyScaled: 'Газ начал так, как начинает программа, затем все скорости изменены до ' +
+      'энергии {E} на диск.',
+    energyUnreachable: 'Энергия {E} на диск меньше потенциальной энергии дисков: газ сохраняет ' +
+      'энергию, с которой начал.',
+    lab_gayLussac: 'Закон Гей-Люссака: P/T при одной площади',
+    lab_adiabatic: 'Адиабатное сжатие: kT\u00b7A, медленно и быстро',
+    lab_effusion: 'Эффузия: лёгкие выходят быстрее',
+    lab_expansion: 'Свободное расширение: kT не меняется',
+    lab_mixing: 'Перемешивание: каждый сорт пополам',
+    lab_approach: 'Приближение к равновесию: H падает',
+    labWallsAt: 'Стенки при kT = {kT}; газ приходит в равновесие\u2026',
+    labLeak: 'Диски выходят через отверстие\u2026',
+    labDividerOut: 'Перегородка убрана\u2026',
+    labDividerStuck: 'Диск на перегородке: она остаётся.',
+    labGayLussacResult: '{list}. P/T меняется на {spread} % (N/A = {ideal}).',
+    labAdiabaticResult: 'Половина площади: медленно kT\u00b7A \u00d7 {slow} (kT {kTslow}; адиабата ' +
+      'твёрдых дисков: \u00d7 {law}); быстро \u00d7 {fast} (kT {kTfast}).',
+    labEffusionResult: 'Через отверстие за {time} T: лёгких {light}, тяжёлых {heavy}; отношение ' +
+      'скоростей их потоков {ratio} (\u221a(m_тяж/m_лёгк) = {law}).',
+    labExpansionResult: 'kT до {before}, после {after}; доля слева {left}.',
+    labMixingResult: 'Доля слева в начале: синие {a0}, красные {b0}; теперь синие {a}, красные {b}.',
+    labApproachResult: 'H \u2212 H_eq с {H0} до {H1}; KS-расстояние скоростей до Максвелла с ' +
+      '{ks0} до {ks1}.',
+    labLive: 'Ящик {w} \u00d7 {h} L; работа над газом {work}, тепло в газ {heat} (m\u00b7L\u00b2/T\u00b2); ' +
+      'среднее давление {P} m/T\u00b2; H \u2212 H_eq {H}.',
+    labKind: 'сорт {k}: {count} дисков, m = {m}, R = {R}, kT = {kT}, слева {left}',
+    csvSeries: 'Каждый кадр (CSV)',
+    paTitle: 'Давление P от площади A; кривая NkT/A при kT = {kT}',
+    paAlt: 'Давление от площади: {count} точек при {areas} площадях от {lo} до {hi} L\u00b2, с кривой идеального газа.',
+    energyPerDisk: 'Энергия на диск E',
+    energyTip: 'Кинетическая и потенциальная, m\u00b7L\u00b2/T\u00b2; пусто: как начинает программа. Любой расчёт начинает как обычно, затем все скорости изменяются до неё.',
+    keepEta: 'Сохранять упаковку при новом n',
+    keepEtaTip: 'Новое n меняет R, и упаковка остаётся',
+    followT: 'Время кадра следует за n',
+    followTTip: 'Новое n меняет t пропорционально 1/n, и картинка стоит примерно столько же',
+    pistonSpeed: 'Скорость правой стенки внутрь',
+    lidSpeed: 'Скорость крышки вниз',
+    wallKT: 'Стенки при kT (0: не проводят тепла)',
+    dividerToggle: 'Перегородка: убрать / вернуть',
+    wallKeys: 'Стрелки (без фокуса на поле): правая стенка внутрь и наружу, крышка вниз и вверх.',
+    dividerStuck: 'Диск на линии перегородки: её пока нельзя вернуть.',
+    noDivider: 'В этом опыте нет перегородки.',
+    pps: '{pps} картинок в секунду, {fps} кадров в секунду',
+    labScaled: 'Графики показывают скорость каждого диска, умноженную на \u221am: один закон Максвелла для всех масс.',
+    reverse: 'Время назад',
+    reverseTip: 'Все скорости обращены: газ проходит свой путь обратно',
+    engineLab: 'расчёт для многих дисков, опыт',
+    lab_boyle: 'Закон Бойля: P\u00b7A при одной температуре',
+    lab_equipartition: 'Равнораспределение: две массы, одно kT',
+    lab_backwards: 'Время назад',
+    labPiston: 'Поршень движется внутрь до ширины {width}\u2026',
+    labSettle: 'Газ приходит в равновесие\u2026',
+    labMeasure: 'Измерение при ширине {width}\u2026',
+    labForward: 'Вперёд на {frames} кадров\u2026',
+    labBack: 'Все скорости обращены: назад на {frames} кадров\u2026',
+    labDone: 'Готово.',
+    labBoyleResult: '{list}. P\u00b7A меняется на {spread} % (NkT = {NkT}).',
+    labEquipartitionResult: 'В начале у тяжёлых было в {first} раза больше энергии, чем у ' +
+      'лёгких; теперь средняя кинетическая энергия диска: лёгкие {light}, тяжёлые {heavy}, ' +
+      'отношение {ratio}.',
+    labBackwardsResult: 'Назад после 10 кадров: самый дальний диск в {short} L от начала. ' +
+      'Назад после 400 кадров: {long} L (радиус дисков {R} L).',
     tryManyMissing: 'Этому опыту нужен расчёт для многих дисков, которого нет в этой сборке; ' +
       'он идёт с 25 дисками при упаковке {eta}.',
   },

@@ -3,7 +3,10 @@
 // handed over (not copied), so the page never waits on a frame.
 //
 // Asked: { id, op: 'start', n, R, g, t } | { id, op: 'advance', frames } |
-//        { id, op: 'gravity', g } | { id, op: 'scale', f } | { id, op: 'frameTime', t }.
+//        { id, op: 'gravity', g } | { id, op: 'scale', f } | { id, op: 'frameTime', t } |
+//        the experiments: { id, op: 'lab', n1, m1, r1, n2, m2, r2, g, t, kT, start, placement,
+//        hole, hot } | { id, op: 'wallSpeed', wall, speed } | { id, op: 'wallTemp', wall, kT } |
+//        { id, op: 'divider', on } | { id, op: 'reverse' }.
 // Answered: { id, op, ok, refusal, limit, last, frame } for each frame of an advance (last on
 // the final one) and once for every other request; frame: the gas as it is then.
 
@@ -11,6 +14,7 @@ import createGasModule from './gasbox-gas.js';
 
 const loading = createGasModule();
 let m = null;
+let labHole = 0;  // the lab run's hole in its divider
 
 function copy(fn, n) {
   return new Float64Array(m.HEAPF64.buffer, fn(), n).slice();
@@ -29,6 +33,30 @@ function frame() {
       cutShort: m._gb_frames_cut_short(),
     },
     laws: { alpha: m._gb_alpha(), lower: m._gb_lower(), upper: m._gb_upper(), g: m._gb_gravity() },
+    lab: m._gb_lab() === 1 ? labFrame(n) : null,
+  };
+}
+
+// A lab run's numbers now: gasbox-sim's series columns, the walls and each disk's kind.
+function labFrame(n) {
+  const kinds = [];
+  for (let k = 0; k < m._gb_lab_kinds(); ++k) {
+    kinds.push({ count: m._gb_lab_kind_count(k), mass: m._gb_lab_kind_mass(k),
+      radius: m._gb_lab_kind_radius(k), kT: m._gb_lab_kT(k), left: m._gb_lab_left(k) });
+  }
+  const walls = [1, 2, 3, 4];
+  return {
+    work: m._gb_lab_work(), heat: m._gb_lab_heat(), width: m._gb_lab_width(),
+    height: m._gb_lab_height(), kinetic: m._gb_lab_kinetic(), kinds,
+    kindOf: new Uint8Array(m.HEAPU8.buffer, m._gb_lab_kind_of(), n).slice(),
+    pressure: walls.map((w) => m._gb_lab_pressure(w)),
+    impulse: walls.map((w) => m._gb_lab_impulse(w)),
+    position: walls.map((w) => m._gb_wall_position(w)),
+    speed: walls.map((w) => m._gb_wall_speed(w)),
+    stopped: walls.map((w) => m._gb_wall_stopped(w) === 1),
+    wallKT: walls.map((w) => m._gb_wall_temperature(w)),
+    divider: m._gb_divider_present() === 1, hole: labHole,
+    H: m._gb_lab_H(), Heq: m._gb_lab_H_eq(),
   };
 }
 
@@ -46,7 +74,7 @@ function handle(msg) {
       return;
     case 'advance':
       for (let k = 0; k < msg.frames; ++k) {
-        m._gb_advance(1);
+        m._gb_lab_advance();  // the plain advance outside a lab run
         answer(msg, true, { last: k === msg.frames - 1 });
       }
       if (msg.frames < 1) answer(msg, true);
@@ -59,6 +87,25 @@ function handle(msg) {
       return;
     case 'frameTime':
       answer(msg, m._gb_set_frame_time(msg.t) === 1);
+      return;
+    case 'lab':
+      labHole = Math.max(0, msg.hole);
+      answer(msg, m._gb_lab_start(msg.n1, msg.m1, msg.r1, msg.n2, msg.m2, msg.r2, msg.g, msg.t,
+        msg.kT, msg.start, msg.placement, msg.hole, msg.hot) > 0);
+      return;
+    case 'wallSpeed':
+      answer(msg, m._gb_set_wall_speed(msg.wall, msg.speed) === 1);
+      return;
+    case 'wallTemp':
+      answer(msg, m._gb_set_wall_temperature(msg.wall, msg.kT) === 1);
+      return;
+    case 'divider': {
+      const change = m._gb_set_divider(msg.on ? 1 : 0);
+      answer(msg, change === 0, { change });
+      return;
+    }
+    case 'reverse':
+      answer(msg, m._gb_reverse() === 1);
       return;
     default:
       postMessage({ id: msg.id, op: msg.op, ok: false, last: true, error: 'unknown request' });

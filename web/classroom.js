@@ -16,6 +16,7 @@ import { Box } from './classroom-box.js';
 import { Controls } from './classroom-controls.js';
 import { DEFAULTS, Export, readLink } from './classroom-links.js';
 import { Timeline } from './classroom-timeline.js';
+import { Labs } from './classroom-labs.js';
 
 const TRACE_POINTS = 4000;
 const PICTURE_MS = 16;  // a picture of a 60 Hz screen
@@ -34,6 +35,7 @@ export class Classroom {
     this.exporter = new Export(this);
     this.controls = new Controls(this);
     this.timeline = new Timeline(this);
+    this.labs = new Labs(this);
     this.lock = false;  // the charts' axes kept through Heat, Cool and a new g
     this.frames = 0;
     this.pictures = [];  // per picture of a new frame: its time and the page's work, for the benchmark
@@ -61,6 +63,9 @@ export class Classroom {
   // starting grid's limit (set to the limit, and said). A start the gas refuses leaves the
   // run before it going on (or, with none yet, starts the defaults), and says why.
   apply(p, fromLink, said = []) {
+    this.labs.cancel();
+    this.labs.name = null;
+    this.labs.show();
     const notes = said.slice();
     for (const [k, text] of p.unread || [])
       notes.push(['unreadable', { k, text, value: DEFAULTS[k] }]);
@@ -97,6 +102,7 @@ export class Classroom {
         this.say(notes);
         return;
       }
+      if (isFinite(p.E) && !this.toEnergy(p, notes, () => this.apply(Object.assign({}, p, { E: undefined }), fromLink, notes))) return;
       this.p = p;
       this.controls.show(p);
       this.frames = 0;
@@ -105,12 +111,59 @@ export class Classroom {
       this.box.order = null;  // the order measured of the run before
       this.ranges = null;
       this.timeline.reset();
+      this.labs.resetSeries();
       this.newEquilibrium();
       this.say(notes);
       if (!fromLink || window.location.hash) this.exporter.updateLink();
       this.draw(true);
       this.isReady();
     });
+  }
+
+  // A run just started at p, with an energy per disk p.E asked for: the gas as the start made
+  // it (the exact gas as the program starts it) then every speed scaled so its energy is that.
+  // True when there is nothing to scale; else the scaling is asked for and the start goes on
+  // (again, p.E taken) once done; a refused or impossible energy is said and dropped.
+  toEnergy(p, notes, again) {
+    const s = this.gas.state(), c = this.gas.counters(), n = s.n;
+    let kinetic = 0;
+    for (let i = 0; i < n; ++i) kinetic += (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i]) / 2;
+    const want = p.E * n - (c.energy - kinetic);
+    if (Math.abs(p.E * n - c.energy) <= 1e-12 * Math.abs(c.energy)) return true;
+    if (!(want > 0) || !(kinetic > 0)) {
+      notes.push(['energyUnreachable', { E: fmt(p.E, 6) }]);
+      delete p.E;
+      return true;
+    }
+    const E = p.E;
+    this.gas.scaleSpeeds(Math.sqrt(want / kinetic), (a) => {
+      if (!a.ok) {
+        notes.push(['refused', { why: this.refusal(a, Object.assign({}, p, { f: Math.sqrt(want / kinetic) }), 'scale') }]);
+        again();
+        return;
+      }
+      notes.push(['energyScaled', { E: fmt(E, 6) }]);
+      this.scaledStart(p, notes);
+    });
+    return false;
+  }
+
+  // The rest of a start once its gas is scaled to the energy asked for.
+  scaledStart(p, notes) {
+    this.p = p;
+    this.controls.show(p);
+    this.frames = 0;
+    this.trail = [];
+    this.state = this.gas.state();
+    this.ranges = null;
+    this.timeline.reset();
+    this.labs.resetSeries();
+    this.newEquilibrium();
+    this.setPlaying(p.run !== 0);
+    this.say(notes);
+    this.exporter.updateLink();
+    this.draw(true);
+    this.isReady();
   }
 
   // Why the gas refused (answer a of a request of kind start, gravity, frameTime or scale),
@@ -160,11 +213,61 @@ export class Classroom {
     });
   }
 
+  // A lab run has started (answer a; p: the settings the view shows): as apply's start.
+  startedLab(a, p) {
+    if (!a.ok) {
+      this.say([['refused', { why: this.refusal(a, p, 'start') }]]);
+      return;
+    }
+    this.p = Object.assign({}, DEFAULTS, { colour: this.p ? this.p.colour : 1 }, p);
+    this.controls.show(this.p);
+    this.frames = 0;
+    this.trail = [];
+    this.state = this.gas.state();
+    this.ranges = null;
+    this.timeline.reset();
+    this.labs.resetSeries();
+    this.newEquilibrium();
+    this.setPlaying(p.run !== 0);
+    this.say([]);
+    this.draw(true);
+  }
+
+  // A lab run's walls: wall (2 right, 4 the lid) moving inward at `speed` (0 stops it); all
+  // four held at kT (0: insulated); the divider out, or back where no disk straddles it.
+  wallSpeed(wall, speed) {
+    this.gas.setWallSpeed(wall, speed, () => {});
+  }
+  wallTemperature(kT) {
+    for (const w of [1, 2, 3, 4]) this.gas.setWallTemperature(w, kT, () => {});
+  }
+  toggleDivider() {
+    const lab = this.gas.lab;
+    if (!lab) return;
+    this.gas.setDivider(!lab.divider, (a) => {
+      if (a.change === 1) this.say([['noDivider', {}]]);
+      else if (a.change === 2) this.say([['dividerStuck', {}]]);
+      this.draw(true);
+    });
+  }
+
+  // Time run backwards: every velocity turned round, in either engine.
+  reverse() {
+    this.gas.reverse(() => {
+      this.state = this.gas.state();
+      this.draw(true);
+    });
+  }
+
   // A guided experiment: its settings, its axes locked or not, and the box in sight.
   tryExperiment(p) {
     this.controls.setLock(!!p.lock);
     this.controls.setOrder(!!p.order);
-    this.tryThis(p);
+    if (p.lab) {
+      this.labs.run(p.lab);
+    } else {
+      this.tryThis(p);
+    }
     const r = this.el('box').getBoundingClientRect();
     if (r.top < 0 || r.bottom > window.innerHeight) this.el('box').scrollIntoView({ block: 'center' });
   }
@@ -172,6 +275,9 @@ export class Classroom {
   scale(f) {
     this.change('scale', f, () => {
       this.state = this.gas.state();
+      // The temperature the run now has, for its link and its restarts.
+      this.p.E = this.gas.counters().energy / this.gas.n;
+      this.el('E').value = String(Number(this.p.E.toPrecision(6)));
       this.newEquilibrium();
       this.draw(true);
     });
@@ -180,6 +286,7 @@ export class Classroom {
   setGravity(g) {
     this.change('gravity', g, () => {
       this.p.g = g;
+      if (isFinite(this.p.E)) this.p.E = this.gas.counters().energy / this.gas.n;
       this.newEquilibrium();
       this.draw(true);
     });
@@ -278,6 +385,7 @@ export class Classroom {
     }
     this.readout.afterFrame(a.frame.counters);
     this.timeline.afterFrame(this.frames);
+    this.labs.afterFrame(a.frame);
     this.frameShown = null;
     this.fresh = true;
   }
@@ -318,6 +426,16 @@ export class Classroom {
       this.lastReadouts = now;
       this.readout.show();
       this.charts.tables();
+      this.labs.live();
+    }
+    // Each second: the pictures of new frames in it, and the frames the gas ran.
+    if (now - (this.ppsAt || 0) >= 1000) {
+      const recent = this.pictures.filter((p) => p.at > now - 1000);
+      const fps = this.ppsAt ? (this.frames - this.ppsFrames) * 1000 / (now - this.ppsAt) : 0;
+      if (this.ppsAt && this.playing) this.fps = fps;
+      this.ppsAt = now;
+      this.ppsFrames = this.frames;
+      this.el('pps').textContent = this.playing ? this.t('pps', { pps: recent.length, fps: Math.max(0, Math.round(fps)) }) : '';
     }
   }
 

@@ -13,7 +13,7 @@ const FILES = [
   './', 'index.html', 'classroom.js', 'classroom-numbers.js', 'classroom-gas.js',
   'classroom-histograms.js', 'classroom-charts.js', 'classroom-readouts.js', 'classroom-box.js',
   'classroom-controls.js', 'classroom-links.js', 'classroom-texts.js', 'classroom-worker.js',
-  'classroom-order.js', 'classroom-timeline.js', 'classroom.css',
+  'classroom-order.js', 'classroom-timeline.js', 'classroom-labs.js', 'classroom.css',
   'gasbox-gas.js', 'gasbox-gas.wasm',
 ];
 

@@ -184,7 +184,8 @@ test('at 1024 x 768, 1366 x 768 and 1920 x 1080 nothing scrolls sideways and the
       const r = b.getBoundingClientRect();
       return [b.textContent, r.top >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth];
     }));
-    assert.equal(menu.length, 5);
+    assert.equal(menu.length, await inView(page, (v) => v.texts.tries.length));
+    assert.ok(menu.length >= 5);
     for (const [name, seen] of menu) assert.ok(seen, `${at}: "${name}" in view`);
     await page.click('#menu-try-2');
     assert.equal(await page.isHidden('#try-menu'), true, 'the menu closes');
@@ -303,12 +304,23 @@ test('paused, the readouts are those of the frame shown, not of a frame up to a 
 
 test('the barometric experiment as its text says: halving g cools the closed gas, which rises about 1.4 times', async (t) => {
   const { page, context, problems } = await openView('#run=0');
-  await page.evaluate(() => { document.getElementById('try-2').click(); document.getElementById('play').click(); });
+  // The experiment's settings started again paused, so g changes at one frame whatever the
+  // timing of the pictures.
+  await page.evaluate(() => { document.getElementById('try-2').click(); });
+  await inView(page, async (v) => {
+    await v.settled();
+    v.setPlaying(false);
+    await v.settled();
+    v.apply(Object.assign({}, v.p, { run: 0 }), false);
+    await v.settled();
+  });
   const text = await page.textContent('#tries li:nth-child(2) p');
   assert.match(text, /91 to 65/);
   assert.match(text, /1\.4 times/);
   // kT and the mean height above the floor, each over 8,000 frames after 1,000 to settle.
   const measure = () => inView(page, async (v) => {
+    v.setPlaying(false);
+    await v.settled();
     v.advance(1000);
     await v.settled();
     v.resetHistograms();
@@ -340,8 +352,10 @@ test('dense disks show their order, and the fluid law only where it holds', asyn
   }
   await page.click('#try-5');
   assert.equal(await page.isChecked('#order'), true, 'coloured by local order');
+  await inView(page, (v) => v.settled());  // the experiment's start answered
   await page.click('#play');
   const read = () => inView(page, (v) => {
+    v.box.order = null;  // the order of the frame shown now, not one measured within 200 ms
     v.readout.show();
     return { psi: document.getElementById('r-psi6').textContent, law: document.getElementById('r-henderson').textContent, eta: v.lastReadout.eta };
   });
@@ -352,7 +366,7 @@ test('dense disks show their order, and the fluid law only where it holds', asyn
   await page.fill('#eta', '0.6');
   await page.dispatchEvent('#eta', 'change');
   await page.click('#play');
-  await inView(page, async (v) => { v.advance(1000); await v.settled(); v.draw(true); });
+  await inView(page, async (v) => { await v.settled(); v.advance(1000); await v.settled(); v.draw(true); });
   const molten = await read();
   assert.ok(Number(molten.psi) < 0.15, `at packing 0.6 the lattice melts: order ${molten.psi}`);
   assert.match(molten.law, /^\d[\d.]* m\/T² \(η = 0\.6\)/, molten.law);

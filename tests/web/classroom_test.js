@@ -126,8 +126,9 @@ function simStates(args, frames) {
   return { states: out, time: Number(/time=(\S+)/.exec(run.stderr)[1]), stdout: run.stdout };
 }
 
+// The CSV's columns and rows, after its lines of settings (# ...).
 function parseCsv(text) {
-  const lines = text.trimEnd().split('\n');
+  const lines = text.trimEnd().split('\n').filter((l) => !l.startsWith('#'));
   const head = lines[0].split(',');
   return { head, rows: lines.slice(1).map((l) => Object.fromEntries(l.split(',').map((v, i) => [head[i], v]))) };
 }
@@ -207,7 +208,7 @@ test('the histogram CSV holds the charts\' bins, and they are gasbox-sim\'s disk
   });
   const side = await page.evaluate(() => document.getElementById('box').height);
   assert.deepEqual(png.slice(1, 4), [80, 78, 71], 'a PNG');
-  assert.equal(Buffer.from(png).readUInt32BE(20), side, 'the picture is the box\'s height');
+  assert.ok(Buffer.from(png).readUInt32BE(20) > side, 'the picture is the box with the settings under it');
   assert.equal((await downloaded(page, '#png')).name, 'gasbox-classroom.png');
   const readouts = parseCsv((await downloaded(page, '#csv-read')).text);
   assert.deepEqual(readouts.head, ['name', 'value', 'error']);
@@ -358,9 +359,10 @@ test('the view speaks the browser\'s language or the one asked for', async () =>
   ];
   for (const [query, locale, lang, restart] of cases) {
     const { page, context, problems } = await openView(query, Object.assign({}, DESKTOP, { locale }));
-    const seen = await page.evaluate(() => [document.documentElement.lang, document.getElementById('restart').textContent,
-      document.querySelectorAll('#tries button').length]);
-    assert.deepEqual(seen, [lang, restart, 5], `${query} in ${locale}`);
+    const seen = await page.evaluate(async () => [document.documentElement.lang, document.getElementById('restart').textContent,
+      document.querySelectorAll('#tries button').length, (await import('./classroom.js')).view.texts.tries.length]);
+    assert.deepEqual(seen.slice(0, 2), [lang, restart], `${query} in ${locale}`);
+    assert.ok(seen[2] >= 5 && seen[2] === seen[3], `${seen[2]} experiments listed of ${seen[3]}`);
     assert.deepEqual(problems, []);
     await context.close();
   }

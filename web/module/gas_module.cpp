@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "laws/distributions.h"
+#include "laws/entropy.h"
 #include "laws/start_checks.h"
 #include "sim/advance.h"
 #include "sim/gas.h"
@@ -111,6 +112,7 @@ struct Module {
     int refusal = NONE;
     double refusalLimit = NaN;
     bool started = false;
+    bool labRun = false;  // the run is a lab run (gb_lab_start)
     std::vector<double> x, y, vx, vy;
     // The laws: energy above the ground state and the exponent base (see laws/).
     double freeEnergy = 0, alpha = 0, lower = 0, upper = 0;
@@ -301,6 +303,7 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
         m.manyFrameTime = frameTime;
         m.counters = Counters{};
         m.started = true;
+        m.labRun = false;
         copyOut();
         deriveLaws();
         return diskCount();
@@ -323,6 +326,7 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
 #endif
     m.counters = Counters{};
     m.started = true;
+    m.labRun = false;
     copyOut();
     deriveLaws();
     return m.gas.n;
@@ -574,4 +578,260 @@ GB_EXPORT double gb_cdf(int quantity, int finiteN, double x, double kT) {
     if (finiteN && !m.finiteN) return NaN;
     return gb_law_cdf(quantity, finiteN, x, kT, m.freeEnergy, m.alpha, m.lower, m.upper,
                       runGravity());
+}
+
+// ---- The experiments of the gas laws ----
+// A lab run is the many-disk gas between four walls of the page's box: one or two kinds of
+// disks, a start away from equilibrium, a divider with a hole; then pistons, walls at a
+// temperature, the divider taken out, time run backwards, between frames. Its per-frame
+// numbers are gasbox-sim's --series columns (cli/series.cpp), from the laws' own functions.
+
+#ifdef GASBOX_WITH_MANY
+
+namespace {
+
+struct Lab {
+    laws::VelocityGrid grid;
+    double middle = BOX / 2;
+    double impulse[5] = {0, 0, 0, 0, 0};  // WALL_LEFT..WALL_TOP at the last frame's end
+    double pressure[4] = {NaN, NaN, NaN, NaN};
+    double span = 0;
+    std::vector<uint8_t> kindOf;
+    std::vector<double> kT, left;
+    double H = NaN, Heq = NaN;
+};
+
+Lab lab;
+
+bool labOn() {
+    return m.useMany && m.labRun;
+}
+
+// The frame's numbers: each kind's kT and share in the left half, H of the velocities scaled
+// to unit mass and its Maxwell value at the gas's kT.
+void labMeasure() {
+    many::ManyGas& g = m.manyGas;
+    const uint32_t n = g.size(), kinds = g.kinds();
+    std::vector<uint32_t> count(kinds, 0), left(kinds, 0);
+    std::vector<double> vx(m.vx), vy(m.vy);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t k = lab.kindOf[i];
+        ++count[k];
+        if (m.x[i] < lab.middle) ++left[k];
+        const double s = std::sqrt(g.species(k).mass);
+        vx[i] *= s;
+        vy[i] *= s;
+    }
+    lab.kT.assign(kinds, NaN);
+    lab.left.assign(kinds, NaN);
+    for (uint32_t k = 0; k < kinds; ++k) {
+        if (count[k] == 0) continue;
+        lab.kT[k] = g.kineticEnergyOfKind(k) / count[k];
+        lab.left[k] = static_cast<double>(left[k]) / count[k];
+    }
+    lab.H = laws::boltzmannH(vx.data(), vy.data(), n, lab.grid);
+    lab.Heq = laws::boltzmannHMaxwell(g.kineticEnergy() / n, lab.grid);
+}
+
+// Each wall's pressure over the time since the last call: the momentum it took (each kind
+// with its mass) over its length, as the box now is.
+void labPressures() {
+    many::ManyGas& g = m.manyGas;
+    const double w = g.width(), h = g.height();
+    for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall) {
+        const double impulse = g.wallImpulse(wall);
+        const double length = wall <= many::WALL_RIGHT ? h : w;
+        lab.pressure[wall - 1] =
+            lab.span > 0 ? (impulse - lab.impulse[wall]) / (length * lab.span) : NaN;
+        lab.impulse[wall] = impulse;
+    }
+}
+
+}  // namespace
+
+// Starts a lab run: n1 disks of mass m1 and radius r1 and n2 (0: none) of m2, r2, under
+// gravity g, frames of t, at a mean kinetic energy of kT a disk, from the start `start`
+// (many::StartKind: 0 equilibrium, 1 equal speeds, 2 a jet, 3 the left half, 4 hot | cold at
+// kT * hot and kT / hot), the kinds mixed (placement 0) or one a half (1), a divider (hole:
+// its width, -1 for no divider). The count run, or 0 refused (gb_refusal says why).
+GB_EXPORT int gb_lab_start(int n1, double m1, double r1, int n2, double m2, double r2, double g,
+                           double t, double kT, int start, int placement, double hole, double hot) {
+    m.refusal = NONE;
+    m.refusalLimit = NaN;
+    if (n1 < 1 || n2 < 0 || n1 + n2 > MAX_MANY) return refuse(DISK_COUNT, MAX_MANY);
+    for (double v : {m1, r1, m2, r2, g, t, kT, hole, hot})
+        if (!std::isfinite(v)) return refuse(NOT_FINITE);
+    if (!laws::frameTimeFits(t, 0)) return refuse(FRAME_TIME);
+    if (start < 0 || start > 4 || placement < 0 || placement > 1) return refuse(NOT_FINITE);
+    many::ManyGasDef def;
+    def.species.push_back({static_cast<uint32_t>(n1), m1, r1});
+    if (n2 > 0) def.species.push_back({static_cast<uint32_t>(n2), m2, r2});
+    def.n = static_cast<uint32_t>(n1 + n2);
+    def.width = BOX;
+    def.height = BOX;
+    def.periodic = false;
+    def.gravity = g;
+    def.frameTime = t;
+    def.kT = kT;
+    def.startKind = static_cast<many::StartKind>(start);
+    def.placement = static_cast<many::Placement>(placement);
+    def.kTLeft = kT * (hot > 0 ? hot : 1);
+    def.kTRight = kT / (hot > 0 ? hot : 1);
+    def.divider = hole >= 0;
+    def.hole = hole >= 0 ? hole : 0;
+    def.maxEventsPerFrame = static_cast<uint64_t>(
+        std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * def.n));
+    def.observer = &m.manyCounters;
+    many::ManyGas fresh;
+    const many::StartError e = fresh.start(def);
+    if (e != many::StartError::None) return refuse(static_cast<int>(e));
+    if (!motionFits(manyMotion(fresh))) return 0;
+    m.manyGas = std::move(fresh);
+    m.useMany = true;
+    m.manyFrameTime = t;
+    m.counters = Counters{};
+    m.started = true;
+    copyOut();
+    deriveLaws();
+    many::ManyGas& gas = m.manyGas;
+    lab = Lab{};
+    m.labRun = true;
+    // H's grid as gasbox-sim's: six standard deviations of the hottest start.
+    lab.grid.half = 6 * std::sqrt(std::max(def.kTLeft, std::max(def.kTRight, kT)));
+    lab.grid.cells = 40;
+    lab.middle = (gas.wallPosition(many::WALL_LEFT) + gas.wallPosition(many::WALL_RIGHT)) / 2;
+    for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w) lab.impulse[w] = gas.wallImpulse(w);
+    lab.kindOf.resize(gas.size());
+    for (uint32_t i = 0; i < gas.size(); ++i) lab.kindOf[i] = gas.kindOf(i);
+    labMeasure();
+    return static_cast<int>(gas.size());
+}
+
+// Whether a lab run is going (a plain start ends it).
+GB_EXPORT int gb_lab() {
+    return labOn() ? 1 : 0;
+}
+
+// One lab frame (gb_advance(1) and the frame's numbers); the plain advance otherwise.
+GB_EXPORT void gb_lab_advance() {
+    if (!labOn()) {
+        gb_advance(1);
+        return;
+    }
+    const double t0 = m.manyGas.stats().time;
+    gb_advance(1);
+    lab.span = m.manyGas.stats().time - t0;
+    labPressures();
+    labMeasure();
+}
+
+// Wall w (1 left, 2 right, 3 bottom, 4 top) moving along its inward normal at `speed` (0
+// stops it), or kept at kT (0: elastic). 1 done, 0 refused.
+GB_EXPORT int gb_set_wall_speed(int wall, double speed) {
+    m.refusal = NONE;
+    if (!labOn()) return refuse(NOT_FINITE);
+    if (!std::isfinite(speed) || !m.manyGas.setWallSpeed(wall, speed)) return refuse(NOT_FINITE);
+    return 1;
+}
+GB_EXPORT int gb_set_wall_temperature(int wall, double kT) {
+    m.refusal = NONE;
+    if (!labOn()) return refuse(NOT_FINITE);
+    if (!std::isfinite(kT) || !m.manyGas.setWallTemperature(wall, kT)) return refuse(NOT_FINITE);
+    return 1;
+}
+GB_EXPORT double gb_wall_position(int wall) {
+    return labOn() ? m.manyGas.wallPosition(wall) : NaN;
+}
+GB_EXPORT double gb_wall_speed(int wall) {
+    return labOn() ? m.manyGas.wallSpeed(wall) : NaN;
+}
+GB_EXPORT int gb_wall_stopped(int wall) {
+    return labOn() && m.manyGas.wallStopped(wall) ? 1 : 0;
+}
+GB_EXPORT double gb_wall_temperature(int wall) {
+    return labOn() ? m.manyGas.wallTemperature(wall) : NaN;
+}
+// The divider out (0) or back (1): 0 done, 1 the run has none, 2 a disk straddles it.
+GB_EXPORT int gb_set_divider(int present) {
+    if (!labOn()) return 1;
+    const many::ManyGas::DividerChange c = m.manyGas.setDivider(present != 0);
+    return static_cast<int>(c);
+}
+GB_EXPORT int gb_divider_present() {
+    return labOn() && m.manyGas.dividerPresent() ? 1 : 0;
+}
+GB_EXPORT double gb_lab_work() {
+    return labOn() ? m.manyGas.work() : NaN;
+}
+GB_EXPORT double gb_lab_heat() {
+    return labOn() ? m.manyGas.heat() : NaN;
+}
+GB_EXPORT double gb_lab_width() {
+    return labOn() ? m.manyGas.width() : BOX;
+}
+GB_EXPORT double gb_lab_height() {
+    return labOn() ? m.manyGas.height() : BOX;
+}
+GB_EXPORT double gb_lab_kinetic() {
+    return labOn() ? m.manyGas.kineticEnergy() : NaN;
+}
+GB_EXPORT int gb_lab_kinds() {
+    return labOn() ? static_cast<int>(m.manyGas.kinds()) : 0;
+}
+GB_EXPORT double gb_lab_kind_mass(int k) {
+    return labOn() && k >= 0 && k < gb_lab_kinds() ? m.manyGas.species(k).mass : NaN;
+}
+GB_EXPORT double gb_lab_kind_radius(int k) {
+    return labOn() && k >= 0 && k < gb_lab_kinds() ? m.manyGas.species(k).radius : NaN;
+}
+GB_EXPORT int gb_lab_kind_count(int k) {
+    return labOn() && k >= 0 && k < gb_lab_kinds() ? static_cast<int>(m.manyGas.species(k).count)
+                                                   : 0;
+}
+// Each disk's kind (stable numbers), gb_count() bytes.
+GB_EXPORT const uint8_t* gb_lab_kind_of() {
+    return lab.kindOf.data();
+}
+// The last lab frame's numbers: kind k's kT and share left of the middle, each wall's
+// pressure over that frame, H and its Maxwell value.
+GB_EXPORT double gb_lab_kT(int k) {
+    return labOn() && k >= 0 && k < static_cast<int>(lab.kT.size()) ? lab.kT[k] : NaN;
+}
+GB_EXPORT double gb_lab_left(int k) {
+    return labOn() && k >= 0 && k < static_cast<int>(lab.left.size()) ? lab.left[k] : NaN;
+}
+GB_EXPORT double gb_lab_pressure(int wall) {
+    return labOn() && wall >= 1 && wall <= 4 ? lab.pressure[wall - 1] : NaN;
+}
+GB_EXPORT double gb_lab_impulse(int wall) {
+    return labOn() && wall >= 1 && wall <= 4 ? m.manyGas.wallImpulse(wall) : NaN;
+}
+GB_EXPORT double gb_lab_H() {
+    return labOn() ? lab.H : NaN;
+}
+GB_EXPORT double gb_lab_H_eq() {
+    return labOn() ? lab.Heq : NaN;
+}
+#endif
+
+// Time run backwards: every velocity turned round, in either engine. 1 done.
+GB_EXPORT int gb_reverse() {
+    m.refusal = NONE;
+    if (!m.started) return 1;
+#ifdef GASBOX_WITH_MANY
+    if (m.useMany) {
+        m.manyGas.reverse();
+        copyOut();
+        return 1;
+    }
+#endif
+    reverseVelocities(m.gas);
+    copyOut();
+    return 1;
+}
+
+// The hard disks' excess entropy per disk at packing eta (laws/entropy.h): along an insulated
+// compression kT A exp(-that) stays the same.
+GB_EXPORT double gb_hard_disk_excess_entropy(double eta) {
+    return laws::hardDiskExcessEntropy(eta);
 }

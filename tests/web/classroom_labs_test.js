@@ -1,0 +1,338 @@
+// The classroom view's guided experiments of the gas laws in a headless Chromium: each one,
+// started from its "Try this" button as a user would, ends with its law as a number on the
+// page, within what a short run can hold; axe finds nothing serious in an experiment's
+// panel in either language.
+//
+// Usage: node tests/web/classroom_labs_test.js   with GASBOX_SITE (the built page folder),
+// CHROMIUM (default /usr/bin/chromium) and GASBOX_WEB_OUT (a folder for the screenshots);
+// playwright-core and axe-core on NODE_PATH.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
+const AXE = require.resolve('axe-core/axe.min.js');
+const DESKTOP = { viewport: { width: 1366, height: 768 } };
+
+let server, base, browser;
+
+function serve(root) {
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  };
+  return http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (error, data) => {
+      if (error) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+}
+
+before(async () => {
+  fs.mkdirSync(OUT, { recursive: true });
+  server = serve(SITE);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// The view's module in the page: its export `view` is the view (a live handle).
+function viewModule(page) {
+  return page.evaluateHandle(() => import('./classroom.js'));
+}
+
+async function openView(address) {
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, DESKTOP));
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
+  });
+  await page.goto(base + address);
+  await page.waitForFunction((m) => m.view, await viewModule(page));
+  return { page, context, problems };
+}
+
+// Presses the experiment's "Try this" button and waits for its result: the numbers the
+// page measured, and the words it shows.
+async function runLab(page, name) {
+  const id = await page.evaluate(async (lab) => {
+    const v = (await import('./classroom.js')).view;
+    return 'try-' + (v.texts.tries.findIndex((t) => t[2].lab === lab) + 1);
+  }, name);
+  await page.click('#' + id);
+  await page.waitForFunction((m) => m.view.labs.result !== null && !m.view.labs.running,
+    await viewModule(page), { timeout: 240000, polling: 500 });
+  const out = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    return { result: v.labs.result, shown: document.getElementById('lab-result').textContent };
+  });
+  console.log(`${name}: ${out.shown}`);
+  return out;
+}
+
+test('Boyle: P A the same within 3 % over three areas, at about NkT', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  const { result, shown } = await runLab(page, 'boyle');
+  const areas = result.stages.map((s) => s.A);
+  assert.ok(areas[0] > 1.3 * areas[1] && areas[1] > 1.3 * areas[2], `areas ${areas}`);
+  assert.ok(result.spread < 0.03, `P A ${result.PA}, spread ${result.spread}`);
+  for (const pa of result.PA) assert.ok(Math.abs(pa / result.NkT - 1) < 0.05, `P A ${pa} against NkT ${result.NkT}`);
+  assert.match(shown, /P·A varies by [0-9.]+ %/);
+  // The P-A chart, once the area has changed: its points over the areas measured.
+  await page.waitForTimeout(1100);
+  const chart = await page.evaluate(() => ({ hidden: document.getElementById('lab-pa').hidden, label: document.getElementById('lab-pa').getAttribute('aria-label') }));
+  assert.equal(chart.hidden, false);
+  assert.match(chart.label, /over [0-9]+ areas from 3[0-9]{4} to 6[0-9]{4}/);
+  await page.locator('#lab-pa').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: path.join(OUT, 'lab-boyle.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('equipartition: both kinds at one mean kinetic energy within 5 %, from a ratio of 4', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  const { result, shown } = await runLab(page, 'equipartition');
+  assert.ok(Math.abs(result.first[1] / result.first[0] - 4) < 1e-6, `start ${result.first}`);
+  assert.ok(Math.abs(result.ratio - 1) < 0.05, `kinds ${result.kinds}`);
+  assert.match(shown, /ratio [0-9.]+/);
+  // Every frame's series, in gasbox-sim --series's columns, after its settings and units.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-series')]);
+  const text = fs.readFileSync(await download.path(), 'utf8');
+  const lines = text.trimEnd().split('\n');
+  const notes = lines.filter((l) => l.startsWith('#')), table = lines.filter((l) => !l.startsWith('#'));
+  assert.ok(notes.some((l) => /^# settings: n=1000 /.test(l)) && notes.some((l) => /^# units: /.test(l)), notes.join('\n'));
+  assert.ok(notes.some((l) => /^# kinds: 0: 500 disks, m=1, R=1.5; 1: 500 disks, m=4/.test(l)), notes.join('\n'));
+  assert.equal(table[0], 'frame,time,energy,work,heat,width,height,kT,kT_0,kT_1,p_left,p_right,p_bottom,p_top,H,H_eq,left_0,left_1');
+  const rows = table.slice(1).map((l) => l.split(',').map(Number));
+  const frames = await page.evaluate(async () => (await import('./classroom.js')).view.frames);
+  assert.ok(rows.length >= 450 && rows.length <= frames, `${rows.length} rows of ${frames} frames`);
+  assert.deepEqual(rows.map((r) => r[0]), rows.map((_, i) => i + 1));
+  assert.ok(rows[0][9] / rows[0][8] > 3, `the first frame's kinds: ${rows[0]}`);
+  const last = rows[rows.length - 1];
+  assert.ok(Math.abs(last[9] / last[8] - 1) < 0.25 && last[14] - last[15] < 0.2, `the last frame: ${last}`);
+  // The picture: each chart at its own shape, under its title, the settings stamped.
+  const picture = await page.evaluate(async () => {
+    const p = (await import('./classroom.js')).view.picture();
+    return { layout: p.layout, stamp: p.stamp, data: p.toDataURL('image/png') };
+  });
+  for (const part of picture.layout)
+    assert.ok(Math.abs(part.w / part.h - part.sw / part.sh) < 0.02 * part.sw / part.sh, `${part.name} drawn ${part.w} x ${part.h} from ${part.sw} x ${part.sh}`);
+  assert.deepEqual(picture.layout.slice(1).map((p) => p.name), ['Horizontal velocity vx', 'Speed |v|', 'Height y of the centre']);
+  assert.match(picture.stamp[0], /n = 1000, R = 1.5, g = 0, t = 1/);
+  assert.match(picture.stamp[1], /kind 2: 500 × \(m 4, R 1.5\)/);
+  fs.writeFileSync(path.join(OUT, 'lab-equipartition-export.png'), Buffer.from(picture.data.split(',')[1], 'base64'));
+  await page.screenshot({ path: path.join(OUT, 'lab-equipartition.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('time backwards: back from a short run, not from a long one', async () => {
+  const { page, context, problems } = await openView('?lang=ru');
+  const { result, shown } = await runLab(page, 'backwards');
+  assert.ok(result.short < 1e-3, `short ${result.short}`);
+  assert.ok(result.long > 2 * 2, `long ${result.long}`);  // beyond two radii
+  assert.match(shown, /Назад после 10 кадров/);
+  await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a lab run\'s walls: the arrows move the right wall while held, the fields hold the walls at kT, the divider says why it stays', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  await runLab(page, 'equipartition');
+  const lab = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return Object.assign({ note: document.getElementById('note').textContent, pps: document.getElementById('pps').textContent, fps: v.fps }, v.gas.lab);
+  });
+  const before = await lab();
+  assert.equal(before.position[1], 256);
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForTimeout(700);
+  await page.keyboard.up('ArrowLeft');
+  await page.waitForTimeout(300);
+  const moved = await lab();
+  // Some 20 L a second on the screen: held for 0.7 s, well short of the far side.
+  assert.ok(moved.position[1] < 256 && moved.position[1] > 128 && moved.speed[1] === 0, `right wall at ${moved.position[1]}, speed ${moved.speed[1]}, ${before.fps} frames a second`);
+  await page.waitForTimeout(500);
+  assert.equal((await lab()).position[1], moved.position[1], 'let go, the wall stays');
+  await page.fill('#wall-kT', '5');
+  await page.press('#wall-kT', 'Enter');
+  await page.locator('#wall-kT').dispatchEvent('change');
+  assert.deepEqual((await lab()).wallKT, [5, 5, 5, 5]);
+  await page.click('#divider');
+  assert.match((await lab()).note, /no divider/);
+  assert.match(moved.pps, /^[0-9]+ pictures a second, [0-9]+ frames a second$/);
+  await page.screenshot({ path: path.join(OUT, 'lab-walls.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The other experiments, each with its law's number and what a short run holds it to.
+const LAWS = [
+  ['gayLussac', (r) => {
+    assert.ok(r.spread < 0.04, `P/T ${r.ratio}`);
+    for (const x of r.ratio) assert.ok(Math.abs(x / r.ideal - 1) < 0.05, `P/T ${x} against N/A ${r.ideal}`);
+  }],
+  ['adiabatic', (r) => {
+    assert.ok(Math.abs(r.slow / r.adiabat - 1) < 0.05, `slow kT A x ${r.slow}, adiabat x ${r.adiabat}`);
+    assert.ok(r.fast > r.slow * 1.1, `fast kT A x ${r.fast}, slow ${r.slow}`);
+  }],
+  ['effusion', (r) => {
+    assert.ok(r.out[1] > 50, `too few out: ${r.out}`);
+    assert.ok(Math.abs(r.ratio / r.law - 1) < 0.2, `flows ${r.out}, ratio ${r.ratio}, law ${r.law}`);
+  }],
+  ['expansion', (r) => {
+    assert.ok(Math.abs(r.after / r.before - 1) < 0.02, `kT ${r.before} to ${r.after}`);
+    assert.ok(Math.abs(r.left - 0.5) < 0.05, `left ${r.left}`);
+  }],
+  ['mixing', (r) => {
+    assert.deepEqual(r.first, [1, 0]);
+    for (const x of r.left) assert.ok(Math.abs(x - 0.5) < 0.06, `left ${r.left}`);
+  }],
+  ['approach', (r) => {
+    assert.ok(r.H0 > 0.3 && r.H1 < 0.1 * r.H0, `H - H_eq ${r.H0} to ${r.H1}`);
+    assert.ok(r.ks0 > 0.3 && r.ks1 < 0.05, `KS ${r.ks0} to ${r.ks1}`);
+  }],
+];
+
+for (const [name, check] of LAWS) {
+  test(`${name}: its law as a number`, async () => {
+    const { page, context, problems } = await openView('?lang=en');
+    const { result, shown } = await runLab(page, name);
+    check(result);
+    assert.match(shown, /[0-9]/);
+    await page.screenshot({ path: path.join(OUT, `lab-${name}.png`) });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+test('axe finds no serious or critical violation with an experiment shown, in both languages', async () => {
+  for (const lang of ['en', 'ru']) {
+    const { page, context, problems } = await openView('?lang=' + lang);
+    await runLab(page, 'equipartition');
+    await page.addScriptTag({ path: AXE });
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], lang);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+// The mean kT over `frames` frames from now (the readouts' own), the view paused.
+function meanKT(page, frames) {
+  return page.evaluate(async (k) => {
+    const v = (await import('./classroom.js')).view;
+    v.setPlaying(false);
+    await v.settled();
+    v.resetHistograms();
+    v.advance(k);
+    await v.settled();
+    return { kT: v.readouts().kT, E: v.gas.counters().energy / v.gas.n, hash: window.location.hash, note: document.getElementById('note').textContent };
+  }, frames);
+}
+
+test('a link shared after Heat three times reopens at the same kT within 1 %', async () => {
+  const FRAMES = 2000;
+  const first = await openView('?lang=en#n=25&R=5&g=1&t=1.5&run=0');
+  const before = await meanKT(first.page, FRAMES);
+  for (let i = 0; i < 3; ++i) {
+    await first.page.click('#heat');
+    await first.page.evaluate(async () => (await import('./classroom.js')).view.settled());
+  }
+  await first.page.click('#share');
+  const link = await first.page.inputValue('#share-link');
+  const heated = await meanKT(first.page, FRAMES);
+  const second = await openView(link.replace(base, ''));
+  const reopened = await meanKT(second.page, FRAMES);
+  console.log(`kT: ${before.kT} at the start, ${heated.kT} heated, ${reopened.kT} reopened from ${link}`);
+  assert.ok(heated.kT > 1.5 * before.kT, `heated ${heated.kT}, before ${before.kT}`);
+  assert.ok(Math.abs(reopened.E / heated.E - 1) < 1e-6, `energy per disk ${reopened.E} against ${heated.E}`);
+  assert.ok(Math.abs(reopened.kT / heated.kT - 1) < 0.01, `kT ${reopened.kT} against ${heated.kT}`);
+  assert.match(reopened.note, /scaled to an energy of/);
+  assert.deepEqual(first.problems, []);
+  assert.deepEqual(second.problems, []);
+  await first.context.close();
+  await second.context.close();
+});
+
+test('one energy per disk starts both engines: 25 disks and 26 at one kT, the pressure continuous; the packing and the frame time can follow n', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=3&g=0&t=1.5&E=40&run=0');
+  const run = (frames) => page.evaluate(async (k) => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    v.setPlaying(false);
+    const kT0 = v.readouts().kTnow;
+    v.resetHistograms();
+    v.advance(k);
+    await v.settled();
+    const r = v.readouts();
+    return { n: v.gas.n, many: v.gas.many, kT0, kT: r.kT, P: (r.pressure[0] + r.pressure[1]) / 2, law: r.hardDisks,
+      note: document.getElementById('note').textContent, R: v.p.R, t: v.p.t, E: document.getElementById('E').value };
+  }, frames);
+  const exact = await run(3000);
+  assert.equal(exact.many, false);
+  assert.ok(Math.abs(exact.kT0 / 40 - 1) < 1e-9, `kT ${exact.kT0} at the start`);
+  assert.match(exact.note, /scaled to an energy of 40 per disk/);
+  await page.fill('#n', '26');
+  await page.locator('#n').dispatchEvent('change');
+  const many = await run(3000);
+  assert.equal(many.many, true);
+  assert.ok(Math.abs(many.kT0 / 40 - 1) < 1e-9, `kT ${many.kT0} at the start of 26`);
+  console.log(`pressure: 25 disks ${exact.P} (law ${exact.law}), 26 disks ${many.P} (law ${many.law})`);
+  for (const r of [exact, many]) assert.ok(Math.abs(r.P / r.law - 1) < 0.1, `n=${r.n}: P ${r.P}, law ${r.law}`);
+  // Packing kept and the frame time following n.
+  await page.check('#keep-eta');
+  await page.check('#follow-t');
+  await page.fill('#n', '52');
+  await page.locator('#n').dispatchEvent('change');
+  const twice = await run(1);
+  assert.ok(Math.abs(twice.R / (3 / Math.sqrt(2)) - 1) < 1e-5, `R ${twice.R}`);
+  assert.ok(Math.abs(twice.t - 0.75) < 1e-9, `t ${twice.t}`);
+  assert.equal(twice.E, '40');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Run time backwards on the exact gas: back to the start from a few frames', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=5&g=1&t=1.5&run=0');
+  const disks = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return { many: v.gas.many, x: Array.from(v.state.x), y: Array.from(v.state.y) };
+  });
+  const start = await disks();
+  assert.equal(start.many, false);
+  for (let i = 0; i < 5; ++i) await page.click('#step');
+  const away = await disks();
+  await page.click('#reverse');
+  for (let i = 0; i < 5; ++i) await page.click('#step');
+  const back = await disks();
+  const far = (a, b) => Math.max(...a.x.map((x, i) => Math.hypot(x - b.x[i], a.y[i] - b.y[i])));
+  assert.ok(far(away, start) > 1, `moved ${far(away, start)}`);
+  assert.ok(far(back, start) < 1e-6, `back within ${far(back, start)}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
