@@ -262,6 +262,27 @@ laws::MotionStart manyMotion(const many::ManyGas& gas) {
 void advanceMany() {
     m.manyGas.advanceFrame();
 }
+
+// Starts the many-disk gas from def within the page's budget of events a frame. False, with
+// the refusal said, when it cannot start or its motion cannot hold: the run before stays.
+bool startMany(many::ManyGasDef def, bool lab) {
+    def.maxEventsPerFrame = static_cast<uint64_t>(
+        std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * def.n));
+    def.observer = &m.manyCounters;
+    many::ManyGas fresh;
+    const many::StartError e = fresh.start(def);
+    if (e != many::StartError::None) return refuse(static_cast<int>(e));
+    if (!motionFits(manyMotion(fresh))) return false;
+    m.manyGas = std::move(fresh);
+    m.useMany = true;
+    m.labRun = lab;
+    m.manyFrameTime = def.frameTime;
+    m.counters = Counters{};
+    m.started = true;
+    copyOut();
+    deriveLaws();
+    return true;
+}
 #endif
 
 }  // namespace
@@ -291,22 +312,7 @@ GB_EXPORT int gb_start(int n, double radius, double gravity, double frameTime) {
         def.gravity = gravity;
         def.frameTime = frameTime;
         def.kT = MANY_KT;
-        def.maxEventsPerFrame = static_cast<uint64_t>(
-            std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * def.n));
-        def.observer = &m.manyCounters;
-        many::ManyGas fresh;
-        const many::StartError e = fresh.start(def);
-        if (e != many::StartError::None) return refuse(static_cast<int>(e));
-        if (!motionFits(manyMotion(fresh))) return 0;
-        m.manyGas = std::move(fresh);
-        m.useMany = true;
-        m.manyFrameTime = frameTime;
-        m.counters = Counters{};
-        m.started = true;
-        m.labRun = false;
-        copyOut();
-        deriveLaws();
-        return diskCount();
+        return startMany(def, false) ? diskCount() : 0;
     }
 #endif
     if (!(radius >= 0) || radius > radiusLimit(static_cast<int16_t>(n)))
@@ -679,23 +685,9 @@ GB_EXPORT int gb_lab_start(int n1, double m1, double r1, int n2, double m2, doub
     def.kTRight = kT / (hot > 0 ? hot : 1);
     def.divider = hole >= 0;
     def.hole = hole >= 0 ? hole : 0;
-    def.maxEventsPerFrame = static_cast<uint64_t>(
-        std::max(MANY_FRAME_EVENTS_LEAST, MANY_FRAME_EVENTS_PER_DISK * def.n));
-    def.observer = &m.manyCounters;
-    many::ManyGas fresh;
-    const many::StartError e = fresh.start(def);
-    if (e != many::StartError::None) return refuse(static_cast<int>(e));
-    if (!motionFits(manyMotion(fresh))) return 0;
-    m.manyGas = std::move(fresh);
-    m.useMany = true;
-    m.manyFrameTime = t;
-    m.counters = Counters{};
-    m.started = true;
-    copyOut();
-    deriveLaws();
+    if (!startMany(def, true)) return 0;
     many::ManyGas& gas = m.manyGas;
     lab = Lab{};
-    m.labRun = true;
     // H's grid as gasbox-sim's: six standard deviations of the hottest start.
     lab.grid.half = 6 * std::sqrt(std::max(def.kTLeft, std::max(def.kTRight, kT)));
     lab.grid.cells = 40;
