@@ -40,26 +40,32 @@ export class Readouts {
     }
   }
 
-  wallLength() { return BOX - 2 * Math.max(this.view.p.R, 0); }
+  // The lengths a disk's centre can reach along x and along y: a lab run's walls may have
+  // moved, so its last frame's box, else the square one.
+  wallLengths() {
+    const lab = this.view.gas.lab, r = 2 * Math.max(this.view.p.R, 0);
+    return lab ? [lab.width - r, lab.height - r] : [BOX - r, BOX - r];
+  }
 
   measure() {
     const v = this.view;
     const c = v.gas.counters();
-    const n = v.gas.n, L = this.wallLength();
+    const n = v.gas.n, [Lx, Ly] = this.wallLengths();
+    const L = [Ly, Ly, Lx, Lx];  // each wall's length: left, right, bottom, top
     const s = v.sampler();
     const kTnow = frameKT(v.state);
     const kT = v.acc.kT();
     const dt = this.total.time;
-    const pressure = this.total.impulse.map((imp) => (dt > 0 ? imp / (dt * L) : NaN));
+    const pressure = this.total.impulse.map((imp, w) => (dt > 0 ? imp / (dt * L[w]) : NaN));
     const error = [0, 1, 2, 3].map((w) => {
-      const ps = this.blocks.filter((b) => b.time > 0).map((b) => b.impulse[w] / (b.time * L));
+      const ps = this.blocks.filter((b) => b.time > 0).map((b) => b.impulse[w] / (b.time * L[w]));
       if (ps.length < 2) return NaN;
       const mean = ps.reduce((a, b) => a + b, 0) / ps.length;
       const sd = Math.sqrt(ps.reduce((a, b) => a + (b - mean) * (b - mean), 0) / (ps.length - 1));
       return sd / Math.sqrt(ps.length);
     });
     const eta = packingOf(n, Math.max(v.p.R, 0));
-    const ideal = n * kT / (L * L);
+    const ideal = n * kT / (Lx * Ly);
     const ks = this.ks(s, c.finiteN);
     return {
       kTnow, kT, pressure, error, ideal, hardDisks: ideal * v.gas.henderson(eta), eta,

@@ -97,6 +97,17 @@ test('Boyle: P A the same within 3 % over three areas, at about NkT', async () =
   assert.ok(result.spread < 0.03, `P A ${result.PA}, spread ${result.spread}`);
   for (const pa of result.PA) assert.ok(Math.abs(pa / result.NkT - 1) < 0.05, `P A ${pa} against NkT ${result.NkT}`);
   assert.match(shown, /P·A varies by [0-9.]+ %/);
+  // The readouts and the gauge in the box as it is now, not the square one.
+  const now = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    const r = v.readouts();
+    return { ideal: r.ideal, n: v.gas.n, kT: r.kT, R: Math.max(v.p.R, 0), w: v.gas.lab.width, h: v.gas.lab.height };
+  });
+  assert.ok(now.w < 200, `width ${now.w}`);
+  const A = (now.w - 2 * now.R) * (now.h - 2 * now.R);
+  assert.ok(Math.abs(now.ideal * A / (now.n * now.kT) - 1) < 1e-9, `ideal ${now.ideal} in ${now.w} x ${now.h}`);
+  const last = result.stages[result.stages.length - 1];
+  assert.ok(Math.abs(now.ideal / last.P - 1) < 0.1, `ideal ${now.ideal} against the lab's P ${last.P}`);
   // The P-A chart, once the area has changed: its points over the areas measured.
   await page.waitForTimeout(1100);
   const chart = await page.evaluate(() => ({ hidden: document.getElementById('lab-pa').hidden, label: document.getElementById('lab-pa').getAttribute('aria-label') }));
