@@ -387,15 +387,8 @@ int runMany(const SimOptions& o, const char* programPath, bool stdoutClosed) {
         for (int wall = many::WALL_LEFT; wall <= many::WALL_TOP; ++wall)
             if (t.wall == 0 || t.wall == wall) gas.setWallTemperature(wall, t.kT);
     }
-    gasbox::cli::MotionStart motion;
-    motion.n = n;
-    motion.kinetic = gas.kineticEnergy();
-    motion.gravity = gas.gravity();
-    motion.contact = 4 * r * r;
-    motion.xMin = o.periodic ? 0 : r;
-    motion.xMax = o.periodic ? w : w - r;
-    motion.yMin = o.periodic ? 0 : r;
-    motion.yMax = o.periodic ? h : h - r;
+    gasbox::cli::MotionStart motion =
+        gasbox::laws::boxMotion(n, gas.kineticEnergy(), gas.gravity(), r, w, h, o.periodic);
     motion.box = gasbox::cli::boxPhrase(o, w, h);
     if (const platform::Result<void> finite = gasbox::cli::motionOverflow(motion); !finite)
         quit(2, finite.message());

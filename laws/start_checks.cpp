@@ -21,6 +21,21 @@ std::string format(const char* fmt, double v) {
 
 }  // namespace
 
+MotionStart boxMotion(long n, double kinetic, double gravity, double radius, double width,
+                      double height, bool periodic) {
+    MotionStart s;
+    s.n = n;
+    s.kinetic = kinetic;
+    s.gravity = gravity;
+    s.contact = 4 * radius * radius;
+    const double in = periodic ? 0 : radius;
+    s.xMin = in;
+    s.xMax = width - in;
+    s.yMin = in;
+    s.yMax = height - in;
+    return s;
+}
+
 MotionCheck checkMotion(const MotionStart& s) {
     const double n = static_cast<double>(s.n);
     const double g = std::fabs(s.gravity);

@@ -34,6 +34,11 @@ struct MotionCheck {
 };
 MotionCheck checkMotion(const MotionStart& start);
 
+// The motion of n disks of radius r in a width x height box: their centres keep r from the
+// walls, or range over the whole box when it is periodic.
+MotionStart boxMotion(long n, double kinetic, double gravity, double radius, double width,
+                      double height, bool periodic);
+
 // Refused, in one line in gasbox-sim's words, unless every speed, energy and collision test the
 // run can reach stays a finite double.
 platform::Result<void> motionOverflow(const MotionStart& start);

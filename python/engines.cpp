@@ -437,15 +437,8 @@ class ManyGasPy : public GasSource, private many::ManyObserver {
         checked.kinetic = gas_.kineticEnergy();
         checked.potential = gas_.potentialEnergy();
         refuseIf(laws::roomToMove(checked, origin));
-        laws::MotionStart motion;
-        motion.n = gas_.size();
-        motion.kinetic = gas_.kineticEnergy();
-        motion.gravity = gas_.gravity();
-        motion.contact = 4 * r * r;
-        motion.xMin = a.periodic ? 0 : r;
-        motion.xMax = a.periodic ? w : w - r;
-        motion.yMin = a.periodic ? 0 : r;
-        motion.yMax = a.periodic ? h : h - r;
+        laws::MotionStart motion =
+            laws::boxMotion(gas_.size(), gas_.kineticEnergy(), gas_.gravity(), r, w, h, a.periodic);
         // As gasbox-sim names it: the side of a packing's box to three figures.
         char side[32];
         std::snprintf(side, sizeof side, "%.3g", w);

@@ -244,17 +244,8 @@ laws::MotionStart exactMotion(const Gas& gas) {
 
 #ifdef GASBOX_WITH_MANY
 laws::MotionStart manyMotion(const many::ManyGas& gas) {
-    laws::MotionStart s;
-    const double r = gas.radius();
-    s.n = gas.size();
-    s.kinetic = gas.kineticEnergy();
-    s.gravity = gas.gravity();
-    s.contact = 4 * r * r;
-    s.xMin = r;
-    s.xMax = gas.width() - r;
-    s.yMin = r;
-    s.yMax = gas.height() - r;
-    return s;
+    return laws::boxMotion(gas.size(), gas.kineticEnergy(), gas.gravity(), gas.radius(),
+                           gas.width(), gas.height(), false);
 }
 
 // One frame of the many-disk gas: the engine's own guard ends one that would take more than
