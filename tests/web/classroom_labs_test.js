@@ -10,47 +10,27 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { serve, launch } = require('./page_driver.js');
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
 const AXE = require.resolve('axe-core/axe.min.js');
 const DESKTOP = { viewport: { width: 1366, height: 768 } };
 
-let server, base, browser;
+let served, base, browser;
 
-function serve(root) {
-  const types = {
-    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-    '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-  };
-  return http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://page').pathname);
-    if (name === '/') name = '/index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (error, data) => {
-      if (error) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-}
 
 before(async () => {
   fs.mkdirSync(OUT, { recursive: true });
-  server = serve(SITE);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+  served = await serve(SITE);
+  base = served.base;
+  browser = await launch();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (served) await served.close();
 });
 
 // The view's module in the page: its export `view` is the view (a live handle).

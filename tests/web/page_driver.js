@@ -14,7 +14,7 @@ const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const PAGE = fs.existsSync(path.join(SITE, 'classic.html')) ? 'classic.html' : '';
 
 const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
