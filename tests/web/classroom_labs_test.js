@@ -119,7 +119,13 @@ test('equipartition: both kinds at one mean kinetic energy within 5 %, from a ra
   assert.deepEqual(rows.map((r) => r[0]), rows.map((_, i) => i + 1));
   assert.ok(rows[0][9] / rows[0][8] > 3, `the first frame's kinds: ${rows[0]}`);
   const last = rows[rows.length - 1];
-  assert.ok(Math.abs(last[9] / last[8] - 1) < 0.25 && last[14] - last[15] < 0.2, `the last frame: ${last}`);
+  assert.ok(Math.abs(last[9] / last[8] - 1) < 0.25, `the last frame: ${last}`);
+  // H on the series' 40 x 40 grid stays about 0.19 above H_eq at equilibrium for 1000 disks
+  // (a histogram's estimate of f ln f is biased up by about (cells used - 1) / 2n), and one
+  // frame scatters by 0.04 about that: the mean of the last 100 frames is what settles.
+  const dH = (r) => r[14] - r[15];
+  const settled = rows.slice(-100).reduce((s, r) => s + dH(r), 0) / 100;
+  assert.ok(dH(rows[0]) > 0.5 && settled < 0.25, `H - H_eq ${dH(rows[0])} at first, ${settled} over the last 100 frames`);
   // The picture: each chart at its own shape, under its title, the settings stamped.
   const picture = await page.evaluate(async () => {
     const p = (await import('./classroom.js')).view.picture();
