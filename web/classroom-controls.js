@@ -2,7 +2,7 @@
 // view, the fields showing a run's settings and read back for a restart, and the "Try this"
 // list (in the page and in the bar's menu), the text size and the keys.
 
-import { field, packingOf, radiusOf } from './classroom-numbers.js';
+import { field, packingOf, radiusOf, setDecimalMark } from './classroom-numbers.js';
 import { readLink } from './classroom-links.js';
 
 const HEAT = 1.1;
@@ -18,6 +18,7 @@ export class Controls {
   translate() {
     const v = this.view;
     document.documentElement.lang = v.lang;
+    setDecimalMark(v.t('decimalMark'));
     document.title = v.t('title');
     for (const e of document.querySelectorAll('[data-t]')) e.textContent = v.t(e.dataset.t);
     for (const e of document.querySelectorAll('[data-t-title]')) e.title = v.t(e.dataset.tTitle);

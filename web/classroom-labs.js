@@ -500,7 +500,7 @@ const SCRIPTS = {
     if (stopped()) return null;
     return {
       text: 'labBackwardsResult', short, long,
-      values: { short: short.toExponential(1), long: num(long, 3), R: 2 },
+      values: { short: num(short, 2), long: num(long, 3), R: 2 },
     };
   },
 };

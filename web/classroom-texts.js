@@ -2,6 +2,7 @@
 
 const TEXTS = {
   en: {
+    decimalMark: '.',
     title: 'gasbox: the classroom view',
     heading: 'gasbox',
     classic: 'Classic screen',
@@ -291,6 +292,7 @@ const TEXTS = {
       'runs with 25 disks at packing {eta} instead.',
   },
   ru: {
+    decimalMark: ',',
     title: 'gasbox: вид для класса',
     heading: 'gasbox',
     classic: 'Классический экран',
@@ -539,7 +541,8 @@ const TEXTS = {
       '{ks0} до {ks1}.',
     labLive: 'Ящик {w} \u00d7 {h} L; работа над газом {work}, тепло в газ {heat} (m\u00b7L\u00b2/T\u00b2); ' +
       'среднее давление {P} m/T\u00b2; H \u2212 H_eq {H}.',
-    labKind: 'сорт {k}: {count} дисков, m = {m}, R = {R}, kT = {kT}, слева {left}',
+    // Numbers with decimal commas: the list's parts apart by semicolons.
+    labKind: 'сорт {k}: {count} дисков; m = {m}; R = {R}; kT = {kT}; слева {left}',
     csvSeries: 'Каждый кадр (CSV)',
     paTitle: 'Давление P от площади A; кривая NkT/A при kT = {kT}',
     paAlt: 'Давление от площади: {count} точек при {areas} площадях от {lo} до {hi} L\u00b2, с кривой идеального газа.',

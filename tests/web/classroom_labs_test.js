@@ -148,6 +148,9 @@ test('time backwards: back from a short run, not from a long one', async () => {
   assert.ok(result.short < 1e-3, `short ${result.short}`);
   assert.ok(result.long > 2 * 2, `long ${result.long}`);  // beyond two radii
   assert.match(shown, /Назад после 10 кадров/);
+  // The short run's distance in plain decimals or with a scale word, a decimal comma.
+  assert.match(shown, /в (0|[0-9]+(,[0-9]+)?(\u2009[nµpfa])?) L от начала/);
+  assert.doesNotMatch(shown, /\de[-+]?\d|\d\.\d/);
   await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
   assert.deepEqual(problems, []);
   await context.close();
