@@ -93,8 +93,19 @@ test('Boyle: P A the same within 3 % over three areas, at about NkT', async () =
   const chart = await page.evaluate(() => ({ hidden: document.getElementById('lab-pa').hidden, label: document.getElementById('lab-pa').getAttribute('aria-label') }));
   assert.equal(chart.hidden, false);
   assert.match(chart.label, /over [0-9]+ areas from 3[0-9]{4} to 6[0-9]{4}/);
+  // Its texts apart from one another and from the plot, all inside the canvas.
+  const layout = await page.evaluate(async () => (await import('./classroom.js')).view.labs.paLayout);
+  const apart = (a, b) => a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  for (const [i, a] of layout.texts.entries()) {
+    assert.ok(a.x >= 0 && a.y >= 0 && a.x + a.w <= layout.width && a.y + a.h <= layout.height, `"${a.text}" outside the chart`);
+    assert.ok(apart(a, layout.plot), `"${a.text}" over the plot`);
+    for (const b of layout.texts.slice(i + 1)) assert.ok(apart(a, b), `"${a.text}" over "${b.text}"`);
+  }
+  assert.ok(layout.texts.some((t) => /^Pressure P against area A/.test(t.text)) && layout.texts.some((t) => t.text === 'P (m/T²)'),
+    layout.texts.map((t) => t.text).join(' | '));
   await page.locator('#lab-pa').scrollIntoViewIfNeeded();
   await page.screenshot({ path: path.join(OUT, 'lab-boyle.png') });
+  await page.locator('#lab-pa').screenshot({ path: path.join(OUT, 'lab-boyle-pa.png') });
   assert.deepEqual(problems, []);
   await context.close();
 });
