@@ -5,6 +5,7 @@
 
 import { fmt } from './classroom-numbers.js';
 import { chartFont, ticks } from './classroom-charts.js';
+import { Sampler } from './classroom-histograms.js';
 
 // The box's sides, the walls numbered as the engine numbers them.
 const LEFT = 1, RIGHT = 2, BOTTOM = 3, TOP = 4;
@@ -184,9 +185,44 @@ export class Labs {
     return seriesHeader(this.series.kinds) + '\n' + this.series.rows.map((r) => r + '\n').join('');
   }
 
+  // Each kind's histograms in a run of two kinds or more, of its velocities as they are:
+  // accumulated beside the view's own histograms (begun anew with them), or the frame shown.
+  kindSamplers() {
+    const v = this.view, f = v.gas.last;
+    if (!twoKinds(f) || !v.ranges) return null;
+    if (v.p.acc) {
+      if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
+      return this.kindAcc.kinds;
+    }
+    if (!this.kindNow || this.kindNow.frame !== f) this.kindNow = { frame: f, kinds: this.newKinds(f, true) };
+    return this.kindNow.kinds;
+  }
+
+  // Samplers of f's kinds over the view's ranges at each kind's mass; with `filled`, of f
+  // alone over a range that fits it.
+  newKinds(f, filled) {
+    const r = this.view.ranges, l = f.lab;
+    return l.kinds.map((k, i) => {
+      let most = r.v / Math.sqrt(k.mass);
+      if (filled && !r.locked) {
+        most = 1e-9;
+        for (let j = 0; j < f.n; ++j) if (l.kindOf[j] === i) most = Math.max(most, Math.hypot(f.vx[j], f.vy[j]));
+        most *= 1.05;
+      }
+      const s = new Sampler({ v: most, yLo: r.yLo, yHi: r.yHi });
+      if (filled) s.addKind(f, l.kindOf, i);
+      return s;
+    });
+  }
+
   // Frames as they come (from the view's frame()).
   afterFrame(f) {
     if (f.lab) this.pressureArea(f);
+    const v = this.view;
+    if (twoKinds(f) && v.ranges) {
+      if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
+      this.kindAcc.kinds.forEach((s, i) => s.addKind(f, f.lab.kindOf, i));
+    }
     const sr = this.series;
     sr.frame += 1;
     sr.rows.push(seriesRow(sr.frame, f, f.counters.time - sr.time, 256));
@@ -239,7 +275,7 @@ export class Labs {
     el.textContent = v.t('labLive', { w: num(l.width, 4), h: num(l.height, 4), work: num(l.work, 4),
       heat: num(l.heat, 4), H: num(l.H - l.Heq, 3),
       P: P.length ? num(P.reduce((a, b) => a + b, 0) / P.length, 4) : '\u2014' }) + ' ' + kinds +
-      (l.kinds.some((k) => k.mass !== 1) ? ' ' + v.t('labScaled') : '');
+      (l.kinds.length > 1 ? ' ' + v.t('labScaled') : '');
     this.drawPressureArea();
   }
 
@@ -282,6 +318,11 @@ export class Labs {
 }
 
 const num = (x, d = 4) => fmt(x, d);
+
+// A lab frame of two kinds or more, each disk's kind with it.
+function twoKinds(f) {
+  return !!(f && f.lab && f.lab.kinds.length > 1 && f.lab.kindOf && f.lab.kindOf.length === f.n);
+}
 
 // Words in lines no wider than `width` on ctx's font.
 function wrap(ctx, words, width) {

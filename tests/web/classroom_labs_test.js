@@ -198,6 +198,46 @@ test('a lab run\'s walls: the arrows move the right wall while held, the fields 
   await context.close();
 });
 
+test('equipartition: each kind\'s histogram in its colour with its own Maxwell curve at its mass, two bells at one kT', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  await runLab(page, 'equipartition');
+  // Frames at equilibrium alone: the histograms begun anew, some sixty frames gathered.
+  await page.click('#reset');
+  await page.waitForFunction(async () => (await import('./classroom.js')).view.acc.samples >= 60000, null, { polling: 200 });
+  const charts = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    v.draw(true);
+    return { kT: v.acc.kT(), samples: v.acc.samples, shown: v.shown.map((d) => ({ key: d.key, kinds: d.kinds ? d.kinds.map((k) => ({
+      lo: k.lo, hi: k.hi, counts: Array.from(k.counts), samples: k.samples, color: k.color, mass: k.mass,
+      kT: k.kT, label: k.label, points: k.curve.points })) : null })) };
+  });
+  assert.equal(charts.shown[2].kinds, null, 'the height\'s histogram stays one');
+  // The second moment of each kind's bars and of its curve: <vx^2> = kT/m, <v^2> = 2 kT/m.
+  const moment = (pairs) => pairs.reduce((s, [x, w]) => s + x * x * w, 0) / pairs.reduce((s, [, w]) => s + w, 0);
+  for (const d of charts.shown.slice(0, 2)) {
+    const per = d.key === 'vx' ? 1 : 2;
+    assert.deepEqual(d.kinds.map((k) => [k.color, k.mass]), [['#2f6fc0', 1], ['#c7362b', 4]], d.key);
+    const bars = d.kinds.map((k) => {
+      const w = (k.hi - k.lo) / k.counts.length;
+      return moment(k.counts.map((c, j) => [k.lo + (j + 0.5) * w, c]));
+    });
+    const laws = d.kinds.map((k) => moment(k.points.filter((p) => isFinite(p[1])).map(([x, y]) => [x, y])));
+    d.kinds.forEach((k, i) => {
+      assert.equal(k.samples, charts.samples / 2, `${d.key} kind ${i + 1}: the frames since the reset, as the view's own`);
+      assert.ok(Math.abs(bars[i] * k.mass / (per * charts.kT) - 1) < 0.06, `${d.key} kind ${i + 1}: bars' moment ${bars[i]}, kT ${charts.kT}`);
+      assert.ok(Math.abs(laws[i] * k.mass / (per * charts.kT) - 1) < 0.02, `${d.key} kind ${i + 1}: law's moment ${laws[i]}, kT ${charts.kT}`);
+      assert.ok(Math.abs(k.kT / charts.kT - 1) < 0.05, `${d.key} kind ${i + 1}: kT ${k.kT} against ${charts.kT}`);
+      assert.match(k.label, new RegExp(`^kind ${i + 1} \\(m ${k.mass}\\): kT [0-9.]+$`));
+    });
+    // The heavy bell half as wide as the light one.
+    assert.ok(Math.abs(bars[0] / bars[1] / 4 - 1) < 0.1, `${d.key}: moments ${bars}`);
+  }
+  await page.screenshot({ path: path.join(OUT, 'lab-equipartition-kinds.png') });
+  await page.locator('#chart-vx').screenshot({ path: path.join(OUT, 'lab-equipartition-vx.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // The other experiments, each with its law's number and what a short run holds it to.
 const LAWS = [
   ['gayLussac', (r) => {
