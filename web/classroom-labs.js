@@ -215,10 +215,14 @@ export class Labs {
     });
   }
 
-  // Frames as they come (from the view's frame()).
-  afterFrame(f) {
+  // Frames as they come (from the view's frame(); `last`: the last of the frames asked for).
+  afterFrame(f, last = true) {
     if (f.lab) this.pressureArea(f);
     const v = this.view;
+    if (f.lab) {
+      v.controls.placeHandles(f.lab);
+      if (last) v.controls.steer(f.lab);
+    }
     if (twoKinds(f) && v.ranges) {
       if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
       this.kindAcc.kinds.forEach((s, i) => s.addKind(f, f.lab.kindOf, i));
@@ -267,6 +271,7 @@ export class Labs {
   live() {
     const v = this.view, f = v.gas.last;
     const el = v.el('lab-live');
+    v.controls.placeHandles(f && f.lab);
     if (!f || !f.lab) { el.textContent = ''; return; }
     const l = f.lab;
     const P = l.pressure.filter((x) => isFinite(x));

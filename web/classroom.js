@@ -385,7 +385,7 @@ export class Classroom {
     }
     this.readout.afterFrame(a.frame.counters);
     this.timeline.afterFrame(this.frames);
-    this.labs.afterFrame(a.frame);
+    this.labs.afterFrame(a.frame, a.last);
     this.frameShown = null;
     this.fresh = true;
   }

@@ -38,8 +38,8 @@ function viewModule(page) {
   return page.evaluateHandle(() => import('./classroom.js'));
 }
 
-async function openView(address) {
-  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, DESKTOP));
+async function openView(address, options = DESKTOP) {
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -234,6 +234,96 @@ test('equipartition: each kind\'s histogram in its colour with its own Maxwell c
   }
   await page.screenshot({ path: path.join(OUT, 'lab-equipartition-kinds.png') });
   await page.locator('#chart-vx').screenshot({ path: path.join(OUT, 'lab-equipartition-vx.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a lab run\'s handles: a mouse drag takes the right wall in and out within its range, a touch drag the lid, and the work on the gas has the sign of the move', async () => {
+  const { page, context, problems } = await openView('?lang=en', Object.assign({ hasTouch: true }, DESKTOP));
+  await runLab(page, 'equipartition');
+  const lab = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return Object.assign({ frames: v.frames }, v.gas.lab);
+  });
+  const box = await page.evaluate(() => {
+    const b = document.getElementById('box'), r = b.getBoundingClientRect();
+    return { x: r.left + b.clientLeft, y: r.top + b.clientTop, k: b.clientWidth / 256 };
+  });
+  const centre = async (id) => {
+    const r = await page.locator(id).boundingBox();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  };
+  const module = await viewModule(page);
+  // Holds the pointer until the wall is within a pixel of `want` and stopped there, where the
+  // drag's target is (the box's lengths from the pointer's pixels).
+  const until = (wall, want) => page.waitForFunction(([m, w, x, px]) => {
+    const l = m.view.gas.lab, d = m.view.controls.drag;
+    return d && Math.abs(l.position[w] - x) < px && Math.abs(l.position[w] - d.target) < 1e-6 && l.speed[w] === 0;
+  }, [module, wall, want, 1 / box.k], { timeout: 20000, polling: 100 }).catch(async (e) => {
+    const l = await lab();
+    throw new Error(`wall ${wall + 1} at ${l.position[wall]} (speed ${l.speed[wall]}), not at ${want}: ${e.message}`);
+  });
+  const start = await lab();
+  assert.equal(start.position[1], 256);
+  // The handle sits on the wall, halfway up it.
+  let [hx, hy] = await centre('#wall-right');
+  assert.ok(Math.abs(hx - (box.x + 256 * box.k)) < 1 && Math.abs(hy - (box.y + 128 * box.k)) < 1, `handle at ${hx}, ${hy}; box ${JSON.stringify(box)}`);
+  // In to x = 160 (where the pointer lets go: the box's lengths from its pixels).
+  const toX = (x) => box.x + x * box.k;
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(160), hy, { steps: 8 });
+  await until(1, 160);
+  await page.mouse.up();
+  const pushed = await lab();
+  assert.ok(Math.abs(pushed.position[1] - 160) < 1 / box.k && pushed.speed[1] === 0, `right wall at ${pushed.position[1]}, speed ${pushed.speed[1]}`);
+  assert.ok(pushed.work > start.work, `work on the gas ${start.work} to ${pushed.work}, pushed in`);
+  [hx, hy] = await centre('#wall-right');
+  assert.ok(Math.abs(hx - toX(pushed.position[1])) < 1, 'the handle follows its wall');
+  // Out to 224: the gas works on the wall.
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(224), hy, { steps: 8 });
+  await until(1, 224);
+  await page.mouse.up();
+  const pulled = await lab();
+  assert.ok(Math.abs(pulled.position[1] - 224) < 2 && pulled.work < pushed.work, `right wall at ${pulled.position[1]}, work ${pushed.work} to ${pulled.work}, let out`);
+  // Past its range either way: held at the box's side, and short of packing the gas tight.
+  [hx, hy] = await centre('#wall-right');
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(300), hy, { steps: 4 });
+  // The drag's target once the pointer's last move is taken: at the box's side, or well in.
+  const target = (side) => page.waitForFunction(([m, out]) => {
+    const d = m.view.controls.drag;
+    return d && (out ? d.target === 256 : d.target < 50) && d.target;
+  }, [module, side], { timeout: 5000 }).then((h) => h.jsonValue());
+  assert.equal(await target(true), 256);
+  await page.mouse.move(toX(-20), hy, { steps: 4 });
+  const least = await target(false);
+  await page.mouse.up();
+  const range = await page.evaluate(() => ['aria-valuemin', 'aria-valuemax'].map((a) => Number(document.getElementById('wall-right').getAttribute(a))));
+  // 1000 disks of radius 1.5 in a box 256 high: packed to 0.7 at a width of some 39 L.
+  const covered = 1000 * Math.PI * 1.5 * 1.5;
+  assert.ok(Math.abs(least - covered / (0.7 * 256)) < 1e-9, `least ${least}`);
+  assert.ok(Math.abs(range[0] - least) < 0.01 && range[1] === 256, `slider ${range}`);
+  // The lid by touch (the browser's own touch events, as a finger gives them).
+  const scrolled = await page.evaluate(() => document.scrollingElement.scrollTop);
+  const touch = await context.newCDPSession(page);
+  const [lx, ly] = await centre('#wall-top');
+  const toY = (y) => box.y + (256 - y) * box.k;
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: lx, y: ly }] });
+  for (let i = 1; i <= 6; ++i)
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: lx, y: ly + (toY(200) - ly) * i / 6 }] });
+  const before = await lab();
+  await until(3, 200);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const lid = await lab();
+  assert.ok(Math.abs(lid.position[3] - 200) < 2 && lid.speed[3] === 0, `lid at ${lid.position[3]}, speed ${lid.speed[3]}`);
+  assert.ok(lid.work > before.work, `work ${before.work} to ${lid.work}, the lid down`);
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), scrolled, 'the touch drag moved the lid, not the page');
+  await page.screenshot({ path: path.join(OUT, 'lab-handles.png') });
   assert.deepEqual(problems, []);
   await context.close();
 });
