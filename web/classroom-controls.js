@@ -137,7 +137,6 @@ export class Controls {
         if (!v.gas.lab || e.button > 0) return;
         e.preventDefault();
         h.setPointerCapture(e.pointerId);
-        h.focus({ preventScroll: true });
         this.drag = { wall, pointer: e.pointerId, speed: 0 };
         this.dragTo(e);
       });
