@@ -219,9 +219,11 @@ export class Labs {
   afterFrame(f, last = true) {
     if (f.lab) this.pressureArea(f);
     const v = this.view;
-    if (f.lab) {
+    // The handles and a dragged wall's speed once a request's frames are in: the picture
+    // shows its last frame, and a speed asked for now comes before the next request.
+    if (f.lab && last) {
       v.controls.placeHandles(f.lab);
-      if (last) v.controls.steer(f.lab);
+      v.controls.steer(f.lab);
     }
     if (twoKinds(f) && v.ranges) {
       if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
