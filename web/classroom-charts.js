@@ -33,6 +33,10 @@ export function chartFont() {
   return Math.max(touch ? 14 : 12, Math.round(12 * root / 14));
 }
 
+// A lab run's kinds: their bars in the box's colours, their laws in darker ones.
+const KIND_COLOURS = ['#2f6fc0', '#c7362b'];
+const KIND_LINES = ['#163d73', '#7d1a12'];
+
 function label(v) {
   return fmt(v, 6);
 }
@@ -69,22 +73,31 @@ class HistogramChart {
     ctx.fillRect(0, 0, W, H);
     const font = chartFont();
     ctx.font = `${font}px sans-serif`;
-    const bins = data.counts.length;
-    const width = (data.hi - data.lo) / bins;
-    const density = Array.from(data.counts, (c) => (data.samples ? c / (data.samples * width) : 0));
-    let top = Math.max(0, ...density);
-    for (const c of data.curves) for (const p of c.points) if (p[1] > top && isFinite(p[1])) top = p[1];
+    // Bars: the chart's one histogram, or each kind's in its colour over the range of all.
+    const kinds = data.kinds || null;
+    const sets = kinds || [{ lo: data.lo, hi: data.hi, counts: data.counts, samples: data.samples, color: this.style.bar }];
+    const lo = Math.min(...sets.map((k) => k.lo)), hi = Math.max(...sets.map((k) => k.hi));
+    const curves = kinds ? kinds.map((k) => k.curve) : data.curves;
+    for (const k of sets) {
+      const width = (k.hi - k.lo) / k.counts.length;
+      k.density = Array.from(k.counts, (c) => (k.samples ? c / (k.samples * width) : 0));
+    }
+    const density = sets[0].density;
+    let top = Math.max(0, ...sets.flatMap((k) => k.density));
+    for (const c of curves) for (const p of c.points) if (p[1] > top && isFinite(p[1])) top = p[1];
     if (!(top > 0)) top = 1;
     top *= 1.08;
     // Locked axes: the top only grows, so a bell that widens is seen to sink.
     if (data.topAtLeast > top) top = data.topAtLeast;
     // The legend in rows above the plot, where it can hide no bar.
-    const entries = [{ label: data.measuredLabel, color: this.style.bar, box: true }].concat(data.curves);
+    // A kind's bars and its law together, each kind a row of its own.
+    const entries = kinds ? kinds.flatMap((k) => [{ label: k.label, color: k.color, box: true, newRow: true }, k.curve])
+      : [{ label: data.measuredLabel, color: this.style.bar, box: true }].concat(data.curves);
     const place = [];
     let lx = 8, row = 0;
     for (const e of entries) {
       const w = ctx.measureText(e.label).width + 34;
-      if (lx > 8 && lx + w > W - 4) { lx = 8; row += 1; }
+      if (lx > 8 && (lx + w > W - 4 || e.newRow)) { lx = 8; row += 1; }
       place.push([lx, row]);
       lx += w + 6;
     }
@@ -93,7 +106,7 @@ class HistogramChart {
     const yText = Math.max(...yTicks.map((v) => ctx.measureText(label(v)).width));
     const left = yText + 8 + font + 6, right = 10, topPad = legendH + 6, bottom = 2 * font + 14;
     const pw = Math.max(10, W - left - right), ph = Math.max(10, H - topPad - bottom);
-    const X = (x) => left + (x - data.lo) / (data.hi - data.lo) * pw;
+    const X = (x) => left + (x - lo) / (hi - lo) * pw;
     const Y = (y) => topPad + ph - y / top * ph;
 
     ctx.strokeStyle = this.style.grid;
@@ -102,14 +115,20 @@ class HistogramChart {
     for (const v of yTicks) { ctx.moveTo(left, Math.round(Y(v)) + 0.5); ctx.lineTo(left + pw, Math.round(Y(v)) + 0.5); }
     ctx.stroke();
 
-    ctx.fillStyle = this.style.bar;
-    for (let j = 0; j < bins; ++j) {
-      const x0 = X(data.lo + j * width), x1 = X(data.lo + (j + 1) * width);
-      const y = Y(density[j]);
-      ctx.fillRect(x0, y, Math.max(1, x1 - x0 - 1), topPad + ph - y);
+    // Kinds' bars see-through, so where they overlap both show.
+    ctx.globalAlpha = kinds ? 0.45 : 1;
+    for (const k of sets) {
+      const bins = k.counts.length, width = (k.hi - k.lo) / bins;
+      ctx.fillStyle = k.color;
+      for (let j = 0; j < bins; ++j) {
+        const x0 = X(k.lo + j * width), x1 = X(k.lo + (j + 1) * width);
+        const y = Y(k.density[j]);
+        ctx.fillRect(x0, y, Math.max(1, x1 - x0 - 1), topPad + ph - y);
+      }
     }
+    ctx.globalAlpha = 1;
 
-    for (const c of data.curves) {
+    for (const c of curves) {
       ctx.strokeStyle = c.color;
       ctx.lineWidth = 2;
       ctx.setLineDash(c.dash || []);
@@ -132,7 +151,7 @@ class HistogramChart {
     ctx.moveTo(left + 0.5, topPad);
     ctx.lineTo(left + 0.5, topPad + ph + 0.5);
     ctx.lineTo(left + pw, topPad + ph + 0.5);
-    const xTicks = ticks(data.lo, data.hi, Math.max(2, Math.floor(pw / 70)));
+    const xTicks = ticks(lo, hi, Math.max(2, Math.floor(pw / 70)));
     for (const v of xTicks) { const x = Math.round(X(v)) + 0.5; ctx.moveTo(x, topPad + ph); ctx.lineTo(x, topPad + ph + 5); }
     for (const v of yTicks) { const y = Math.round(Y(v)) + 0.5; ctx.moveTo(left - 5, y); ctx.lineTo(left, y); }
     ctx.stroke();
@@ -158,7 +177,9 @@ class HistogramChart {
       const y = 2 + r * (font + 5) + font / 2 + 1;
       if (e.box) {
         ctx.fillStyle = e.color;
+        ctx.globalAlpha = kinds ? 0.45 : 1;
         ctx.fillRect(x, y - 5, 22, 10);
+        ctx.globalAlpha = 1;
       } else {
         ctx.strokeStyle = e.color;
         ctx.lineWidth = 2;
@@ -173,7 +194,7 @@ class HistogramChart {
       ctx.fillText(e.label, x + 28, y);
     });
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    return { density, top, left, pw, ph };
+    return { density, top, left, pw, ph, lo, hi, kinds: kinds ? kinds.map((k) => k.density) : null };
   }
 }
 
@@ -240,11 +261,36 @@ export class Charts {
         topAtLeast: v.lock ? this.tops[key] || 0 : 0,
       };
     };
-    return [
+    const out = [
       make('vx', s.vx, 0, 'chartVx', 'vx', 'unitV', 'maxwell'),
       make('speed', s.speed, 2, 'chartSpeed', '|v|', 'unitV', 'rayleigh'),
       make('height', s.height, 3, 'chartHeight', 'y', 'unitY', 'barometric'),
     ];
+    // Two kinds: each kind's velocities as they are, with its Maxwell law at its mass and the
+    // gas's kT (so the bells of kinds at one temperature each fit their curve). The bins and
+    // the laws above stay what the tables and the CSV give.
+    const kinds = v.labs.kindSamplers();
+    if (kinds) {
+      const mass = gas.lab.kinds.map((k) => k.mass);
+      for (const d of out.slice(0, 2)) {
+        d.kinds = kinds.map((ks, i) => {
+          const h = d.key === 'vx' ? ks.vx : ks.speed, root = Math.sqrt(mass[i]);
+          const pts = [], steps = 240, w = (h.hi - h.lo) / steps;
+          for (let j = 0; j <= steps; ++j) {
+            const x = h.lo + j * w, a = Math.max(h.lo, x - w / 2), b = Math.min(h.hi, x + w / 2);
+            pts.push([x, (gas.cdf(d.q, false, b * root, kT) - gas.cdf(d.q, false, a * root, kT)) / (b - a)]);
+          }
+          return {
+            lo: h.lo, hi: h.hi, counts: h.counts(), samples: h.samples, color: KIND_COLOURS[i % 2],
+            mass: mass[i], kT: mass[i] * ks.kT(),
+            label: v.t('kindMeasured', { k: i + 1, m: fmt(mass[i], 3), kT: fmt(mass[i] * ks.kT(), 3) }),
+            curve: { label: v.t(d.key === 'vx' ? 'kindMaxwell' : 'kindRayleigh', { m: fmt(mass[i], 3), kT: fmt(kT, 3) }),
+              color: KIND_LINES[i % 2], points: pts },
+          };
+        });
+      }
+    }
+    return out;
   }
 
   // Draws each chart anew; the view keeps what they show.

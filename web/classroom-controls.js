@@ -2,11 +2,15 @@
 // view, the fields showing a run's settings and read back for a restart, and the "Try this"
 // list (in the page and in the bar's menu), the text size and the keys.
 
-import { field, packingOf, radiusOf } from './classroom-numbers.js';
+import { BOX, field, fmt, packingOf, radiusOf, setDecimalMark } from './classroom-numbers.js';
 import { readLink } from './classroom-links.js';
 
 const HEAT = 1.1;
 const WALL_KEY_RATE = 20;  // L a second on the screen, a wall's pace while an arrow is held
+const WALL_DRAG_RATE = 80;  // L a second on the screen, the most a dragged wall's pace
+// The packing a handle squeezes the gas to at most: short of the engine's own stop (0.8).
+const HANDLE_PACKING = 0.7;
+const HANDLES = [['wall-right', 2], ['wall-top', 4]];  // the right wall and the lid
 const TEXT_SIZES = [1, 1.15, 1.3, 1.5, 1.75];  // the text-size control's steps, times the page's own
 const TEXT_KEY = 'gasbox-text-size';
 
@@ -18,6 +22,7 @@ export class Controls {
   translate() {
     const v = this.view;
     document.documentElement.lang = v.lang;
+    setDecimalMark(v.t('decimalMark'));
     document.title = v.t('title');
     for (const e of document.querySelectorAll('[data-t]')) e.textContent = v.t(e.dataset.t);
     for (const e of document.querySelectorAll('[data-t-title]')) e.title = v.t(e.dataset.tTitle);
@@ -62,6 +67,90 @@ export class Controls {
     el('keys-help').hidden = !on;
     el('keys-open').setAttribute('aria-expanded', String(on));
     if (on) el('keys-close').focus();
+  }
+
+  // ---- the walls' handles ----
+  // The range a handle moves its wall in: from where the gas would be packed to
+  // HANDLE_PACKING (or two of its largest disks across) out to the box's side.
+  handleRange(lab, wall) {
+    const [left, , bottom] = lab.position;
+    const across = wall === 2 ? lab.height : lab.width;
+    const covered = lab.kinds.reduce((s, k) => s + k.count * Math.PI * k.radius * k.radius, 0);
+    const widest = Math.max(...lab.kinds.map((k) => k.radius));
+    const least = Math.max(covered / (HANDLE_PACKING * across), 4 * widest, 8);
+    return [(wall === 2 ? left : bottom) + least, BOX];
+  }
+
+  // The handles where the walls are now, over the box (hidden outside a lab run).
+  placeHandles(lab) {
+    const v = this.view, box = v.el('box');
+    for (const [id, wall] of HANDLES) {
+      const h = v.el(id);
+      h.hidden = !lab;
+      if (!lab) continue;
+      const k = box.clientWidth / BOX;
+      const [left, right, bottom, top] = lab.position;
+      const x0 = box.offsetLeft + box.clientLeft, y0 = box.offsetTop + box.clientTop;
+      const [x, y] = wall === 2 ? [right, (bottom + top) / 2] : [(left + right) / 2, top];
+      h.style.left = `${x0 + x * k - h.offsetWidth / 2}px`;
+      h.style.top = `${y0 + (BOX - y) * k - h.offsetHeight / 2}px`;
+      const [lo, hi] = this.handleRange(lab, wall), at = lab.position[wall - 1];
+      h.setAttribute('aria-valuemin', String(Number(lo.toPrecision(4))));
+      h.setAttribute('aria-valuemax', String(hi));
+      h.setAttribute('aria-valuenow', String(Number(at.toPrecision(4))));
+      h.setAttribute('aria-valuetext', `${fmt(at, 4)} L`);
+    }
+  }
+
+  // A drag of a handle: where the pointer is, in the box's lengths along the wall's normal,
+  // held to the handle's range.
+  dragTo(e) {
+    const v = this.view, d = this.drag, lab = v.gas.lab, box = v.el('box');
+    if (!d || !lab) return;
+    const r = box.getBoundingClientRect(), k = BOX / Math.max(1, box.clientWidth);
+    const at = d.wall === 2 ? (e.clientX - r.left - box.clientLeft) * k : BOX - (e.clientY - r.top - box.clientTop) * k;
+    const [lo, hi] = this.handleRange(lab, d.wall);
+    d.target = Math.min(hi, Math.max(lo, at));
+    this.steer(lab);
+  }
+
+  // The dragged wall's speed after the frames asked for (and at each move): one that takes
+  // it to the pointer over the next frames asked for, no quicker than WALL_DRAG_RATE on the
+  // screen, through the requests the arrow keys make; there, it stops.
+  steer(lab) {
+    const v = this.view, d = this.drag;
+    if (!d || d.target === undefined || !lab) return;
+    const span = Math.max(v.p.steps, 1) * Math.max(v.p.t, 1e-9);
+    const most = WALL_DRAG_RATE / (Math.max(v.fps || 60 * v.p.steps, 10) * Math.max(v.p.t, 1e-9));
+    const gap = lab.position[d.wall - 1] - d.target;  // inward is down the axis for both
+    const speed = Math.abs(gap) < 1e-6 ? 0 : Math.max(-most, Math.min(most, gap / span));
+    if (speed === d.speed) return;
+    d.speed = speed;
+    v.wallSpeed(d.wall, speed);
+  }
+
+  listenHandles() {
+    const v = this.view;
+    for (const [id, wall] of HANDLES) {
+      const h = v.el(id);
+      h.addEventListener('pointerdown', (e) => {
+        if (!v.gas.lab || e.button > 0) return;
+        e.preventDefault();
+        h.setPointerCapture(e.pointerId);
+        this.drag = { wall, pointer: e.pointerId, speed: 0 };
+        this.dragTo(e);
+      });
+      h.addEventListener('pointermove', (e) => {
+        if (this.drag && this.drag.pointer === e.pointerId) this.dragTo(e);
+      });
+      const end = (e) => {
+        if (!this.drag || this.drag.pointer !== e.pointerId) return;
+        this.drag = null;
+        v.wallSpeed(wall, 0);
+      };
+      for (const kind of ['pointerup', 'pointercancel', 'lostpointercapture']) h.addEventListener(kind, end);
+    }
+    if (window.ResizeObserver) new ResizeObserver(() => this.placeHandles(v.gas.lab)).observe(v.el('box'));
   }
 
   setLock(on) {
@@ -176,6 +265,7 @@ export class Controls {
     el('text-smaller').addEventListener('click', () => this.textSize(-1));
     el('text-larger').addEventListener('click', () => this.textSize(1));
     this.textSize(0);
+    this.listenHandles();
     document.addEventListener('keydown', (e) => this.keys(e));
     document.addEventListener('keyup', (e) => {
       const wall = { ArrowLeft: 2, ArrowRight: 2, ArrowDown: 4, ArrowUp: 4 }[e.key];

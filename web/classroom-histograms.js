@@ -61,6 +61,18 @@ export class Sampler {
     }
     this.samples += s.n;
   }
+  // The disks of one kind alone (kindOf: each disk's kind), their velocities as they are.
+  addKind(s, kindOf, kind) {
+    for (let i = 0; i < s.n; ++i) {
+      if (kindOf[i] !== kind) continue;
+      const v2 = s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i];
+      this.vx.add(s.vx[i]);
+      this.speed.add(Math.sqrt(v2));
+      this.height.add(s.y[i]);
+      this.sumE += v2 / 2;
+      this.samples += 1;
+    }
+  }
   kT() {
     return this.samples ? this.sumE / this.samples : NaN;
   }

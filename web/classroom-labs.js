@@ -4,6 +4,8 @@
 // walls' momentum and the kinds' energies the worker reports with each frame.
 
 import { fmt } from './classroom-numbers.js';
+import { chartFont, ticks } from './classroom-charts.js';
+import { Sampler } from './classroom-histograms.js';
 
 // The box's sides, the walls numbered as the engine numbers them.
 const LEFT = 1, RIGHT = 2, BOTTOM = 3, TOP = 4;
@@ -98,45 +100,75 @@ export class Labs {
     b.frames = 0;
   }
 
-  // P against A, with N kT / A at the gas's kT now: drawn where the area has changed.
+  // P against A, with N kT / A at the gas's kT now: drawn where the area has changed. The
+  // title in rows of its own above the plot (wrapped to the width), the pressure's name
+  // under it above its axis, the area's under the ticks: no two texts share a place.
   drawPressureArea() {
     const v = this.view, canvas = v.el('lab-pa');
     const areas = new Set(this.points.map((p) => p.A));
     canvas.hidden = areas.size < 2;
     if (canvas.hidden) return;
     const ratio = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.round(w * 0.5);
-    canvas.width = w;
-    canvas.height = h;
+    const W = Math.max(1, canvas.clientWidth), font = chartFont();
     const ctx = canvas.getContext('2d');
-    ctx.fillStyle = '#fff';
-    ctx.fillRect(0, 0, w, h);
-    const pad = 44 * ratio;
-    const As = this.points.map((p) => p.A), Ps = this.points.map((p) => p.P);
-    const a0 = 0, a1 = Math.max(...As) * 1.05, p0 = 0, p1 = Math.max(...Ps) * 1.15;
-    const X = (a) => pad + (a - a0) / (a1 - a0) * (w - 1.5 * pad), Y = (p) => h - pad + -(p - p0) / (p1 - p0) * (h - 1.6 * pad);
-    ctx.strokeStyle = '#333';
-    ctx.lineWidth = ratio;
-    ctx.beginPath();
-    ctx.moveTo(X(a0), Y(p1)); ctx.lineTo(X(a0), Y(p0)); ctx.lineTo(X(a1), Y(p0));
-    ctx.stroke();
+    ctx.font = `${font}px sans-serif`;
     const last = this.points[this.points.length - 1], n = v.gas.n;
-    ctx.strokeStyle = '#c7362b';
+    const title = wrap(ctx, v.t('paTitle', { kT: num(last.kT, 3) }), W - 8);
+    const row = font + 4;
+    const As = this.points.map((p) => p.A), Ps = this.points.map((p) => p.P);
+    const a1 = Math.max(...As) * 1.05, p1 = Math.max(...Ps) * 1.15;
+    const top = 4 + (title.length + 1) * row + font / 2 + 4;
+    const H = Math.round(Math.max(W * 0.5, top + 6 * row));
+    canvas.width = Math.round(W * ratio);
+    canvas.height = Math.round(H * ratio);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.font = `${font}px sans-serif`;
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, W, H);
+    const bottom = H - (2 * row + 6);
+    const pTicks = ticks(0, p1, Math.max(2, Math.floor((bottom - top) / 40)));
+    const left = 8 + Math.max(...pTicks.map((p) => ctx.measureText(num(p, 3)).width));
+    const right = W - 6 - ctx.measureText(num(a1, 3)).width / 2;
+    const X = (a) => left + a / a1 * (right - left), Y = (p) => bottom - p / p1 * (bottom - top);
+    const aTicks = ticks(0, a1, Math.max(2, Math.floor((right - left) / 80)));
+    ctx.strokeStyle = '#333';
+    ctx.lineWidth = 1;
     ctx.beginPath();
-    for (let i = 0; i <= 60; ++i) {
-      const a = a1 * (0.15 + 0.85 * i / 60), p = n * last.kT / a;
-      if (p <= p1) { if (i === 0 || n * last.kT / (a1 * (0.15 + 0.85 * (i - 1) / 60)) > p1) ctx.moveTo(X(a), Y(p)); else ctx.lineTo(X(a), Y(p)); }
+    ctx.moveTo(left + 0.5, top); ctx.lineTo(left + 0.5, bottom + 0.5); ctx.lineTo(right, bottom + 0.5);
+    for (const p of pTicks) { const y = Math.round(Y(p)) + 0.5; ctx.moveTo(left - 4, y); ctx.lineTo(left, y); }
+    for (const a of aTicks) { const x = Math.round(X(a)) + 0.5; ctx.moveTo(x, bottom); ctx.lineTo(x, bottom + 4); }
+    ctx.stroke();
+    ctx.strokeStyle = '#c7362b';
+    ctx.lineWidth = 2;
+    ctx.beginPath();
+    let pen = false;
+    for (let i = 0; i <= 120; ++i) {
+      const a = a1 * (0.05 + 0.95 * i / 120), p = n * last.kT / a;
+      if (p > p1) { pen = false; continue; }
+      if (pen) ctx.lineTo(X(a), Y(p)); else ctx.moveTo(X(a), Y(p));
+      pen = true;
     }
     ctx.stroke();
     ctx.fillStyle = '#2f6fc0';
-    for (const p of this.points) ctx.fillRect(X(p.A) - 1.5 * ratio, Y(p.P) - 1.5 * ratio, 3 * ratio, 3 * ratio);
+    for (const p of this.points) ctx.fillRect(X(p.A) - 1.5, Y(p.P) - 1.5, 3, 3);
     ctx.fillStyle = '#141414';
-    ctx.font = `${Math.round(12 * ratio)}px sans-serif`;
-    ctx.textBaseline = 'bottom';
-    ctx.fillText(v.t('paTitle', { kT: num(last.kT, 3) }), pad, 0.9 * pad);
-    ctx.textBaseline = 'top';
-    ctx.fillText(`A (L\u00b2), 0 \u2013 ${num(a1, 3)}`, pad, h - pad + 6 * ratio);
-    ctx.fillText(`P 0 \u2013 ${num(p1, 3)} m/T\u00b2`, 4 * ratio, 0.95 * pad);
+    const boxes = [];
+    const text = (t, x, y, align, base) => {
+      ctx.textAlign = align;
+      ctx.textBaseline = base;
+      ctx.fillText(t, x, y);
+      const w = ctx.measureText(t).width, x0 = align === 'left' ? x : align === 'right' ? x - w : x - w / 2;
+      const y0 = base === 'top' ? y : base === 'bottom' ? y - font : y - font / 2;
+      boxes.push({ text: t, x: x0, y: y0, w, h: font });
+    };
+    title.forEach((line, i) => text(line, 4, 4 + i * row, 'left', 'top'));
+    text(`P (${v.t('unitP')})`, 4, 4 + title.length * row, 'left', 'top');
+    for (const p of pTicks) text(num(p, 3), left - 6, Y(p), 'right', 'middle');
+    for (const a of aTicks) text(num(a, 3), X(a), bottom + 5, 'center', 'top');
+    text(`A (L\u00b2)`, (left + right) / 2, bottom + 5 + row, 'center', 'top');
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    // Where each text went, in CSS pixels, and the plot (for the page's tests).
+    this.paLayout = { width: W, height: H, texts: boxes, plot: { x: left, y: top, w: right - left, h: bottom - top } };
     canvas.setAttribute('aria-label', v.t('paAlt', { count: this.points.length, areas: areas.size,
       lo: num(Math.min(...As), 4), hi: num(Math.max(...As), 4) }));
   }
@@ -153,9 +185,50 @@ export class Labs {
     return seriesHeader(this.series.kinds) + '\n' + this.series.rows.map((r) => r + '\n').join('');
   }
 
-  // Frames as they come (from the view's frame()).
-  afterFrame(f) {
+  // Each kind's histograms in a run of two kinds or more, of its velocities as they are:
+  // accumulated beside the view's own histograms (begun anew with them), or the frame shown.
+  kindSamplers() {
+    const v = this.view, f = v.gas.last;
+    if (!twoKinds(f) || !v.ranges) return null;
+    if (v.p.acc) {
+      if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
+      return this.kindAcc.kinds;
+    }
+    if (!this.kindNow || this.kindNow.frame !== f) this.kindNow = { frame: f, kinds: this.newKinds(f, true) };
+    return this.kindNow.kinds;
+  }
+
+  // Samplers of f's kinds over the view's ranges at each kind's mass; with `filled`, of f
+  // alone over a range that fits it.
+  newKinds(f, filled) {
+    const r = this.view.ranges, l = f.lab;
+    return l.kinds.map((k, i) => {
+      let most = r.v / Math.sqrt(k.mass);
+      if (filled && !r.locked) {
+        most = 1e-9;
+        for (let j = 0; j < f.n; ++j) if (l.kindOf[j] === i) most = Math.max(most, Math.hypot(f.vx[j], f.vy[j]));
+        most *= 1.05;
+      }
+      const s = new Sampler({ v: most, yLo: r.yLo, yHi: r.yHi });
+      if (filled) s.addKind(f, l.kindOf, i);
+      return s;
+    });
+  }
+
+  // Frames as they come (from the view's frame(); `last`: the last of the frames asked for).
+  afterFrame(f, last = true) {
     if (f.lab) this.pressureArea(f);
+    const v = this.view;
+    // The handles and a dragged wall's speed once a request's frames are in: the picture
+    // shows its last frame, and a speed asked for now comes before the next request.
+    if (f.lab && last) {
+      v.controls.placeHandles(f.lab);
+      v.controls.steer(f.lab);
+    }
+    if (twoKinds(f) && v.ranges) {
+      if (!this.kindAcc || this.kindAcc.of !== v.acc) this.kindAcc = { of: v.acc, kinds: this.newKinds(f, false) };
+      this.kindAcc.kinds.forEach((s, i) => s.addKind(f, f.lab.kindOf, i));
+    }
     const sr = this.series;
     sr.frame += 1;
     sr.rows.push(seriesRow(sr.frame, f, f.counters.time - sr.time, 256));
@@ -200,6 +273,7 @@ export class Labs {
   live() {
     const v = this.view, f = v.gas.last;
     const el = v.el('lab-live');
+    v.controls.placeHandles(f && f.lab);
     if (!f || !f.lab) { el.textContent = ''; return; }
     const l = f.lab;
     const P = l.pressure.filter((x) => isFinite(x));
@@ -208,7 +282,7 @@ export class Labs {
     el.textContent = v.t('labLive', { w: num(l.width, 4), h: num(l.height, 4), work: num(l.work, 4),
       heat: num(l.heat, 4), H: num(l.H - l.Heq, 3),
       P: P.length ? num(P.reduce((a, b) => a + b, 0) / P.length, 4) : '\u2014' }) + ' ' + kinds +
-      (l.kinds.some((k) => k.mass !== 1) ? ' ' + v.t('labScaled') : '');
+      (l.kinds.length > 1 ? ' ' + v.t('labScaled') : '');
     this.drawPressureArea();
   }
 
@@ -251,6 +325,23 @@ export class Labs {
 }
 
 const num = (x, d = 4) => fmt(x, d);
+
+// A lab frame of two kinds or more, each disk's kind with it.
+function twoKinds(f) {
+  return !!(f && f.lab && f.lab.kinds.length > 1 && f.lab.kindOf && f.lab.kindOf.length === f.n);
+}
+
+// Words in lines no wider than `width` on ctx's font.
+function wrap(ctx, words, width) {
+  const lines = [];
+  let line = '';
+  for (const w of words.split(' ')) {
+    const next = line ? line + ' ' + w : w;
+    if (line && ctx.measureText(next).width > width) { lines.push(line); line = w; } else line = next;
+  }
+  if (line) lines.push(line);
+  return lines;
+}
 
 // The Kolmogorov distance of a frame's speeds to the two-dimensional Maxwell law at its kT
 // (each kind's speeds scaled to unit mass).
@@ -500,7 +591,7 @@ const SCRIPTS = {
     if (stopped()) return null;
     return {
       text: 'labBackwardsResult', short, long,
-      values: { short: short.toExponential(1), long: num(long, 3), R: 2 },
+      values: { short: num(short, 2), long: num(long, 3), R: 2 },
     };
   },
 };

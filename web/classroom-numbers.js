@@ -5,17 +5,37 @@ export const BOX = 256;
 // Scale prefixes past the plain decimals' reach, largest first.
 const PREFIXES = [[1e12, 'T'], [1e9, 'G'], [1e6, 'M'], [1e-6, '\u00b5'], [1e-9, 'n'], [1e-12, 'p'], [1e-15, 'f'], [1e-18, 'a']];
 
+// The decimal mark of the page's language (a comma in Russian): numbers a reader reads take
+// it, numbers for a program (CSV, links, fields) keep the point.
+let decimalMark = '.';
+export function setDecimalMark(mark) {
+  decimalMark = mark === ',' ? ',' : '.';
+}
+
 // A number as a class reads it: `digits` significant digits, in plain decimals from 0.0001
 // to under a million, with a scale prefix beyond (12.3 M, 56 µ, 4.5 f), never an exponent.
 export function fmt(v, digits = 4) {
   if (v === null || v === undefined || !isFinite(v)) return '\u2014';
   const a = Number(Math.abs(v).toPrecision(digits));
   if (a === 0) return '0';
-  if (a >= 1e-4 && a < 1e6) return plain(v, digits);
+  if (a >= 1e-4 && a < 1e6) return marked(plain(v, digits));
   for (const [scale, name] of PREFIXES) {
-    if (a >= scale) return plain(v / scale, digits) + '\u2009' + name;
+    if (a >= scale) return marked(plain(v / scale, digits)) + '\u2009' + name;
   }
   return '0';
+}
+
+function marked(s) {
+  return decimalMark === '.' ? s : s.replace('.', decimalMark);
+}
+
+// A text's values as the reader reads them: its plain numbers (a typed R, an integer count)
+// with the language's decimal mark, in plain decimals; anything else as it is.
+export function readable(values) {
+  if (!values || decimalMark === '.') return values;
+  const out = {};
+  for (const [k, x] of Object.entries(values)) out[k] = typeof x === 'number' ? marked(String(x)) : x;
+  return out;
 }
 
 // digits significant digits as plain decimals, trailing zeros dropped.

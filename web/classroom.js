@@ -7,7 +7,7 @@
 import createGasModule from './gasbox-gas.js';
 import { pageLanguage, say } from './lang.js';
 import { TEXTS } from './classroom-texts.js';
-import { BOX, fmt, packingOf, radiusOf } from './classroom-numbers.js';
+import { BOX, fmt, packingOf, radiusOf, readable } from './classroom-numbers.js';
 import { Gas } from './classroom-gas.js';
 import { Sampler } from './classroom-histograms.js';
 import { Charts } from './classroom-charts.js';
@@ -53,7 +53,7 @@ export class Classroom {
     requestAnimationFrame(this.loop);
   }
 
-  t(name, values) { return say(this.texts, name, values); }
+  t(name, values) { return say(this.texts, name, readable(values)); }
 
   // Every request answered (for whoever drives the page: its tests).
   settled() { return this.gas.settled(); }
@@ -385,7 +385,7 @@ export class Classroom {
     }
     this.readout.afterFrame(a.frame.counters);
     this.timeline.afterFrame(this.frames);
-    this.labs.afterFrame(a.frame);
+    this.labs.afterFrame(a.frame, a.last);
     this.frameShown = null;
     this.fresh = true;
   }

@@ -38,8 +38,8 @@ function viewModule(page) {
   return page.evaluateHandle(() => import('./classroom.js'));
 }
 
-async function openView(address) {
-  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, DESKTOP));
+async function openView(address, options = DESKTOP) {
+  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -93,8 +93,19 @@ test('Boyle: P A the same within 3 % over three areas, at about NkT', async () =
   const chart = await page.evaluate(() => ({ hidden: document.getElementById('lab-pa').hidden, label: document.getElementById('lab-pa').getAttribute('aria-label') }));
   assert.equal(chart.hidden, false);
   assert.match(chart.label, /over [0-9]+ areas from 3[0-9]{4} to 6[0-9]{4}/);
+  // Its texts apart from one another and from the plot, all inside the canvas.
+  const layout = await page.evaluate(async () => (await import('./classroom.js')).view.labs.paLayout);
+  const apart = (a, b) => a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  for (const [i, a] of layout.texts.entries()) {
+    assert.ok(a.x >= 0 && a.y >= 0 && a.x + a.w <= layout.width && a.y + a.h <= layout.height, `"${a.text}" outside the chart`);
+    assert.ok(apart(a, layout.plot), `"${a.text}" over the plot`);
+    for (const b of layout.texts.slice(i + 1)) assert.ok(apart(a, b), `"${a.text}" over "${b.text}"`);
+  }
+  assert.ok(layout.texts.some((t) => /^Pressure P against area A/.test(t.text)) && layout.texts.some((t) => t.text === 'P (m/T²)'),
+    layout.texts.map((t) => t.text).join(' | '));
   await page.locator('#lab-pa').scrollIntoViewIfNeeded();
   await page.screenshot({ path: path.join(OUT, 'lab-boyle.png') });
+  await page.locator('#lab-pa').screenshot({ path: path.join(OUT, 'lab-boyle-pa.png') });
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -148,6 +159,9 @@ test('time backwards: back from a short run, not from a long one', async () => {
   assert.ok(result.short < 1e-3, `short ${result.short}`);
   assert.ok(result.long > 2 * 2, `long ${result.long}`);  // beyond two radii
   assert.match(shown, /Назад после 10 кадров/);
+  // The short run's distance in plain decimals or with a scale word, a decimal comma.
+  assert.match(shown, /в (0|[0-9]+(,[0-9]+)?(\u2009[nµpfa])?) L от начала/);
+  assert.doesNotMatch(shown, /\de[-+]?\d|\d\.\d/);
   await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
   assert.deepEqual(problems, []);
   await context.close();
@@ -180,6 +194,136 @@ test('a lab run\'s walls: the arrows move the right wall while held, the fields 
   assert.match((await lab()).note, /no divider/);
   assert.match(moved.pps, /^[0-9]+ pictures a second, [0-9]+ frames a second$/);
   await page.screenshot({ path: path.join(OUT, 'lab-walls.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('equipartition: each kind\'s histogram in its colour with its own Maxwell curve at its mass, two bells at one kT', async () => {
+  const { page, context, problems } = await openView('?lang=en');
+  await runLab(page, 'equipartition');
+  // Frames at equilibrium alone: the histograms begun anew, some sixty frames gathered.
+  await page.click('#reset');
+  await page.waitForFunction(async () => (await import('./classroom.js')).view.acc.samples >= 60000, null, { polling: 200 });
+  const charts = await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    v.draw(true);
+    return { kT: v.acc.kT(), samples: v.acc.samples, shown: v.shown.map((d) => ({ key: d.key, kinds: d.kinds ? d.kinds.map((k) => ({
+      lo: k.lo, hi: k.hi, counts: Array.from(k.counts), samples: k.samples, color: k.color, mass: k.mass,
+      kT: k.kT, label: k.label, points: k.curve.points })) : null })) };
+  });
+  assert.equal(charts.shown[2].kinds, null, 'the height\'s histogram stays one');
+  // The second moment of each kind's bars and of its curve: <vx^2> = kT/m, <v^2> = 2 kT/m.
+  const moment = (pairs) => pairs.reduce((s, [x, w]) => s + x * x * w, 0) / pairs.reduce((s, [, w]) => s + w, 0);
+  for (const d of charts.shown.slice(0, 2)) {
+    const per = d.key === 'vx' ? 1 : 2;
+    assert.deepEqual(d.kinds.map((k) => [k.color, k.mass]), [['#2f6fc0', 1], ['#c7362b', 4]], d.key);
+    const bars = d.kinds.map((k) => {
+      const w = (k.hi - k.lo) / k.counts.length;
+      return moment(k.counts.map((c, j) => [k.lo + (j + 0.5) * w, c]));
+    });
+    const laws = d.kinds.map((k) => moment(k.points.filter((p) => isFinite(p[1])).map(([x, y]) => [x, y])));
+    d.kinds.forEach((k, i) => {
+      assert.equal(k.samples, charts.samples / 2, `${d.key} kind ${i + 1}: the frames since the reset, as the view's own`);
+      assert.ok(Math.abs(bars[i] * k.mass / (per * charts.kT) - 1) < 0.06, `${d.key} kind ${i + 1}: bars' moment ${bars[i]}, kT ${charts.kT}`);
+      assert.ok(Math.abs(laws[i] * k.mass / (per * charts.kT) - 1) < 0.02, `${d.key} kind ${i + 1}: law's moment ${laws[i]}, kT ${charts.kT}`);
+      assert.ok(Math.abs(k.kT / charts.kT - 1) < 0.05, `${d.key} kind ${i + 1}: kT ${k.kT} against ${charts.kT}`);
+      assert.match(k.label, new RegExp(`^kind ${i + 1} \\(m ${k.mass}\\): kT [0-9.]+$`));
+    });
+    // The heavy bell half as wide as the light one.
+    assert.ok(Math.abs(bars[0] / bars[1] / 4 - 1) < 0.1, `${d.key}: moments ${bars}`);
+  }
+  await page.screenshot({ path: path.join(OUT, 'lab-equipartition-kinds.png') });
+  await page.locator('#chart-vx').screenshot({ path: path.join(OUT, 'lab-equipartition-vx.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a lab run\'s handles: a mouse drag takes the right wall in and out within its range, a touch drag the lid, and the work on the gas has the sign of the move', async () => {
+  const { page, context, problems } = await openView('?lang=en', Object.assign({ hasTouch: true }, DESKTOP));
+  await runLab(page, 'equipartition');
+  const lab = () => page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view;
+    await v.settled();
+    return Object.assign({ frames: v.frames }, v.gas.lab);
+  });
+  const box = await page.evaluate(() => {
+    const b = document.getElementById('box'), r = b.getBoundingClientRect();
+    return { x: r.left + b.clientLeft, y: r.top + b.clientTop, k: b.clientWidth / 256 };
+  });
+  const centre = async (id) => {
+    const r = await page.locator(id).boundingBox();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  };
+  const module = await viewModule(page);
+  // Holds the pointer until the wall is within a pixel of `want` and stopped there, where the
+  // drag's target is (the box's lengths from the pointer's pixels).
+  const until = (wall, want) => page.waitForFunction(([m, w, x, px]) => {
+    const l = m.view.gas.lab, d = m.view.controls.drag;
+    return d && Math.abs(l.position[w] - x) < px && Math.abs(l.position[w] - d.target) < 1e-6 && l.speed[w] === 0;
+  }, [module, wall, want, 1 / box.k], { timeout: 20000, polling: 100 }).catch(async (e) => {
+    const l = await lab();
+    throw new Error(`wall ${wall + 1} at ${l.position[wall]} (speed ${l.speed[wall]}), not at ${want}: ${e.message}`);
+  });
+  const start = await lab();
+  assert.equal(start.position[1], 256);
+  // The handle sits on the wall, halfway up it.
+  let [hx, hy] = await centre('#wall-right');
+  assert.ok(Math.abs(hx - (box.x + 256 * box.k)) < 1 && Math.abs(hy - (box.y + 128 * box.k)) < 1, `handle at ${hx}, ${hy}; box ${JSON.stringify(box)}`);
+  // In to x = 160 (where the pointer lets go: the box's lengths from its pixels).
+  const toX = (x) => box.x + x * box.k;
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(160), hy, { steps: 8 });
+  await until(1, 160);
+  await page.mouse.up();
+  const pushed = await lab();
+  assert.ok(Math.abs(pushed.position[1] - 160) < 1 / box.k && pushed.speed[1] === 0, `right wall at ${pushed.position[1]}, speed ${pushed.speed[1]}`);
+  assert.ok(pushed.work > start.work, `work on the gas ${start.work} to ${pushed.work}, pushed in`);
+  [hx, hy] = await centre('#wall-right');
+  assert.ok(Math.abs(hx - toX(pushed.position[1])) < 1, 'the handle follows its wall');
+  // Out to 224: the gas works on the wall.
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(224), hy, { steps: 8 });
+  await until(1, 224);
+  await page.mouse.up();
+  const pulled = await lab();
+  assert.ok(Math.abs(pulled.position[1] - 224) < 2 && pulled.work < pushed.work, `right wall at ${pulled.position[1]}, work ${pushed.work} to ${pulled.work}, let out`);
+  // Past its range either way: held at the box's side, and short of packing the gas tight.
+  [hx, hy] = await centre('#wall-right');
+  await page.mouse.move(hx, hy);
+  await page.mouse.down();
+  await page.mouse.move(toX(300), hy, { steps: 4 });
+  // The drag's target once the pointer's last move is taken: at the box's side, or well in.
+  const target = (side) => page.waitForFunction(([m, out]) => {
+    const d = m.view.controls.drag;
+    return d && (out ? d.target === 256 : d.target < 50) && d.target;
+  }, [module, side], { timeout: 5000 }).then((h) => h.jsonValue());
+  assert.equal(await target(true), 256);
+  await page.mouse.move(toX(-20), hy, { steps: 4 });
+  const least = await target(false);
+  await page.mouse.up();
+  const range = await page.evaluate(() => ['aria-valuemin', 'aria-valuemax'].map((a) => Number(document.getElementById('wall-right').getAttribute(a))));
+  // 1000 disks of radius 1.5 in a box 256 high: packed to 0.7 at a width of some 39 L.
+  const covered = 1000 * Math.PI * 1.5 * 1.5;
+  assert.ok(Math.abs(least - covered / (0.7 * 256)) < 1e-9, `least ${least}`);
+  assert.ok(Math.abs(range[0] - least) < 0.01 && range[1] === 256, `slider ${range}`);
+  // The lid by touch (the browser's own touch events, as a finger gives them).
+  const scrolled = await page.evaluate(() => document.scrollingElement.scrollTop);
+  const touch = await context.newCDPSession(page);
+  const [lx, ly] = await centre('#wall-top');
+  const toY = (y) => box.y + (256 - y) * box.k;
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: lx, y: ly }] });
+  for (let i = 1; i <= 6; ++i)
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: lx, y: ly + (toY(200) - ly) * i / 6 }] });
+  const before = await lab();
+  await until(3, 200);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const lid = await lab();
+  assert.ok(Math.abs(lid.position[3] - 200) < 2 && lid.speed[3] === 0, `lid at ${lid.position[3]}, speed ${lid.speed[3]}`);
+  assert.ok(lid.work > before.work, `work ${before.work} to ${lid.work}, the lid down`);
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), scrolled, 'the touch drag moved the lid, not the page');
+  await page.screenshot({ path: path.join(OUT, 'lab-handles.png') });
   assert.deepEqual(problems, []);
   await context.close();
 });

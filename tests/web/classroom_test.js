@@ -662,3 +662,57 @@ test('at 100,000 disks no task of the page\'s own holds it over 100 ms, and the 
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('numbers as a class reads them: plain decimals or scale words, never an exponent; in Russian a decimal comma, the point kept in files, links and fields', async () => {
+  const { page, context, problems } = await openView('?lang=ru#n=25&R=2.5&g=1&t=1.5&run=0');
+  // The page's own formatting, at either mark (the page's Russian comma set back after).
+  const formatted = await page.evaluate(async () => {
+    const m = await import('./classroom-numbers.js');
+    const cases = [[2.4e-9, 2], [0.000123456, 4], [12.5, 4], [-0.5, 3], [1234567, 4], [65536, 4], [0.06104, 4], [0, 4], [NaN, 4]];
+    const out = {};
+    for (const mark of ['.', ',']) {
+      m.setDecimalMark(mark);
+      out[mark] = cases.map(([x, d]) => m.fmt(x, d));
+      out[mark + 'values'] = m.readable({ R: 2.5, n: 25, text: '1.5' });
+    }
+    return out;
+  });
+  assert.deepEqual(formatted['.'], ['2.4\u2009n', '0.0001235', '12.5', '-0.5', '1.235\u2009M', '65540', '0.06104', '0', '\u2014']);
+  assert.deepEqual(formatted[','], ['2,4\u2009n', '0,0001235', '12,5', '-0,5', '1,235\u2009M', '65540', '0,06104', '0', '\u2014']);
+  assert.deepEqual(formatted['.values'], { R: 2.5, n: 25, text: '1.5' });
+  assert.deepEqual(formatted[',values'], { R: '2,5', n: '25', text: '1.5' });
+  await step(page, 60);
+  await page.click('#tab-dist');
+  await page.click('details:has(#table-vx) > summary');
+  const shown = await page.evaluate(async () => {
+    (await import('./classroom.js')).view.draw(true);
+    const text = (id) => document.getElementById(id).textContent;
+    return {
+      readouts: ['r-kT', 'r-pressure', 'r-ideal', 'r-henderson', 'r-energy', 'g-kT-value', 'g-p-value'].map(text),
+      cells: [...document.querySelectorAll('#table-vx td')].map((td) => td.textContent),
+      chart: document.getElementById('chart-vx').getAttribute('aria-label'),
+      R: document.getElementById('R').value,
+    };
+  });
+  for (const t of [...shown.readouts, ...shown.cells, shown.chart]) {
+    assert.doesNotMatch(t, /\d\.\d|\de[-+]?\d/, `a point or an exponent in "${t}"`);
+  }
+  assert.match(shown.readouts[0], /^\d+,\d+ /, shown.readouts[0]);
+  assert.ok(shown.cells.length === 200 && shown.cells.filter((t) => /\d,\d/.test(t)).length > 100, shown.cells.slice(0, 10).join(' | '));
+  assert.match(shown.readouts[3], /η = 0,[0-9]+/);
+  // A field, a link and the files keep the point.
+  assert.equal(shown.R, '2.5');
+  await page.click('#share');
+  assert.match(await page.inputValue('#share-link'), /[#&]R=2\.5&/);
+  for (const button of ['#csv-hist', '#csv-read']) {
+    const { head, rows } = parseCsv((await downloaded(page, button)).text);
+    assert.ok(rows.length > 5, button);
+    for (const r of rows) {
+      assert.equal(Object.keys(r).length, head.length, `${button}: ${JSON.stringify(r)}`);
+      for (const k of head.slice(1)) if (r[k] !== '') assert.ok(r[k] === 'nan' || isFinite(Number(r[k])), `${button}: ${k} = ${r[k]}`);
+    }
+    assert.ok(rows.some((r) => /^-?\d+\.\d+$/.test(r[head[1]]) || /^-?\d+\.\d+$/.test(r[head[2]])), `${button}: decimals with a point`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
