@@ -241,6 +241,7 @@ void FramePipeline::consume() {
     const uint64_t size = ring_.size();
     uint64_t done = 0;
     int spin = 0;
+    bool preparing = true;
     for (;;) {
         if (abandoned_.load(std::memory_order_acquire)) return;
         const uint64_t ready = published_.load(std::memory_order_acquire);
@@ -260,6 +261,8 @@ void FramePipeline::consume() {
             if (published_.load(std::memory_order_acquire) == done) return;
             continue;
         }
+        // Time to spare: what the end of the run would otherwise wait for.
+        if (preparing && (preparing = analysis_.prepareSome())) continue;
         if (spin++ < CONSUMER_SPINS) {
             relax();
             continue;
