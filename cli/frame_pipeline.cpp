@@ -8,7 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gasbox::cli {
 
@@ -30,6 +35,33 @@ constexpr int PRODUCER_SPINS = 256;
 constexpr int CONSUMER_SPINS = 64;
 constexpr auto CONSUMER_NAP = std::chrono::microseconds(1000);
 constexpr auto PRODUCER_NAP = std::chrono::milliseconds(1);
+
+constexpr size_t LINE = 64;
+constexpr size_t LINE_DOUBLES = LINE / sizeof(double);
+
+// A frame's array into the ring past the cache: the lines go out whole, without being read in
+// first, and the analysis takes them from the shared cache. n of `from`, zeros after it up to
+// `stride` (whole lines), `to` on a line's start.
+inline void stream(double* to, const double* from, size_t n, size_t stride) {
+#if defined(__SSE2__)
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) _mm_stream_pd(to + i, _mm_loadu_pd(from + i));
+    if (i < n) {
+        _mm_stream_pd(to + i, _mm_set_pd(0.0, from[i]));
+        i += 2;
+    }
+    for (; i < stride; i += 2) _mm_stream_pd(to + i, _mm_setzero_pd());
+#else
+    std::memcpy(to, from, n * sizeof(double));
+    (void)stride;
+#endif
+}
+
+inline void streamed() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -63,12 +95,14 @@ FramePipeline::FramePipeline(RunAnalysis& analysis, size_t n, bool threaded)
         own_.resize(3 * n_);
         return;
     }
-    const size_t frameBytes = 3 * n_ * sizeof(double);
+    stride_ = (n_ + LINE_DOUBLES - 1) / LINE_DOUBLES * LINE_DOUBLES;
+    const size_t frameBytes = 3 * stride_ * sizeof(double);
     capacity_ = std::clamp<size_t>(SLOT_BYTES / frameBytes, 1, MAX_FRAMES_PER_SLOT);
     const size_t slots = std::clamp<size_t>(RING_BYTES / (capacity_ * frameBytes), 2, MAX_SLOTS);
     ring_.resize(slots);
     for (Slot& s : ring_) {
-        s.states = std::make_unique_for_overwrite<double[]>(3 * capacity_ * n_);
+        s.states.reset(static_cast<double*>(
+            ::operator new[](3 * capacity_ * stride_ * sizeof(double), std::align_val_t{LINE})));
         s.frames.reserve(capacity_);
         s.hits.reserve(4 * capacity_);
     }
@@ -96,19 +130,23 @@ FramePipeline::~FramePipeline() {
     abandon();
 }
 
+void FramePipeline::AlignedDelete::operator()(double* p) const {
+    ::operator delete[](p, std::align_val_t{LINE});
+}
+
 double* FramePipeline::frameY() {
     if (!threaded_) return own_.data();
-    return slot().states.get() + filling_->frames.size() * n_;
+    return slot().states.get() + 3 * filling_->frames.size() * stride_;
 }
 
 double* FramePipeline::frameVx() {
     if (!threaded_) return own_.data() + n_;
-    return slot().states.get() + (capacity_ + filling_->frames.size()) * n_;
+    return frameY() + stride_;
 }
 
 double* FramePipeline::frameVy() {
     if (!threaded_) return own_.data() + 2 * n_;
-    return slot().states.get() + (2 * capacity_ + filling_->frames.size()) * n_;
+    return frameY() + 2 * stride_;
 }
 
 void FramePipeline::endFrame(const double* y, const double* vx, const double* vy, double elapsed) {
@@ -116,10 +154,10 @@ void FramePipeline::endFrame(const double* y, const double* vx, const double* vy
         analysis_.endFrame(y, vx, vy, static_cast<int>(n_), elapsed);
         return;
     }
-    const size_t bytes = n_ * sizeof(double);
-    std::memcpy(frameY(), y, bytes);
-    std::memcpy(frameVx(), vx, bytes);
-    std::memcpy(frameVy(), vy, bytes);
+    double* to = frameY();
+    stream(to, y, n_, stride_);
+    stream(to + stride_, vx, n_, stride_);
+    stream(to + 2 * stride_, vy, n_, stride_);
     endFrame(elapsed);
 }
 
@@ -159,6 +197,7 @@ FramePipeline::Slot& FramePipeline::acquire() {
 }
 
 void FramePipeline::publish() {
+    streamed();  // the streamed lines before the count that hands them over
     filling_ = nullptr;
     published_.store(++written_);
     // A sleeping analysis wakes by itself soon; woken early only when the ring fills.
@@ -202,6 +241,7 @@ void FramePipeline::consume() {
     const uint64_t size = ring_.size();
     uint64_t done = 0;
     int spin = 0;
+    bool preparing = true;
     for (;;) {
         if (abandoned_.load(std::memory_order_acquire)) return;
         const uint64_t ready = published_.load(std::memory_order_acquire);
@@ -221,6 +261,8 @@ void FramePipeline::consume() {
             if (published_.load(std::memory_order_acquire) == done) return;
             continue;
         }
+        // Time to spare: what the end of the run would otherwise wait for.
+        if (preparing && (preparing = analysis_.prepareSome())) continue;
         if (spin++ < CONSUMER_SPINS) {
             relax();
             continue;
@@ -234,10 +276,6 @@ void FramePipeline::consume() {
 }
 
 void FramePipeline::analyse(const Slot& s) {
-    const size_t block = capacity_ * n_;
-    const double* y = s.states.get();
-    const double* vx = y + block;
-    const double* vy = vx + block;
     size_t h = 0, c = 0;
     const int n = static_cast<int>(n_);
     for (size_t j = 0; j < s.frames.size(); ++j) {
@@ -245,7 +283,8 @@ void FramePipeline::analyse(const Slot& s) {
         for (; h < f.hits; ++h)
             analysis_.wallHit(s.hits[h].wall, s.hits[h].before, s.hits[h].after);
         for (; c < f.collisions; ++c) analysis_.collision(s.collisions[c]);
-        analysis_.endFrame(y + j * n_, vx + j * n_, vy + j * n_, n, f.elapsed);
+        const double* y = s.states.get() + 3 * j * stride_;
+        analysis_.endFrame(y, y + stride_, y + 2 * stride_, n, f.elapsed);
     }
 }
 

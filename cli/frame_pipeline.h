@@ -65,6 +65,9 @@ class FramePipeline {
         double before, after;
         int wall;
     };
+    struct AlignedDelete {
+        void operator()(double* p) const;
+    };
     struct FrameEnd {
         double elapsed;
         size_t hits, collisions;  // the slot's hits and collisions up to this frame's end
@@ -72,9 +75,9 @@ class FramePipeline {
     // Frames handed over together: one synchronisation for many small frames. A slot's lines
     // are its own: the engine writes the one it fills while the analysis reads another.
     struct alignas(64) Slot {
-        // y, vx and vy of each frame, capacity x n each; its pages taken as the engine first
-        // writes them.
-        std::unique_ptr<double[]> states;
+        // Each frame's y, vx and vy, one after another, each on whole cache lines (stride_
+        // doubles); its pages taken as the engine first writes them.
+        std::unique_ptr<double[], AlignedDelete> states;
         std::vector<FrameEnd> frames;
         std::vector<Hit> hits;
         std::vector<double> collisions;
@@ -82,6 +85,7 @@ class FramePipeline {
 
     RunAnalysis& analysis_;
     size_t n_;
+    size_t stride_ = 0;  // n rounded up to whole cache lines
     bool threaded_;
     size_t capacity_ = 1;  // frames in a slot
     std::vector<Slot> ring_;

@@ -41,6 +41,10 @@ class RunAnalysis {
     // The end of a sampled frame: each disk's centre height and velocity (disks 0..n-1 of the
     // arrays), and the time the frame advanced.
     void endFrame(const double* y, const double* vx, const double* vy, int n, double elapsed);
+    // Work done ahead for the statistics at the end, a little at a time, by a thread with
+    // nothing to analyse for the moment (the laws at the histograms' fine edges). True while
+    // some remains.
+    bool prepareSome() { return sampler_.prepareSome(PREPARED_EDGES); }
 
     // Before the first frame, for the many-disk gas of kinds (two or more, or one of a mass
     // other than 1): each disk's kind in stable order, and the energy above the ground the
@@ -85,6 +89,7 @@ class RunAnalysis {
     bool writeHistograms(std::FILE* out) const;
 
   private:
+    static constexpr int PREPARED_EDGES = 256;  // a few tens of microseconds
     // A kind's own laws and histograms, and its disks gathered from each frame.
     struct Kind {
         GasSetup setup;

@@ -1,5 +1,7 @@
 #include "laws/distributions.h"
 
+#include <math.h>  // lgamma_r
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,11 +67,22 @@ const char* quantityName(Quantity q) {
     return "?";
 }
 
+namespace {
+
+// ln Gamma(x) without the sign lgamma stores in a global: the laws are measured on several
+// threads at once.
+double logGamma(double x) {
+    int sign = 0;
+    return ::lgamma_r(x, &sign);
+}
+
+}  // namespace
+
 double incompleteBeta(double x, double a, double b) {
     if (!(x > 0)) return 0.0;
     if (!(x < 1)) return 1.0;
     const double logFront =
-        std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
+        logGamma(a + b) - logGamma(a) - logGamma(b) + a * std::log(x) + b * std::log1p(-x);
     const double front = std::exp(logFront);
     if (x < (a + 1) / (a + b + 2)) return front * betaFraction(x, a, b) / a;
     return 1.0 - front * betaFraction(1 - x, b, a) / b;

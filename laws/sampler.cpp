@@ -313,7 +313,6 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
     const int k = static_cast<int>(q);
     const std::vector<uint64_t>& all = fine_[k];
     const uint64_t* counts = all.data() + tails_;
-    const double lo = ranges_[k].lo, hi = ranges_[k].hi;
     const double total = static_cast<double>(samples_);
     const size_t fine = all.size() - 2 * tails_;
     const uint64_t tailBelow = tails_ ? all.front() : 0;
@@ -326,18 +325,43 @@ QuantityStats DistributionSampler::stats(Quantity q) const {
             st.ksFiniteN = NaN;
             continue;
         }
+        const std::vector<double>& ahead = finiteEdges_[k];
+        const size_t known = finiteN ? ahead.size() : 0;
+        const auto lawAt = [&](size_t e) {
+            return e < known ? ahead[e] : cdf(q, finiteN, fineEdge(k, e));
+        };
         uint64_t below = tailBelow;
-        double worst = std::fabs(static_cast<double>(below) / total - cdf(q, finiteN, lo));
+        double worst = std::fabs(static_cast<double>(below) / total - lawAt(0));
         for (size_t j = 0; j < fine; ++j) {
             below += counts[j];
-            const double edge = j + 1 == fine ? hi : lo + (hi - lo) * (j + 1.0) / fine;
-            const double gap =
-                std::fabs(static_cast<double>(below) / total - cdf(q, finiteN, edge));
+            const double gap = std::fabs(static_cast<double>(below) / total - lawAt(j + 1));
             if (gap > worst) worst = gap;
         }
         (finiteN ? st.ksFiniteN : st.ksMaxwell) = worst;
     }
     return st;
+}
+
+double DistributionSampler::fineEdge(int k, size_t e) const {
+    const double lo = ranges_[k].lo, hi = ranges_[k].hi;
+    const size_t fine = fineCount();
+    if (e == 0) return lo;
+    return e == fine ? hi : lo + (hi - lo) * static_cast<double>(e) / static_cast<double>(fine);
+}
+
+bool DistributionSampler::prepareSome(int edges) {
+    if (!laws_.hasFiniteN()) return false;
+    const size_t all = fineCount() + 1;
+    for (; preparing_ < QUANTITY_COUNT; ++preparing_) {
+        std::vector<double>& ahead = finiteEdges_[preparing_];
+        if (ahead.size() == all) continue;
+        if (ahead.empty()) ahead.reserve(all);
+        const Quantity q = static_cast<Quantity>(preparing_);
+        for (int done = 0; done < edges && ahead.size() < all; ++done)
+            ahead.push_back(cdf(q, true, fineEdge(preparing_, ahead.size())));
+        return true;
+    }
+    return false;
 }
 
 uint64_t DistributionSampler::count(Quantity q, int j) const {

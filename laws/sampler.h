@@ -53,6 +53,10 @@ class DistributionSampler {
     double excessKurtosis(Quantity component) const;
 
     QuantityStats stats(Quantity q) const;
+    // The finite-n law at the fine edges that stats weighs, worked out ahead a few edges at a
+    // time (by a thread with time to spare during the run): it depends on the laws alone, and
+    // stats takes what is there instead of working it out again. True while edges remain.
+    bool prepareSome(int edges);
     // Puts what the byte counters hold into the totals: from then until the next add, the const
     // readers only read, so that several threads may measure the quantities side by side.
     void settle() const { flush(); }
@@ -88,6 +92,10 @@ class DistributionSampler {
     mutable uint32_t pendingBins_[QUANTITY_COUNT][BATCH];
     mutable int pending_ = 0;
     mutable bool counted_ = false;  // the byte counters hold counts the totals lack
+    // Fine edge e's finite-n law for each quantity, as far as prepared (e = 0 is the range's
+    // start).
+    std::vector<double> finiteEdges_[QUANTITY_COUNT];
+    int preparing_ = 0;  // the quantity being prepared
     uint64_t samples_ = 0;
     // Raw sums for the moments: energy and energy^2; v, v^2, v^3, v^4 of the components vx and
     // vy side by side (two lanes of a vector).
@@ -98,6 +106,8 @@ class DistributionSampler {
     void drain() const;
     void flush() const;
     double cdf(Quantity q, bool finiteN, double x) const;
+    size_t fineCount() const { return fine_[0].size() - 2 * tails_; }
+    double fineEdge(int k, size_t e) const;
 };
 
 }  // namespace gasbox::laws

@@ -393,6 +393,39 @@ TEST(DistributionSampler, AFrameAtOnceCountsAsOneDiskAtATime) {
     EXPECT_EQ(frames.stats(Quantity::Speed).ksMaxwell, disks.stats(Quantity::Speed).ksMaxwell);
 }
 
+TEST(DistributionSampler, TheFiniteNLawWorkedOutAheadGivesTheSameDistances) {
+    // The same samples in samplers whose finite-n law at the fine edges was worked out ahead
+    // not at all, for part of one quantity, past one quantity, and wholly: the same distances
+    // to the last bit (and the Maxwell ones, which are not worked out ahead).
+    const GasLaws laws(setup(5, 20, 1, 50));
+    ASSERT_TRUE(laws.hasFiniteN());
+    std::vector<DistributionSampler> samplers;
+    samplers.reserve(4);
+    for (int k = 0; k < 4; ++k) samplers.emplace_back(laws, 40);
+    int steps = 0;
+    while (samplers[3].prepareSome(4096)) ++steps;
+    EXPECT_GT(steps, 5 * 16);  // more than one step a quantity: the steps are bounded
+    EXPECT_TRUE(samplers[1].prepareSome(1000));
+    for (int k = 0; k < 30; ++k) samplers[2].prepareSome(4096);
+    std::mt19937_64 rng(7);
+    for (int frame = 0; frame < 400; ++frame) {
+        const EnsembleDraw d = drawState(rng, 5, 1, 50);
+        std::vector<double> y(5);
+        for (int i = 0; i < 5; ++i) y[i] = 20 + d.h[i];
+        for (DistributionSampler& s : samplers) s.add(y.data(), d.vx.data(), d.vy.data(), 5);
+    }
+    for (Quantity q : ALL_QUANTITIES) {
+        SCOPED_TRACE(quantityName(q));
+        const QuantityStats none = samplers[0].stats(q);
+        EXPECT_GT(none.ksFiniteN, 0.0);
+        for (int k = 1; k < 4; ++k) {
+            const QuantityStats ahead = samplers[k].stats(q);
+            EXPECT_EQ(ahead.ksFiniteN, none.ksFiniteN) << k;
+            EXPECT_EQ(ahead.ksMaxwell, none.ksMaxwell) << k;
+        }
+    }
+}
+
 TEST(DistributionSampler, OneStateOverAndOverCountsEveryTime) {
     // Thousands in one bin of every quantity, past what the small counters hold, with a read
     // between: each read has every sample once.
