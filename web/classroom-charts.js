@@ -272,6 +272,8 @@ export class Charts {
     const kinds = v.labs.kindSamplers();
     if (kinds) {
       const mass = gas.lab.kinds.map((k) => k.mass);
+      // Each kind's own bins, for the tables and the CSV (as gasbox-sim writes a mixture's).
+      for (const d of out) d.kindBins = kinds.map((ks, i) => ({ kind: i, h: ks[d.key], mass: mass[i] }));
       for (const d of out.slice(0, 2)) {
         d.kinds = kinds.map((ks, i) => {
           const h = d.key === 'vx' ? ks.vx : ks.speed, root = Math.sqrt(mass[i]);
@@ -317,18 +319,40 @@ export class Charts {
       const details = v.el('table-' + d.key).closest('details');
       if (!details.open) continue;
       const rows = this.rows(d);
-      const head = `<tr><th scope="col">${v.t('binFrom')}</th><th scope="col">${v.t('binTo')}</th>` +
+      const kinds = !!d.kindBins;
+      const head = '<tr>' + (kinds ? `<th scope="col">${v.t('binKind')}</th>` : '') +
+        `<th scope="col">${v.t('binFrom')}</th><th scope="col">${v.t('binTo')}</th>` +
         `<th scope="col">${v.t('binCount')}</th><th scope="col">${v.t('binDensity')}</th>` +
         `<th scope="col">${v.t('binModel')}</th></tr>`;
       v.el('table-' + d.key).innerHTML = `<caption>${d.title}</caption>${head}` + rows.map((row) =>
-        `<tr><td>${fmt(row.lo, 5)}</td><td>${fmt(row.hi, 5)}</td><td>${row.count}</td><td>${fmt(row.density, 4)}</td><td>${fmt(row.maxwell, 4)}</td></tr>`).join('');
+        '<tr>' + (kinds ? `<td>${row.kind + 1}</td>` : '') +
+        `<td>${fmt(row.lo, 5)}</td><td>${fmt(row.hi, 5)}</td><td>${row.count}</td><td>${fmt(row.density, 4)}</td><td>${fmt(row.maxwell, 4)}</td></tr>`).join('');
     }
   }
 
-  // The rows of gasbox-sim's histogram CSV for one chart.
+  // The rows of gasbox-sim's histogram CSV for one chart: with two kinds, each kind's bins of
+  // its velocities as they are against the law at its mass (the kind in each row).
   rows(d) {
     const gas = this.view.gas;
     const out = [];
+    if (d.kindBins) {
+      for (const { kind, h, mass } of d.kindBins) {
+        // A kind of mass m follows the unit mass's law at kT / m: in the velocities scaled
+        // by sqrt(m), and in the height at that temperature.
+        const root = Math.sqrt(mass), height = d.key === 'height';
+        const law = (x) => (height ? gas.cdf(d.q, false, x, d.kT / mass) : gas.cdf(d.q, false, x * root, d.kT));
+        const counts = h.counts();
+        for (let j = 0; j < BINS; ++j) {
+          const lo = h.edge(j), hi = h.edge(j + 1), w = hi - lo;
+          out.push({
+            kind, quantity: d.key, lo, hi, count: counts[j],
+            density: h.samples ? counts[j] / (h.samples * w) : NaN,
+            maxwell: (law(hi) - law(lo)) / w, finite: null,
+          });
+        }
+      }
+      return out;
+    }
     for (let j = 0; j < BINS; ++j) {
       const lo = d.h.edge(j), hi = d.h.edge(j + 1), w = hi - lo;
       const avg = (finite) => (gas.cdf(d.q, finite, hi, d.kT) - gas.cdf(d.q, finite, lo, d.kT)) / w;

@@ -70,10 +70,13 @@ export class Export {
   histogramCsv() {
     const v = this.view;
     const g = (v) => (isFinite(v) ? String(Number(v.toPrecision(10))) : 'nan');
-    const lines = [this.header() + 'quantity,lo,hi,count,density,maxwell,finite_n'];
-    for (const d of v.charts.data())
+    const charts = v.charts.data();
+    // A mixture's bins kind by kind, a column of the kind first (as gasbox-sim writes them).
+    const kinds = charts.some((d) => d.kindBins);
+    const lines = [this.header() + (kinds ? 'kind,' : '') + 'quantity,lo,hi,count,density,maxwell,finite_n'];
+    for (const d of charts)
       for (const r of v.charts.rows(d))
-        lines.push([r.quantity, g(r.lo), g(r.hi), r.count, g(r.density), g(r.maxwell), r.finite === null ? '' : g(r.finite)].join(','));
+        lines.push([...(kinds ? [r.kind] : []), r.quantity, g(r.lo), g(r.hi), r.count, g(r.density), g(r.maxwell), r.finite === null ? '' : g(r.finite)].join(','));
     return lines.join('\n') + '\n';
   }
 

@@ -234,6 +234,37 @@ test('equipartition: each kind\'s histogram in its colour with its own Maxwell c
   }
   await page.screenshot({ path: path.join(OUT, 'lab-equipartition-kinds.png') });
   await page.locator('#chart-vx').screenshot({ path: path.join(OUT, 'lab-equipartition-vx.png') });
+  // The bins the CSV and the tables give are each kind's, as the bars: a column of the kind
+  // first (gasbox-sim's columns for a mixture), each kind's densities and laws integrating to 1.
+  await page.click('#play');
+  await page.evaluate(async () => (await import('./classroom.js')).view.gas.settled());
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-hist')]);
+  const lines = fs.readFileSync(await download.path(), 'utf8').trimEnd().split('\n').filter((l) => !l.startsWith('#'));
+  assert.equal(lines[0], 'kind,quantity,lo,hi,count,density,maxwell,finite_n');
+  const groups = new Map();
+  for (const l of lines.slice(1)) {
+    const [kind, quantity, lo, hi, count, density, law] = l.split(',');
+    const key = `${kind} ${quantity}`;
+    if (!groups.has(key)) groups.set(key, { count: 0, density: 0, law: 0, rows: 0 });
+    const g = groups.get(key), w = Number(hi) - Number(lo);
+    g.count += Number(count); g.density += Number(density) * w; g.law += Number(law) * w; g.rows += 1;
+  }
+  assert.deepEqual([...groups.keys()], ['0 vx', '1 vx', '0 speed', '1 speed', '0 height', '1 height']);
+  const kindSamples = await page.evaluate(async () => (await import('./classroom.js')).view.labs.kindSamplers().map((k) => k.samples));
+  for (const [key, g] of groups) {
+    const kind = Number(key[0]);
+    assert.equal(g.rows, 40, key);
+    assert.ok(g.count === kindSamples[kind] && Math.abs(g.density - 1) < 1e-9, `${key}: ${g.count} of ${kindSamples[kind]}, densities ${g.density}`);
+    assert.ok(Math.abs(g.law - 1) < 0.02, `${key}: the law over the bins ${g.law}`);
+  }
+  await page.evaluate(() => { document.getElementById('table-vx').closest('details').open = true; });
+  const table = await page.evaluate(async () => {
+    (await import('./classroom.js')).view.charts.tables();
+    const t = document.getElementById('table-vx');
+    return { head: t.querySelector('th').textContent, rows: t.querySelectorAll('tr').length - 1,
+      kinds: [...new Set([...t.querySelectorAll('tr td:first-child')].map((c) => c.textContent))] };
+  });
+  assert.deepEqual(table, { head: 'kind', rows: 80, kinds: ['1', '2'] });
   assert.deepEqual(problems, []);
   await context.close();
 });
