@@ -6,9 +6,6 @@ import { frameKT } from './classroom-histograms.js';
 import { bondOrder } from './classroom-order.js';
 import { chartFont } from './classroom-charts.js';
 
-// Pictures of at least TRIAL_DISKS disks each way before the quicker is kept.
-const TRIALS = 3;
-const TRIAL_DISKS = 5000;
 // Local order from none (orange) to a perfect hexagon (dark blue), in eight steps.
 // The lab's two kinds: the first blue, the second red.
 const KIND_COLOURS = ['#2f6fc0', '#c7362b'];
@@ -20,9 +17,7 @@ export class Box {
     this.canvas = canvas;
     this.order = null;  // the last frame's bond order, {state, at, global, local}
     this.disks = Disks.make();  // small disks drawn by WebGL, or null (then stamped)
-    this.by = null;  // 'webgl' or '2d' to draw small disks so; null: the quicker
-    this.chosen = null;  // the quicker, once tried
-    this.trials = null;  // the times of the pictures of each while trying
+    this.by = null;  // 'webgl' or '2d' to draw small disks so; null: WebGL where it is fast
     this.drawnBy = null;  // what drew the last picture's disks: 'webgl' or '2d'
   }
 
@@ -70,14 +65,12 @@ export class Box {
       }
     }
     if (r <= 4 * ratio) {
-      const by = this.smallBy(s.n), from = performance.now();
-      if (!(by === 'webgl' && this.disks.draw(ctx, size, s, group, palette, this.mask(r)))) {
+      if (this.smallBy() === 'webgl' && this.disks.draw(ctx, size, s, group, palette, this.mask(r))) {
+        this.drawnBy = 'webgl';
+      } else {
         this.stamp(ctx, size, group, palette, r);
         this.drawnBy = '2d';
-      } else {
-        this.drawnBy = 'webgl';
       }
-      if (this.trials && s.n >= TRIAL_DISKS) this.trials[this.drawnBy].push(performance.now() - from);
     } else {
       this.drawnBy = '2d';
       ctx.fillStyle = '#fff';
@@ -180,21 +173,12 @@ export class Box {
     ctx.restore();
   }
 
-  // What draws n small disks: the way asked for (this.by), else WebGL where it is and is
-  // quicker on this page's thread. Where the 2D canvas is drawn in software and WebGL too
-  // (a headless browser), copying WebGL's picture in waits for all of it to be drawn and
-  // costs more than stamping; so the first pictures of many disks try both, and the quicker
-  // is kept.
-  smallBy(n) {
-    if (!this.disks || this.by === '2d') return '2d';
-    if (this.by === 'webgl') return 'webgl';
-    if (this.chosen) return this.chosen;
-    if (n < TRIAL_DISKS) return 'webgl';
-    const t = this.trials || (this.trials = { webgl: [], '2d': [] });
-    if (t.webgl.length < TRIALS || t['2d'].length < TRIALS) return t.webgl.length <= t['2d'].length ? 'webgl' : '2d';
-    this.chosen = Math.min(...t.webgl) <= Math.min(...t['2d']) ? 'webgl' : '2d';
-    this.trials = null;
-    return this.chosen;
+  // What draws small disks: the way asked for (this.by), else WebGL where the browser has it
+  // drawn by a graphics processor (drawn in software, copying its picture in waits for all of
+  // it and costs more than the stamp).
+  smallBy() {
+    if (this.by) return this.by === 'webgl' && this.disks ? 'webgl' : '2d';
+    return this.disks && this.disks.fast ? 'webgl' : '2d';
   }
 
   // One mask of pixel offsets for every disk of radius r pixels, centred on the pixel the
@@ -266,20 +250,28 @@ void main() {
 }`;
 
 export class Disks {
-  // A WebGL drawer, or null where the browser has none.
+  // A WebGL drawer, or null where the browser has none. fast: drawn by a graphics processor,
+  // not in software (a WebGL the browser says is much slower than usual).
   static make() {
     if (typeof document === 'undefined') return null;
-    const canvas = document.createElement('canvas');
-    const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false,
-      stencil: false, premultipliedAlpha: false, preserveDrawingBuffer: false });
+    const want = { alpha: false, antialias: false, depth: false, stencil: false,
+      premultipliedAlpha: false, preserveDrawingBuffer: false };
+    let canvas = document.createElement('canvas');
+    let gl = canvas.getContext('webgl', Object.assign({ failIfMajorPerformanceCaveat: true }, want));
+    const fast = !!gl;
+    if (!gl) {
+      canvas = document.createElement('canvas');
+      gl = canvas.getContext('webgl', want);
+    }
     if (!gl) return null;
-    const d = new Disks(canvas, gl);
+    const d = new Disks(canvas, gl, fast);
     return d.ok ? d : null;
   }
 
-  constructor(canvas, gl) {
+  constructor(canvas, gl, fast) {
     this.canvas = canvas;
     this.gl = gl;
+    this.fast = fast;
     this.drew = false;  // the last picture's disks drawn here
     this.lost = false;
     canvas.addEventListener('webglcontextlost', (e) => { e.preventDefault(); this.lost = true; });

@@ -8,13 +8,15 @@
 // Usage: node tests/web/classroom_probe.js [link ...]
 //   (default: '#n=25&R=5' '#n=20000&R=0.5&t=0.05' '#n=100000&R=0.1&t=0.05')
 //   with GASBOX_SITE and CHROMIUM as for the page tests, playwright-core on NODE_PATH;
-//   GASBOX_PROBE_WAIT (seconds run before measuring, default 3), GASBOX_PROBE_SECONDS (default 6).
+//   GASBOX_PROBE_WAIT (seconds run before measuring, default 3), GASBOX_PROBE_SECONDS (default 6),
+//   GASBOX_PROBE_DRAW (webgl or 2d: small disks drawn so, whatever the page would choose).
 'use strict';
 const { serve, launch } = require('./page_driver.js');
 
 const SITE = require('path').resolve(process.env.GASBOX_SITE || 'build/web/site');
 const WAIT = Number(process.env.GASBOX_PROBE_WAIT || 3);
 const SECONDS = Number(process.env.GASBOX_PROBE_SECONDS || 6);
+const DRAW = process.env.GASBOX_PROBE_DRAW || null;
 const LINKS = process.argv.slice(2);
 
 function median(values) {
@@ -39,15 +41,16 @@ const ms = (x) => (isFinite(x) ? x.toFixed(2) : '-').padStart(7);
     await page.goto(served.base + '?lang=en' + link);
     await page.waitForFunction((m) => m.view, await page.evaluateHandle(() => import('./classroom.js')));
     // Every answer's timing as the worker measured it, from the page's side of the messages.
-    await page.evaluate(async () => {
+    await page.evaluate(async (by) => {
       const v = (await import('./classroom.js')).view, gas = v.gas, receive = gas.receive.bind(gas);
+      if (by) v.box.by = by;
       window.probeAnswers = [];
       gas.receive = (a) => {
         if (a.took) window.probeAnswers.push(a.took);
         receive(a);
       };
       gas.worker.onmessage = (e) => gas.receive(e.data);
-    });
+    }, DRAW);
     await page.waitForTimeout(WAIT * 1000);
     const r = await page.evaluate(async (span) => {
       const v = (await import('./classroom.js')).view;
