@@ -119,15 +119,19 @@ function step(msg) {
     handle(msg);
     return true;
   }
-  if (msg.stopped || msg.frames < 1) {
-    postMessage({ id: msg.id, op: msg.op, ok: true, last: true, stopped: !!msg.stopped });
+  if (msg.stopped) {
+    postMessage({ id: msg.id, op: msg.op, ok: true, last: true, stopped: true });
+    return true;
+  }
+  if (msg.frames < 1) {
+    answer(msg, true);
     return true;
   }
   const from = performance.now();
   m._gb_lab_advance();  // the plain advance outside a lab run
   const ran = performance.now();
   msg.done = (msg.done || 0) + 1;
-  const last = msg.done === msg.frames;
+  const last = msg.done >= msg.frames;
   answer(msg, true, { last, took: { run: ran - from, pack: 0 } }, ran);
   return last;
 }
