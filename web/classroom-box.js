@@ -16,6 +16,9 @@ export class Box {
     this.view = view;
     this.canvas = canvas;
     this.order = null;  // the last frame's bond order, {state, at, global, local}
+    this.disks = Disks.make();  // small disks drawn by WebGL, or null (then stamped)
+    this.by = null;  // 'webgl' or '2d' to draw small disks so; null: WebGL where it is fast
+    this.drawnBy = null;  // what drew the last picture's disks: 'webgl' or '2d'
   }
 
   // The bond order of the frame shown, measured again at most every fifth of a second (every
@@ -62,8 +65,14 @@ export class Box {
       }
     }
     if (r <= 4 * ratio) {
-      this.stamp(ctx, size, group, palette, r);
+      if (this.smallBy() === 'webgl' && this.disks.draw(ctx, size, s, group, palette, this.mask(r))) {
+        this.drawnBy = 'webgl';
+      } else {
+        this.stamp(ctx, size, group, palette, r);
+        this.drawnBy = '2d';
+      }
     } else {
+      this.drawnBy = '2d';
       ctx.fillStyle = '#fff';
       ctx.fillRect(0, 0, size, size);
       palette.forEach((colour, g) => {
@@ -164,8 +173,29 @@ export class Box {
     ctx.restore();
   }
 
-  // Disks of a few pixels, many of them: stamped into the picture's pixels, which a path of
-  // thousands of arcs takes many times longer to fill.
+  // What draws small disks: the way asked for (this.by), else WebGL where the browser has it
+  // drawn by a graphics processor (drawn in software, copying its picture in waits for all of
+  // it and costs more than the stamp).
+  smallBy() {
+    if (this.by) return this.by === 'webgl' && this.disks ? 'webgl' : '2d';
+    return this.disks && this.disks.fast ? 'webgl' : '2d';
+  }
+
+  // One mask of pixel offsets for every disk of radius r pixels, centred on the pixel the
+  // centre falls in: { reach, offsets: dx, dy, ... }.
+  mask(r) {
+    if (this.masked && this.masked.r === r) return this.masked;
+    const reach = Math.ceil(r);
+    const offsets = [];
+    for (let dy = -reach; dy <= reach; ++dy)
+      for (let dx = -reach; dx <= reach; ++dx) if (dx * dx + dy * dy <= r * r) offsets.push(dx, dy);
+    if (!offsets.length) offsets.push(0, 0);
+    this.masked = { r, reach, offsets };
+    return this.masked;
+  }
+
+  // Disks of a few pixels, many of them, where WebGL is missing: stamped into the picture's
+  // pixels, which a path of thousands of arcs takes many times longer to fill.
   stamp(ctx, size, group, palette, r) {
     if (!this.image || this.image.width !== size) this.image = ctx.createImageData(size, size);
     const image = this.image;
@@ -175,12 +205,7 @@ export class Box {
       const v = parseInt(c.slice(1), 16);
       return (0xff << 24 | (v & 0xff) << 16 | (v >> 8 & 0xff) << 8 | v >> 16) >>> 0;
     });
-    // One mask of pixel offsets for every disk, centred on the pixel the centre falls in.
-    const reach = Math.ceil(r);
-    const offsets = [];
-    for (let dy = -reach; dy <= reach; ++dy)
-      for (let dx = -reach; dx <= reach; ++dx) if (dx * dx + dy * dy <= r * r) offsets.push(dx, dy);
-    if (!offsets.length) offsets.push(0, 0);
+    const { reach, offsets } = this.mask(r);
     const s = this.view.state, k = size / BOX, n = s.n, count = offsets.length;
     for (let i = 0; i < n; ++i) {
       const colour = colours[group[i]];
@@ -192,5 +217,149 @@ export class Box {
       }
     }
     ctx.putImageData(image, 0, 0);
+  }
+}
+
+// Small disks drawn by WebGL into a canvas of its own, then copied into the box's picture:
+// each disk a point as wide as the stamp's mask, its pixels the mask's (a texture of it), its
+// colour the palette's, so the picture is the stamp's pixel for pixel. The canvas has a rim
+// of the mask's reach, so a disk whose centre is at the very edge still shows its part.
+const VERTICES = `
+attribute vec2 at;
+attribute float group;
+uniform vec2 size;
+uniform float side;
+uniform vec3 palette[8];
+varying vec3 colour;
+void main() {
+  gl_Position = vec4((at.x + 0.5) / size.x * 2.0 - 1.0, 1.0 - (at.y + 0.5) / size.y * 2.0, 0.0, 1.0);
+  gl_PointSize = side;
+  colour = palette[int(group)];
+}`;
+const FRAGMENTS = `
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D mask;
+varying vec3 colour;
+void main() {
+  if (texture2D(mask, gl_PointCoord).a < 0.5) discard;
+  gl_FragColor = vec4(colour, 1.0);
+}`;
+
+export class Disks {
+  // A WebGL drawer, or null where the browser has none. fast: drawn by a graphics processor,
+  // not in software (a WebGL the browser says is much slower than usual).
+  static make() {
+    if (typeof document === 'undefined') return null;
+    const want = { alpha: false, antialias: false, depth: false, stencil: false,
+      premultipliedAlpha: false, preserveDrawingBuffer: false };
+    let canvas = document.createElement('canvas');
+    let gl = canvas.getContext('webgl', Object.assign({ failIfMajorPerformanceCaveat: true }, want));
+    const fast = !!gl;
+    if (!gl) {
+      canvas = document.createElement('canvas');
+      gl = canvas.getContext('webgl', want);
+    }
+    if (!gl) return null;
+    const d = new Disks(canvas, gl, fast);
+    return d.ok ? d : null;
+  }
+
+  constructor(canvas, gl, fast) {
+    this.canvas = canvas;
+    this.gl = gl;
+    this.fast = fast;
+    this.drew = false;  // the last picture's disks drawn here
+    this.lost = false;
+    canvas.addEventListener('webglcontextlost', (e) => { e.preventDefault(); this.lost = true; });
+    const shader = (type, text) => {
+      const sh = gl.createShader(type);
+      gl.shaderSource(sh, text);
+      gl.compileShader(sh);
+      return gl.getShaderParameter(sh, gl.COMPILE_STATUS) ? sh : null;
+    };
+    const vs = shader(gl.VERTEX_SHADER, VERTICES), fs = shader(gl.FRAGMENT_SHADER, FRAGMENTS);
+    const program = gl.createProgram();
+    if (vs && fs) {
+      gl.attachShader(program, vs);
+      gl.attachShader(program, fs);
+      gl.linkProgram(program);
+    }
+    this.ok = !!(vs && fs && gl.getProgramParameter(program, gl.LINK_STATUS));
+    if (!this.ok) return;
+    gl.useProgram(program);
+    this.where = {};
+    for (const name of ['size', 'side', 'palette', 'mask']) this.where[name] = gl.getUniformLocation(program, name);
+    this.at = gl.getAttribLocation(program, 'at');
+    this.group = gl.getAttribLocation(program, 'group');
+    this.atBuffer = gl.createBuffer();
+    this.groupBuffer = gl.createBuffer();
+    this.texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, this.texture);
+    for (const [p, v] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+      [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) gl.texParameteri(gl.TEXTURE_2D, p, v);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    gl.uniform1i(this.where.mask, 0);
+    this.widest = gl.getParameter(gl.ALIASED_POINT_SIZE_RANGE)[1];
+    this.maskShown = null;
+    this.xy = new Float32Array(0);
+  }
+
+  // Draws the disks of state s, coloured palette[group[i]], each the mask's pixels about the
+  // pixel its centre falls in, into ctx (a picture of size x size); false where it cannot
+  // (then nothing is drawn).
+  draw(ctx, size, s, group, palette, mask) {
+    const gl = this.gl, side = 2 * mask.reach + 1, rim = mask.reach;
+    this.drew = false;
+    if (this.lost || gl.isContextLost() || side > this.widest || palette.length > 8) return false;
+    const full = size + 2 * rim;
+    if (this.canvas.width !== full || this.canvas.height !== full) {
+      this.canvas.width = this.canvas.height = full;
+    }
+    if (this.maskShown !== mask) {
+      const alpha = new Uint8Array(side * side);
+      for (let o = 0; o < mask.offsets.length; o += 2)
+        alpha[(mask.offsets[o + 1] + rim) * side + mask.offsets[o] + rim] = 255;
+      gl.bindTexture(gl.TEXTURE_2D, this.texture);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.ALPHA, side, side, 0, gl.ALPHA, gl.UNSIGNED_BYTE, alpha);
+      this.maskShown = mask;
+    }
+    // The pixel each centre falls in, as the stamp finds it, moved by the rim.
+    const n = s.n, k = size / BOX;
+    if (this.xy.length < 2 * n) this.xy = new Float32Array(2 * n);
+    const xy = this.xy;
+    for (let i = 0; i < n; ++i) {
+      xy[2 * i] = Math.floor(s.x[i] * k) + rim;
+      xy[2 * i + 1] = Math.floor(size - s.y[i] * k) + rim;
+    }
+    const colours = new Float32Array(24);
+    palette.forEach((c, g) => {
+      const v = parseInt(c.slice(1), 16);
+      colours.set([(v >> 16) / 255, (v >> 8 & 0xff) / 255, (v & 0xff) / 255], 3 * g);
+    });
+    gl.viewport(0, 0, full, full);
+    gl.clearColor(1, 1, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.uniform2f(this.where.size, full, full);
+    gl.uniform1f(this.where.side, side);
+    gl.uniform3fv(this.where.palette, colours);
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.atBuffer);
+    gl.bufferData(gl.ARRAY_BUFFER, xy.subarray(0, 2 * n), gl.STREAM_DRAW);
+    gl.enableVertexAttribArray(this.at);
+    gl.vertexAttribPointer(this.at, 2, gl.FLOAT, false, 0, 0);
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.groupBuffer);
+    gl.bufferData(gl.ARRAY_BUFFER, group.subarray(0, n), gl.STREAM_DRAW);
+    gl.enableVertexAttribArray(this.group);
+    gl.vertexAttribPointer(this.group, 1, gl.UNSIGNED_BYTE, false, 0, 0);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, this.texture);
+    gl.drawArrays(gl.POINTS, 0, n);
+    // Copied in the same task, while the drawing buffer still holds the picture.
+    ctx.drawImage(this.canvas, rim, rim, size, size, 0, 0, size, size);
+    this.drew = true;
+    return true;
   }
 }

@@ -14,12 +14,17 @@ export class Gas {
     this.answers = new Map();
     this.answeredUpTo = 0;  // the last request answered whole (answers come in order)
     this.waiting = [];
+    this.runs = new Set();  // the running view's batches asked for and not yet answered whole
     worker.onmessage = (e) => this.receive(e.data);
   }
 
   // Sends a request; onAnswer(answer) for each answer to it (one per frame of an advance).
+  // Any but a batch of the running view's comes before the batches still to run, which it
+  // stops: a change applies after the frame running now, not after a queued batch.
   request(msg, onAnswer) {
     msg.id = this.nextId++;
+    if (msg.run) this.runs.add(msg.id);
+    else this.stop();
     this.answers.set(msg.id, onAnswer);
     this.worker.postMessage(msg);
   }
@@ -27,6 +32,7 @@ export class Gas {
   receive(a) {
     const onAnswer = this.answers.get(a.id);
     if (a.last) {
+      this.runs.delete(a.id);
       this.answers.delete(a.id);
       this.answeredUpTo = a.id;
     }
@@ -52,6 +58,12 @@ export class Gas {
 
   start(p, onAnswer) { this.request({ op: 'start', n: p.n, R: p.R, g: p.g, t: p.t }, onAnswer); }
   advance(frames, onFrame) { this.request({ op: 'advance', frames }, onFrame); }
+  // A batch of the running view's: stopped by stop() or any other request before it ends.
+  run(frames, onFrame) { this.request({ op: 'advance', frames, run: true }, onFrame); }
+  get running() { return this.runs.size; }
+  // The running view's batches sent so far run no more frames (each is still answered once,
+  // stopped, in its turn); the frame running now ends as it is.
+  stop() { if (this.runs.size) this.worker.postMessage({ op: 'stop' }); }
   setGravity(g, onAnswer) { this.request({ op: 'gravity', g }, onAnswer); }
   setFrameTime(t, onAnswer) { this.request({ op: 'frameTime', t }, onAnswer); }
   scaleSpeeds(f, onAnswer) { this.request({ op: 'scale', f }, onAnswer); }

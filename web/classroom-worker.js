@@ -2,13 +2,16 @@
 // what the page asks, in the order asked, and answers each frame with its disks as buffers
 // handed over (not copied), so the page never waits on a frame.
 //
-// Asked: { id, op: 'start', n, R, g, t } | { id, op: 'advance', frames } |
+// Asked: { id, op: 'start', n, R, g, t } | { id, op: 'advance', frames, run } |
 //        { id, op: 'gravity', g } | { id, op: 'scale', f } | { id, op: 'frameTime', t } |
 //        the experiments: { id, op: 'lab', n1, m1, r1, n2, m2, r2, g, t, kT, start, placement,
 //        hole, hot } | { id, op: 'wallSpeed', wall, speed } | { id, op: 'wallTemp', wall, kT } |
-//        { id, op: 'divider', on } | { id, op: 'reverse' }.
-// Answered: { id, op, ok, refusal, limit, last, frame } for each frame of an advance (last on
-// the final one) and once for every other request; frame: the gas as it is then.
+//        { id, op: 'divider', on } | { id, op: 'reverse' } | { op: 'stop' } (no answer: the
+//        advances marked run, the running view's batches, sent before it run no more frames).
+// Answered: { id, op, ok, refusal, limit, last, frame, took } for each frame of an advance
+// (last on the final one; took: the worker's milliseconds on it) and once for every other
+// request; frame: the gas as it is then. A batch stopped before its end is answered once
+// more, { id, op, ok, last, stopped }, without a frame.
 
 import createGasModule from './gasbox-gas.js';
 
@@ -60,24 +63,20 @@ function labFrame(n) {
   };
 }
 
-function answer(msg, ok, extra = {}) {
+// The answer to msg with the gas now; a frame's answer (extra.took, the advance's time)
+// says how long its packing took, from `from` to its sending.
+function answer(msg, ok, extra = {}, from = 0) {
   const f = frame();
-  postMessage(Object.assign({ id: msg.id, op: msg.op, ok, refusal: m._gb_refusal(),
-    limit: m._gb_refusal_limit(), last: true, frame: f }, extra),
-  [f.x.buffer, f.y.buffer, f.vx.buffer, f.vy.buffer]);
+  const a = Object.assign({ id: msg.id, op: msg.op, ok, refusal: m._gb_refusal(),
+    limit: m._gb_refusal_limit(), last: true, frame: f }, extra);
+  if (a.took) a.took.pack = performance.now() - from;
+  postMessage(a, [f.x.buffer, f.y.buffer, f.vx.buffer, f.vy.buffer]);
 }
 
 function handle(msg) {
   switch (msg.op) {
     case 'start':
       answer(msg, m._gb_start(msg.n, msg.R, msg.g, msg.t) > 0);
-      return;
-    case 'advance':
-      for (let k = 0; k < msg.frames; ++k) {
-        m._gb_lab_advance();  // the plain advance outside a lab run
-        answer(msg, true, { last: k === msg.frames - 1 });
-      }
-      if (msg.frames < 1) answer(msg, true);
       return;
     case 'gravity':
       answer(msg, m._gb_set_gravity(msg.g) === 1);
@@ -112,13 +111,57 @@ function handle(msg) {
   }
 }
 
-// Requests that come while the module loads wait for it, in their order.
-const waiting = [];
+// One step of the oldest request: a frame of an advance (the request stays first until its
+// last frame), or the whole of any other. A batch of the running view's that a stop reached
+// is answered, in its turn, without its frames.
+function step(msg) {
+  if (msg.op !== 'advance') {
+    handle(msg);
+    return true;
+  }
+  if (msg.stopped) {
+    postMessage({ id: msg.id, op: msg.op, ok: true, last: true, stopped: true });
+    return true;
+  }
+  if (msg.frames < 1) {
+    answer(msg, true);
+    return true;
+  }
+  const from = performance.now();
+  m._gb_lab_advance();  // the plain advance outside a lab run
+  const ran = performance.now();
+  msg.done = (msg.done || 0) + 1;
+  const last = msg.done >= msg.frames;
+  answer(msg, true, { last, took: { run: ran - from, pack: 0 } }, ran);
+  return last;
+}
+
+// Requests in their order, one frame a task: a stop sent while a frame runs is read before
+// the next one, and keeps the running view's batches still queued (and the rest of the one
+// running) from running.
+const queue = [];
+const tick = new MessageChannel();
+let ticking = false;
+function schedule() {
+  if (ticking || !m || !queue.length) return;
+  ticking = true;
+  tick.port2.postMessage(0);
+}
+tick.port1.onmessage = () => {
+  ticking = false;
+  if (step(queue[0])) queue.shift();
+  schedule();
+};
 onmessage = (e) => {
-  if (m) { handle(e.data); return; }
-  waiting.push(e.data);
+  const msg = e.data;
+  if (msg.op === 'stop') {
+    for (const q of queue) if (q.op === 'advance' && q.run) q.stopped = true;
+    return;
+  }
+  queue.push(msg);
+  schedule();
 };
 loading.then((mod) => {
   m = mod;
-  for (const msg of waiting.splice(0)) handle(msg);
+  schedule();
 });

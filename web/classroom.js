@@ -19,7 +19,6 @@ import { Timeline } from './classroom-timeline.js';
 import { Labs } from './classroom-labs.js';
 
 const TRACE_POINTS = 4000;
-const PICTURE_MS = 16;  // a picture of a 60 Hz screen
 // The module's reasons for a refusal that name a value and a bound (gas_module.cpp).
 const REFUSAL_TEXTS = new Set([20, 21, 22, 23, 24, 25, 26]);
 
@@ -41,7 +40,7 @@ export class Classroom {
     this.pictures = [];  // per picture of a new frame: its time and the page's work, for the benchmark
     this.work = 0;       // the page's work on frames since the last picture
     this.fresh = false;  // a frame came since the last picture
-    this.inFlight = false;
+    this.inFlight = 0;  // advances asked for and not yet answered whole
     this.lastCharts = 0;
     this.lastReadouts = 0;
     this.notes = [];
@@ -350,25 +349,26 @@ export class Classroom {
   setPlaying(on) {
     const was = this.playing;
     this.playing = on;
+    if (!on) this.gas.stop();
     this.controls.showPlaying(on);
     // Paused with no frame to come: the readouts, kept to one a second, catch up with the
     // frame shown (a frame still coming draws them itself).
     if (was && !on && !this.inFlight && this.p) this.draw(true);
   }
 
-  // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames. Frames
-  // that take longer than a picture are asked for again at once, so the worker never waits
-  // for the next picture; quicker ones once a picture, as many as a picture shows.
-  advance(frames) {
-    this.inFlight = true;
-    const asked = performance.now();
-    this.gas.advance(frames, (a) => {
+  // Asks for frames; each is sampled as it comes, as gasbox-sim samples its frames.
+  advance(frames) { this.ask(frames, false); }
+
+  // A batch of the running view's (run: true), which a pause or a change stops, or frames
+  // asked for (a step, a lab's experiment), which run whole.
+  ask(frames, run) {
+    this.inFlight += 1;
+    this.gas[run ? 'run' : 'advance'](frames, (a) => {
       const from = performance.now();
-      this.frame(a);
+      if (a.frame) this.frame(a);
       if (a.last) {
-        this.inFlight = false;
+        this.inFlight -= 1;
         if (!this.playing) this.draw(true);
-        else if (from - asked > PICTURE_MS) this.advance(this.p.steps);
       }
       this.work += performance.now() - from;
     });
@@ -390,9 +390,12 @@ export class Classroom {
     this.fresh = true;
   }
 
-  // Each picture: a new request once the last is answered, and the newest frame drawn.
+  // Each picture: the newest frame drawn, and a batch of frames asked for while fewer than
+  // two are on their way, so the worker, once frames take longer than a picture, starts the
+  // next as soon as it answers the last, and never runs more than a batch ahead of the
+  // pictures (at most a batch a picture: quick frames keep the pace of the pictures).
   loop(now) {
-    if (this.playing && !this.inFlight && this.p) this.advance(this.p.steps);
+    if (this.playing && this.p && this.gas.running < 2) this.ask(this.p.steps, true);
     if (this.fresh) {
       const from = performance.now();
       this.fresh = false;

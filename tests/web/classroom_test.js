@@ -716,3 +716,108 @@ test('numbers as a class reads them: plain decimals or scale words, never an exp
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('small disks drawn by WebGL are the stamp\'s pixels, in the palettes\' colours alone', async (t) => {
+  const { page, context, problems } = await openView('?lang=en#n=20000&R=0.5&run=0');
+  if (!(await page.evaluate(async () => !!(await import('./classroom.js')).view.box.disks))) {
+    t.skip('no WebGL in this browser');
+    await context.close();
+    return;
+  }
+  // Radii of under one to four pixels, by speed, by order, and one colour; n = 20000 at
+  // R = 0.5 puts disks against every wall.
+  const cases = [['#n=20000&R=0.5&run=0', {}], ['#n=2000&R=1.6&run=0', {}], ['#n=2000&R=1.6&run=0', { order: true }],
+    ['#n=5000&R=0.3&colour=0&run=0', {}]];
+  for (const [link, set] of cases) {
+    await page.evaluate((l) => { window.location.hash = l.slice(1); }, link);
+    await page.waitForFunction(async (n) => {
+      const v = (await import('./classroom.js')).view;
+      return v.gas.n === n && v.frames === 0;
+    }, Number(/n=(\d+)/.exec(link)[1]));
+    const r = await page.evaluate(async (o) => {
+      const v = (await import('./classroom.js')).view;
+      await v.settled();
+      if (o.order) v.order = true;
+      const grid = v.grid;
+      v.grid = false;  // its lines and numbers drawn over the disks
+      const box = document.getElementById('box');
+      const picture = (by) => {
+        v.box.by = by;
+        v.box.draw();
+        return { by: v.box.drawnBy, data: box.getContext('2d').getImageData(0, 0, box.width, box.height).data };
+      };
+      const gl = picture('webgl'), flat = picture('2d');
+      v.box.by = null;
+      v.order = false;
+      v.grid = grid;
+      let differ = 0, inked = 0;
+      const colours = new Set();
+      for (let i = 0; i < gl.data.length; i += 4) {
+        if (gl.data[i] !== flat.data[i] || gl.data[i + 1] !== flat.data[i + 1] || gl.data[i + 2] !== flat.data[i + 2]) differ += 1;
+        const c = (gl.data[i] << 16) | (gl.data[i + 1] << 8) | gl.data[i + 2];
+        if (c !== 0xffffff) { inked += 1; colours.add(c); }
+      }
+      return { by: [gl.by, flat.by], differ, inked, colours: [...colours].map((c) => '#' + c.toString(16).padStart(6, '0')) };
+    }, set);
+    assert.deepEqual(r.by, ['webgl', '2d'], link);
+    assert.equal(r.differ, 0, `${link}: pixels that differ between WebGL and the stamp`);
+    assert.ok(r.inked >= Number(/n=(\d+)/.exec(link)[1]) / 2, `${link}: ${r.inked} pixels of disks`);
+    const palette = set.order
+      ? ['#e0701f', '#e39a3a', '#cdb04a', '#9cb85a', '#5fa77f', '#3b8fa3', '#2e67ad', '#22398a']
+      : /colour=0/.test(link) ? ['#2f6fc0']
+        : ['#2c3e94', '#2f6fc0', '#2a9fb8', '#3bb07a', '#9cbf2f', '#e0b22a', '#e07b22', '#c7362b'];
+    assert.deepEqual(r.colours.filter((c) => !palette.includes(c)), [], `${link}: colours outside the palette`);
+    assert.ok(r.colours.length >= Math.min(palette.length, 4), `${link}: ${r.colours}`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the running view keeps at most one batch queued ahead; a pause, a step and a change stop it at once', async () => {
+  // Frames of about a tenth of a second, three a batch.
+  const { page, context, problems } = await openView('?lang=en#n=20000&R=0.5&t=1&steps=3');
+  await page.evaluate(async () => {
+    const v = (await import('./classroom.js')).view, gas = v.gas;
+    const request = gas.request.bind(gas), receive = gas.receive.bind(gas);
+    // The batches on their way, as each is sent and each answer comes.
+    window.ahead = 0;
+    gas.request = (msg, on) => {
+      request(msg, on);
+      window.ahead = Math.max(window.ahead, gas.running);
+    };
+    gas.receive = (a) => {
+      window.ahead = Math.max(window.ahead, gas.running);
+      receive(a);
+    };
+    gas.worker.onmessage = (e) => gas.receive(e.data);
+  });
+  // Each, and the frames it lets come after it: the one running when it came, and a step's own.
+  const cases = [['a pause', 0], ['a step', 1], ['a change of g', 0]];
+  for (const [name, own] of cases) {
+    const r = await page.evaluate(async (which) => {
+      const v = (await import('./classroom.js')).view;
+      if (!v.playing) document.getElementById('play').click();
+      // Two batches on their way: one running, one queued.
+      await new Promise((done) => { const wait = () => (v.gas.running >= 2 ? done() : setTimeout(wait, 5)); wait(); });
+      const act = {
+        'a pause': () => document.getElementById('play').click(),
+        'a step': () => document.getElementById('step').click(),
+        'a change of g': () => v.setGravity(0.5),
+      }[which];
+      const before = v.frames;
+      act();
+      const sent = v.gas.nextId - 1;
+      await new Promise((done) => v.gas.waiting.push({ upTo: sent, done }));
+      const after = v.frames;
+      const playing = v.playing;
+      if (playing) document.getElementById('play').click();
+      await v.settled();
+      return { more: after - before, playing, ahead: window.ahead };
+    }, name);
+    assert.ok(r.more >= own && r.more <= own + 1, `${name}: ${r.more} frames after it`);
+    assert.equal(r.playing, name === 'a change of g', name);
+  }
+  assert.equal(await page.evaluate(() => window.ahead), 2, 'batches on their way at most');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
