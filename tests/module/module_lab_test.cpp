@@ -19,6 +19,7 @@ const double* gb_y();
 int gb_set_wall_speed(int wall, double speed);
 int gb_set_wall_temperature(int wall, double kT);
 double gb_wall_position(int wall);
+double gb_wall_speed(int wall);
 int gb_set_divider(int present);
 int gb_divider_present();
 double gb_lab_work();
@@ -68,6 +69,35 @@ TEST(ModuleLab, APistonDoesWorkAndTheWallsFeelPressure) {
     for (int w = 1; w <= 4; ++w) EXPECT_GT(gb_lab_pressure(w), 0) << w;
     EXPECT_EQ(gb_set_wall_speed(2, NAN), 0);
     EXPECT_EQ(gb_set_wall_temperature(3, 5), 1);
+}
+
+TEST(ModuleLab, AWallGoingOutStopsAtTheSideOfThePagesBox) {
+    // In from the side, then out faster than a frame can hold: each wall stops on the box's
+    // side, every disk inside it, and the work the gas did is its kinetic energy lost.
+    ASSERT_EQ(gb_lab_start(500, 1, 1.5, 0, 1, 1, 0, 0.5, 10, 0, 0, -1, 1), 500);
+    const double e0 = gb_lab_kinetic();
+    ASSERT_EQ(gb_set_wall_speed(2, 20), 1);
+    ASSERT_EQ(gb_set_wall_speed(4, 7), 1);
+    for (int f = 0; f < 3; ++f) gb_lab_advance();
+    EXPECT_NEAR(gb_wall_position(2), 256 - 20 * 3 * 0.5, 1e-9);
+    ASSERT_EQ(gb_set_wall_speed(2, -50), 1);
+    ASSERT_EQ(gb_set_wall_speed(4, -50), 1);
+    ASSERT_EQ(gb_set_wall_speed(1, -5), 1);  // the left wall already on its side
+    for (int f = 0; f < 4; ++f) {
+        gb_lab_advance();
+        EXPECT_LE(gb_wall_position(2), 256 + 1e-9) << f;
+        EXPECT_LE(gb_wall_position(4), 256 + 1e-9) << f;
+        EXPECT_GE(gb_wall_position(1), 0.0) << f;
+    }
+    EXPECT_NEAR(gb_wall_position(2), 256, 1e-9);
+    EXPECT_NEAR(gb_wall_position(4), 256, 1e-9);
+    EXPECT_EQ(gb_wall_position(1), 0.0);
+    for (int w = 1; w <= 4; ++w) EXPECT_EQ(gb_wall_speed(w), 0.0) << w;
+    for (int i = 0; i < gb_count(); ++i) {
+        ASSERT_TRUE(gb_x()[i] > 0 && gb_x()[i] < 256) << i;
+        ASSERT_TRUE(gb_y()[i] > 0 && gb_y()[i] < 256) << i;
+    }
+    EXPECT_NEAR(gb_lab_kinetic() - e0, gb_lab_work(), 1e-6 * e0);
 }
 
 TEST(ModuleLab, TheDividerKeepsAKindLeftUntilTakenOut) {

@@ -701,9 +701,27 @@ GB_EXPORT void gb_lab_advance() {
         gb_advance(1);
         return;
     }
+    // The page's box is as far as a lab run's walls open: a wall going out that would pass
+    // the box's side in this frame goes only as far as the side, and stops there.
+    bool atSide[5] = {};
+    const double t = m.manyGas.frameTime();
+    for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w) {
+        const double speed = m.manyGas.wallSpeed(w);  // inward
+        if (!(speed < 0)) continue;
+        const double at = m.manyGas.wallPosition(w);
+        const double room = (w == many::WALL_LEFT || w == many::WALL_BOTTOM) ? at : BOX - at;
+        if (room <= 0) {
+            m.manyGas.setWallSpeed(w, 0);
+        } else if (-speed * t > room) {
+            m.manyGas.setWallSpeed(w, -room / t);
+            atSide[w] = true;
+        }
+    }
     const double t0 = m.manyGas.stats().time;
     gb_advance(1);
     lab.span = m.manyGas.stats().time - t0;
+    for (int w = many::WALL_LEFT; w <= many::WALL_TOP; ++w)
+        if (atSide[w]) m.manyGas.setWallSpeed(w, 0);
     labPressures();
     labMeasure();
 }
