@@ -31,12 +31,13 @@ constexpr uint32_t LARGE_GAS_DISKS = 16384;
 // list rebuilt, the neighbours' lists mended); a larger shell lists more neighbours (about the
 // density times (2R + 4 delta)^2), each looked at in every prediction. A thin gas flies far
 // between collisions (a mean free path of about 0.55 R / packing when dilute), so its shells
-// grow with the room between the disks; from packing 0.3 on the least shell is the best.
-// Measured (time per collision, packings 0.01 to 0.7): up to 10^4 disks, half the gap to the
-// next site is within 10 % of the best size; in a gas beyond the caches an exit's misses cost
-// more than a longer list, and three quarters of the gap take 10 to 20 % off the time at
-// packings 0.05 to 0.24 (the whole gap gains as much there but loses at 0.01, and in a gas
-// that has settled under gravity).
+// grow with the room between the disks. Measured (time per collision at packings 0.01, 0.05
+// and 0.24, 10^3 to 10^6 disks): up to 10^4 disks, shares of the gap from 0.3 to 1.3 are
+// within about 10 % of each other and half of it within 10 % of the best; in a gas larger
+// than the caches an exit's misses cost more than a longer list, and three quarters of the
+// gap take 10 to 20 % off the time at packings 0.05 and 0.24 (the whole gap gains as much
+// there, but loses at 0.01 and once the gas has settled under gravity). From packing about
+// 0.3 on, the gap is less than the least shell, which is kept.
 double shellHalfSideFor(double r, double spacing, uint32_t n) {
     const double share = n >= LARGE_GAS_DISKS ? 0.75 : 0.5;
     return std::fmax(SHELL_HALF_SIDE * r, share * (spacing - 2 * r));
