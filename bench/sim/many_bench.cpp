@@ -1,6 +1,7 @@
 // The many-disk gas: nanoseconds per collision in a periodic box at packing 0.5 from a
-// thousand to a million disks, the bytes each disk takes, and the program's own small box
-// against the few-disk gas (advance_bench.cpp times that one).
+// thousand to a million disks, in thin gases (periodic, and falling between walls), the bytes
+// each disk takes, and the program's own small box against the few-disk gas
+// (advance_bench.cpp times that one).
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,106 @@ BENCHMARK(BM_ManyPeriodic)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+
+// Thin gases in a periodic box (packing 0.01 to 0.24, and 0.7 beside them): where the disks
+// fly many shells' widths between collisions, the shells' size is what the time per collision
+// turns on. Past the lattice (a few collisions per disk) before timing.
+void BM_ManyPeriodicThin(benchmark::State& state) {
+    ManyGasDef def;
+    def.n = static_cast<uint32_t>(state.range(0));
+    def.packing = static_cast<double>(state.range(1)) / 1000;
+    def.periodic = true;
+    def.frameTime = 0.05 / def.packing;  // about 0.1 collisions a disk a frame
+    ManyGas gas;
+    if (gas.start(def) != gasbox::many::StartError::None) {
+        state.SkipWithError("start refused");
+        return;
+    }
+    while (gas.stats().pairCollisions < 5ull * def.n) gas.advanceFrame();
+    const gasbox::many::ManyStats before = gas.stats();
+    for (auto _ : state) {
+        gas.advanceFrame();
+        benchmark::ClobberMemory();
+    }
+    report(state, gas, before);
+}
+BENCHMARK(BM_ManyPeriodicThin)
+    ->ArgNames({"n", "packing/1000"})
+    ->ArgsProduct({{10000, 100000}, {10, 50, 240, 700}})
+    ->Args({1000000, 50})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+
+// A thin gas falling in the 256 box: 100,000 disks of radius 0.1 (packing 0.048) under g = 1
+// with walls at kT = 10, the first 100 frames of 0.05 from the start (the start untimed), as
+// gasbox-sim runs it.
+void BM_ManyThinFalling(benchmark::State& state) {
+    ManyGasDef def;
+    def.n = 100000;
+    def.radius = 0.1;
+    def.width = def.height = 256;
+    def.periodic = false;
+    def.gravity = 1;
+    def.kT = 10;
+    def.frameTime = 0.05;
+    gasbox::many::ManyStats sum;
+    uint64_t disks = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManyGas gas;
+        if (gas.start(def) != gasbox::many::StartError::None) {
+            state.SkipWithError("start refused");
+            return;
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < 100; ++f) gas.advanceFrame();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        sum.events += gas.stats().events;
+        sum.pairCollisions += gas.stats().pairCollisions;
+        sum.staleEvents += gas.stats().staleEvents;
+        sum.listRebuilds += gas.stats().listRebuilds;
+        disks = gas.size();
+        bytes = static_cast<double>(gas.memoryBytes());
+        state.ResumeTiming();
+    }
+    const double collisions = static_cast<double>(sum.pairCollisions);
+    state.counters["collisions/s"] = benchmark::Counter(collisions, benchmark::Counter::kIsRate);
+    state.counters["time/collision"] =
+        benchmark::Counter(collisions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["events/collision"] = static_cast<double>(sum.events) / collisions;
+    state.counters["stale/collision"] = static_cast<double>(sum.staleEvents) / collisions;
+    state.counters["rebuilds/collision"] = static_cast<double>(sum.listRebuilds) / collisions;
+    state.counters["bytes/disk"] = bytes / static_cast<double>(disks);
+}
+BENCHMARK(BM_ManyThinFalling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20,000 disks of radius 0.5 in the 256 box (packing 0.24) with walls, no pull, kT = 10,
+// frames of 1.5.
+void BM_ManyWallsQuarter(benchmark::State& state) {
+    ManyGasDef def;
+    def.n = 20000;
+    def.radius = 0.5;
+    def.width = def.height = 256;
+    def.periodic = false;
+    def.gravity = 0;
+    def.kT = 10;
+    def.frameTime = 1.5;
+    ManyGas gas;
+    if (gas.start(def) != gasbox::many::StartError::None) {
+        state.SkipWithError("start refused");
+        return;
+    }
+    while (gas.stats().pairCollisions < 20ull * def.n) gas.advanceFrame();
+    const gasbox::many::ManyStats before = gas.stats();
+    for (auto _ : state) {
+        gas.advanceFrame();
+        benchmark::ClobberMemory();
+    }
+    report(state, gas, before);
+}
+BENCHMARK(BM_ManyWallsQuarter)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Two kinds in a periodic box at packing 0.5: half the disks of radius 1 and mass 1, half of
 // radius 1.4 and mass 4, kinds placed at random. Compare time/collision with BM_ManyPeriodic

@@ -22,6 +22,26 @@ namespace {
 // touch its own, so it reaches contact + a margin of 1.5 radii along each axis. Measured at
 // packing 0.5: 0.5 rebuilds a list at almost every collision, 1.5 makes the lists too long.
 constexpr double SHELL_HALF_SIDE = 0.75;
+// From this many disks on, the gas's state (some 200 bytes a disk) is several times a core's
+// own cache.
+constexpr uint32_t LARGE_GAS_DISKS = 16384;
+
+// The shells' half side for n disks of radius r whose start lattice has this spacing. A disk
+// leaves its shell about once every delta it flies, and each exit is an event of its own (a
+// list rebuilt, the neighbours' lists mended); a larger shell lists more neighbours (about the
+// density times (2R + 4 delta)^2), each looked at in every prediction. A thin gas flies far
+// between collisions (a mean free path of about 0.55 R / packing when dilute), so its shells
+// grow with the room between the disks. Measured (time per collision at packings 0.01, 0.05
+// and 0.24, 10^3 to 10^6 disks): up to 10^4 disks, shares of the gap from 0.3 to 1.3 are
+// within about 10 % of each other and half of it within 10 % of the best; in a gas larger
+// than the caches an exit's misses cost more than a longer list, and three quarters of the
+// gap take 10 to 20 % off the time at packings 0.05 and 0.24 (the whole gap gains as much
+// there, but loses at 0.01 and once the gas has settled under gravity). From packing about
+// 0.3 on, the gap is less than the least shell, which is kept.
+double shellHalfSideFor(double r, double spacing, uint32_t n) {
+    const double share = n >= LARGE_GAS_DISKS ? 0.75 : 0.5;
+    return std::fmax(SHELL_HALF_SIDE * r, share * (spacing - 2 * r));
+}
 // All disks are brought to one time, renumbered and predicted afresh after this many events
 // per disk: the clocks stay small and the arrays follow the disks' neighbourhoods.
 constexpr uint64_t RESYNC_EVENTS_PER_DISK = 64;
@@ -914,9 +934,8 @@ StartError ManyGas::start(const ManyGasDef& def) {
     // Disks touching between walls have no room to move: a frame would never end.
     if (!def.periodic && sites.spacing <= 2 * r * (1 + 1e-12)) return StartError::BoxTooSmall;
 
-    // In a thin gas a shell reaches half way to the next disk (fewer rebuilds, the lists stay
-    // short); a periodic box keeps three cells a side.
-    double delta = std::fmax(SHELL_HALF_SIDE * r, 0.5 * (sites.spacing - 2 * r));
+    // The shells sized for the room between the disks; a periodic box keeps three cells a side.
+    double delta = shellHalfSideFor(r, sites.spacing, n);
     if (def.periodic) delta = std::fmin(delta, (std::fmin(width, height) / 3 - 2 * r) / 2);
     delta = std::fmax(delta, SHELL_HALF_SIDE * r);
     const double reach = 2 * r + 2 * delta;  // a list's reach along an axis

@@ -9,6 +9,8 @@ void NeighbourShells::setUp(uint32_t n, double radius, double delta, uint32_t ce
     contactSq_ = 4 * radius * radius;
     wrapMargin_ = 2 * radius + 7 * delta;
     centre_.resize(n);
+    mark_.assign(n, 0u);
+    stamp_ = 0;
     grid_.setUp(cellsX, cellsY, box);
 }
 
@@ -49,28 +51,35 @@ void NeighbourShells::growLists(std::span<Disk> disks) {
     listCap_ = cap;
 }
 
-// The neighbours that leave or join a long list, compared one by one.
+// The neighbours that leave or join a long list, found through each disk's mark (the old
+// list marked, then the new one looked up in it): a rebuild in the length of the two lists,
+// not their product, so that a thin gas can afford long lists.
 void NeighbourShells::rebuildLongList(std::span<Disk> disks, uint32_t i, uint32_t found) {
+    if (stamp_ >= UINT32_MAX - 2) {
+        std::fill(mark_.begin(), mark_.end(), 0u);
+        stamp_ = 0;
+    }
+    stamp_ += 2;
+    const uint32_t listed = stamp_, stays = stamp_ + 1;
     const uint32_t count = disks[i].listCount;
     const uint32_t* old = listOf(i);
-    for (uint32_t k = 0; k < count; ++k) {
-        const uint32_t j = old[k];
-        bool stays = false;
-        for (uint32_t m = 0; m < found; ++m) stays |= scratch_[m] == j;
-        if (!stays) listRemove(disks, j, i);
-    }
+    for (uint32_t k = 0; k < count; ++k) mark_[old[k]] = listed;
     for (uint32_t m = 0; m < found; ++m) {
         const uint32_t j = scratch_[m];
-        const uint32_t* before = listOf(i);  // listAdd may have moved the lists
-        bool was = false;
-        for (uint32_t k = 0; k < count; ++k) was |= before[k] == j;
-        if (!was) listAdd(disks, j, i);
+        if (mark_[j] == listed) {
+            mark_[j] = stays;
+        } else {
+            listAdd(disks, j, i);
+        }
     }
+    old = listOf(i);  // listAdd may have moved the lists
+    for (uint32_t k = 0; k < count; ++k)
+        if (mark_[old[k]] == listed) listRemove(disks, old[k], i);
 }
 
 std::size_t NeighbourShells::memoryBytes() const {
     return centre_.capacity() * sizeof(Point) + lists_.capacity() * sizeof(uint32_t) +
-           grid_.memoryBytes();
+           mark_.capacity() * sizeof(uint32_t) + grid_.memoryBytes();
 }
 
 }  // namespace gasbox::many

@@ -109,6 +109,9 @@ class NeighbourShells {
     std::vector<uint32_t> lists_;
     uint32_t listCap_ = 0;
     std::vector<uint32_t> scratch_;  // a list being rebuilt
+    // Each disk's mark in a long list's rebuild: `stamp_` listed before, `stamp_ + 1` staying.
+    std::vector<uint32_t> mark_;
+    uint32_t stamp_ = 0;
     CellGrid grid_;
 };
 

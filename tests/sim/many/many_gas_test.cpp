@@ -82,20 +82,22 @@ ManyGasDef oneDisk() {
     return def;
 }
 
-INSTANTIATE_TEST_SUITE_P(ManyGas, Runs,
-                         ::testing::Values(RunCase{"PeriodicHalfFull", periodicDef(2000, 0.5), 10},
-                                           RunCase{"PeriodicDense", periodicDef(1500, 0.8), 4},
-                                           RunCase{"PeriodicDilute", periodicDef(1000, 0.05), 160},
-                                           RunCase{"WallsGravityDown", wallDef(1500, 0.4, 1.0), 10},
-                                           RunCase{"WallsGravityUp", wallDef(1000, 0.3, -2.0), 10},
-                                           RunCase{"WallsNoGravity", wallDef(1000, 0.5, 0.0), 10},
-                                           // A thin gas falling into a heap: its cells fill
-                                           // past what the start gave them room for.
-                                           RunCase{"WallsSettling", wallDef(1000, 0.1, 5.0), 10},
-                                           RunCase{"ProgramsBox", smallBox(), 400}),
-                         [](const ::testing::TestParamInfo<RunCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ManyGas, Runs,
+    ::testing::Values(RunCase{"PeriodicHalfFull", periodicDef(2000, 0.5), 10},
+                      RunCase{"PeriodicDense", periodicDef(1500, 0.8), 4},
+                      RunCase{"PeriodicDilute", periodicDef(1000, 0.05), 160},
+                      // Gases larger than the caches take larger shells.
+                      RunCase{"PeriodicDiluteLarge", periodicDef(20000, 0.05), 120},
+                      RunCase{"WallsDiluteLargeFalling", wallDef(20000, 0.03, 0.2), 60},
+                      RunCase{"WallsGravityDown", wallDef(1500, 0.4, 1.0), 10},
+                      RunCase{"WallsGravityUp", wallDef(1000, 0.3, -2.0), 10},
+                      RunCase{"WallsNoGravity", wallDef(1000, 0.5, 0.0), 10},
+                      // A thin gas falling into a heap: its cells fill
+                      // past what the start gave them room for.
+                      RunCase{"WallsSettling", wallDef(1000, 0.1, 5.0), 10},
+                      RunCase{"ProgramsBox", smallBox(), 400}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(ManyGas, OneDiskBouncesAndKeepsItsEnergy) {
     ManyGas gas;
