@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/many/motion.h"
@@ -132,6 +133,36 @@ class BlockCalendar {
     std::size_t findFirst() const {
         const double* t = nowTime_.data();
         const std::size_t rows = (nowCount_ + ROW - 1) / ROW * ROW;
+#ifdef __wasm_simd128__
+        // The least of the rows' lanes in vectors to the end: the engines make a branch of
+        // each scalar minimum. The least time is the same whatever the order (no time is NaN).
+        static_assert(ROW == 8, "four pairs a row");
+        using Pair = double __attribute__((vector_size(16)));
+        Pair lanes[ROW / 2];
+        std::memcpy(lanes, t, sizeof lanes);
+        for (std::size_t k = ROW; k < rows; k += ROW) {
+            Pair row[ROW / 2];
+            std::memcpy(row, t + k, sizeof row);
+            for (std::size_t l = 0; l < ROW / 2; ++l)
+                lanes[l] = __builtin_wasm_pmin_f64x2(lanes[l], row[l]);
+        }
+        const Pair half = __builtin_wasm_pmin_f64x2(__builtin_wasm_pmin_f64x2(lanes[0], lanes[1]),
+                                                    __builtin_wasm_pmin_f64x2(lanes[2], lanes[3]));
+        const Pair swapped = __builtin_shufflevector(half, half, 1, 0);
+        const Pair first = __builtin_wasm_pmin_f64x2(half, swapped);
+        // Its place: the first lane that holds it, a pair's comparison at a time.
+        using Mask = long long __attribute__((vector_size(16)));
+        for (std::size_t k = 0;; k += ROW) {
+            Pair row[ROW / 2];
+            std::memcpy(row, t + k, sizeof row);
+            uint32_t found = 0;
+            for (std::size_t l = 0; l < ROW / 2; ++l)
+                found |= static_cast<uint32_t>(
+                             __builtin_wasm_bitmask_i64x2(static_cast<Mask>(row[l] == first)))
+                         << (2 * l);
+            if (found != 0) return k + static_cast<std::size_t>(__builtin_ctz(found));
+        }
+#else
         double lowest[ROW];
         for (std::size_t l = 0; l < ROW; ++l) lowest[l] = t[l];
         for (std::size_t k = ROW; k < rows; k += ROW)
@@ -144,6 +175,7 @@ class BlockCalendar {
                 found |= static_cast<uint32_t>(t[k + l] == first) << l;
             if (found != 0) return k + static_cast<std::size_t>(__builtin_ctz(found));
         }
+#endif
     }
     // Room for one more and a whole row of +inf after it.
     void nowRoom() {

@@ -55,6 +55,22 @@ struct Contact {
     Event event;
 };
 
+#ifdef __wasm__
+// x kept as it is computed: the compiler can neither see through it nor split it into branches.
+template <typename T>
+inline void opaque(T& x) {
+    __asm__("" : "+r"(x));
+}
+// a when c, else b, bit for bit and without a branch: the WebAssembly engines turn a select of
+// two doubles into a branch, which the pair tests' outcomes defeat.
+inline double chosen(bool c, double a, double b) {
+    uint64_t mask = 0 - static_cast<uint64_t>(c);
+    opaque(mask);
+    return __builtin_bit_cast(double, (__builtin_bit_cast(uint64_t, a) & mask) |
+                                          (__builtin_bit_cast(uint64_t, b) & ~mask));
+}
+#endif
+
 }  // namespace
 
 // The engine: it drives the disks' motion, their shells and lists, and the calendar, from
@@ -220,11 +236,28 @@ struct ManyGas::Impl {
             // (closing, p < 0, on a course that meets, disc > 0), and only when even its lower
             // bound c / (-2p) comes before the best so far and before the neighbour's own next
             // event. One test, not four: which way each neighbour goes cannot be guessed.
+#ifdef __wasm__
+            // The same test as four comparisons in one word (the engines make a branch of
+            // each minimum of two doubles); the bounds' minimum splits exactly, -2p being > 0.
+            {
+                uint32_t go = (-p > 0) & (disc > 0) & (-2 * p * best - c > 0) &
+                              (-2 * p * (b.tEvent - t0) - c > 0);
+                opaque(go);
+                if (!go) continue;
+            }
+#else
             if (!(minOf(minOf(-p, disc), -2 * p * minOf(best, b.tEvent - t0) - c) > 0)) continue;
+#endif
             double s = c / (std::sqrt(disc) - p);
+#ifdef __wasm__
+            s = chosen(s > 0, s, 0.0);
+            const bool earlier = (s < best) & (t0 + s <= b.tEvent);
+            best = chosen(earlier, s, best);
+#else
             s = s > 0 ? s : 0.0;
             const bool earlier = s < best && t0 + s <= b.tEvent;
             best = earlier ? s : best;
+#endif
             event = earlier ? Event::withDisk(j) : event;
         }
         return Contact{best, event};
@@ -261,9 +294,18 @@ struct ManyGas::Impl {
             const double sy = freeExitTime(oy, a.vy, delta);
             if (sy < next.time) next.time = sy;
         } else {
+#ifdef __wasm__
+            // The same times without their branches (exitTime's is the free one's without a
+            // pull), the earlier chosen.
+            const double sx = freeExitTime(ox, a.vx, delta);
+            const double sy =
+                g == 0 ? freeExitTime(oy, a.vy, delta) : exitTime(oy, a.vy, g, -delta, delta).time;
+            next.time = chosen(sy < sx, sy, sx);
+#else
             next.time = exitTime(ox, a.vx, 0.0, -delta, delta).time;
             const double sy = exitTime(oy, a.vy, g, -delta, delta).time;
             if (sy < next.time) next.time = sy;
+#endif
             if (general) {
                 next = generalWalls(i, next);
             } else {

@@ -6,7 +6,7 @@
 // its collisions= line over its wall clock, less a run of no frames (the start and the report).
 // A measurement to run and read, not a test: it prints a table and fails nothing.
 //
-// Usage: node tests/web/engine_speed.js [frames] [rounds]   (default 40 5) with GASBOX_SITE,
+// Usage: node tests/web/engine_speed.js [frames] [rounds] [g]   (default 40 5 0) with GASBOX_SITE,
 // GASBOX_SIM and CHROMIUM as for the page tests; playwright-core on NODE_PATH.
 'use strict';
 const fs = require('fs');
@@ -20,7 +20,7 @@ const SIM = path.resolve(process.env.GASBOX_SIM || 'build/web-native/cli/gasbox-
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const FRAMES = Number(process.argv[2] || 40);
 const ROUNDS = Number(process.argv[3] || 5);
-const GAS = { n: 20000, R: 0.5, g: 0, t: 1.5 };  // kT 10 is the module's own for many disks
+const GAS = { n: 20000, R: 0.5, g: Number(process.argv[4] || 0), t: 1.5 };  // kT 10 is the module's own for many disks
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
