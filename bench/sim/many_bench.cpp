@@ -33,26 +33,31 @@ void report(benchmark::State& state, const ManyGas& gas, const gasbox::many::Man
         static_cast<double>(gas.memoryBytes()) / static_cast<double>(gas.size());
 }
 
-// n disks of radius 1, periodic, packing 0.5, kT = 1; past the lattice before timing. A
-// frame is about 0.2 collisions per disk.
-void BM_ManyPeriodic(benchmark::State& state) {
+// n disks of radius 1 in a periodic box at this packing, kT = 1, frames of frameTime, timed
+// once `warm` collisions per disk have taken the gas past its lattice.
+void runPeriodic(benchmark::State& state, double packing, double frameTime, uint64_t warm) {
     ManyGasDef def;
     def.n = static_cast<uint32_t>(state.range(0));
-    def.packing = 0.5;
+    def.packing = packing;
     def.periodic = true;
-    def.frameTime = 0.05;
+    def.frameTime = frameTime;
     ManyGas gas;
     if (gas.start(def) != gasbox::many::StartError::None) {
         state.SkipWithError("start refused");
         return;
     }
-    while (gas.stats().pairCollisions < 20ull * def.n) gas.advanceFrame();
+    while (gas.stats().pairCollisions < warm * def.n) gas.advanceFrame();
     const gasbox::many::ManyStats before = gas.stats();
     for (auto _ : state) {
         gas.advanceFrame();
         benchmark::ClobberMemory();
     }
     report(state, gas, before);
+}
+
+// Packing 0.5; a frame is about 0.2 collisions per disk.
+void BM_ManyPeriodic(benchmark::State& state) {
+    runPeriodic(state, 0.5, 0.05, 20);
 }
 BENCHMARK(BM_ManyPeriodic)
     ->ArgName("n")
@@ -67,23 +72,8 @@ BENCHMARK(BM_ManyPeriodic)
 // fly many shells' widths between collisions, the shells' size is what the time per collision
 // turns on. Past the lattice (a few collisions per disk) before timing.
 void BM_ManyPeriodicThin(benchmark::State& state) {
-    ManyGasDef def;
-    def.n = static_cast<uint32_t>(state.range(0));
-    def.packing = static_cast<double>(state.range(1)) / 1000;
-    def.periodic = true;
-    def.frameTime = 0.05 / def.packing;  // about 0.1 collisions a disk a frame
-    ManyGas gas;
-    if (gas.start(def) != gasbox::many::StartError::None) {
-        state.SkipWithError("start refused");
-        return;
-    }
-    while (gas.stats().pairCollisions < 5ull * def.n) gas.advanceFrame();
-    const gasbox::many::ManyStats before = gas.stats();
-    for (auto _ : state) {
-        gas.advanceFrame();
-        benchmark::ClobberMemory();
-    }
-    report(state, gas, before);
+    const double packing = static_cast<double>(state.range(1)) / 1000;
+    runPeriodic(state, packing, 0.05 / packing, 5);  // about 0.1 collisions a disk a frame
 }
 BENCHMARK(BM_ManyPeriodicThin)
     ->ArgNames({"n", "packing/1000"})
