@@ -104,7 +104,7 @@ export class Classroom {
       if (isFinite(p.E) && !this.toEnergy(p, notes, () => this.apply(Object.assign({}, p, { E: undefined }), fromLink, notes))) return;
       this.p = p;
       this.controls.show(p);
-      this.frames = 0;
+      this.frames = this.ppsAt = 0;
       this.trail = [];
       this.state = this.gas.state();
       this.box.order = null;  // the order measured of the run before
@@ -151,7 +151,7 @@ export class Classroom {
   scaledStart(p, notes) {
     this.p = p;
     this.controls.show(p);
-    this.frames = 0;
+    this.frames = this.ppsAt = 0;
     this.trail = [];
     this.state = this.gas.state();
     this.ranges = null;
@@ -220,7 +220,7 @@ export class Classroom {
     }
     this.p = Object.assign({}, DEFAULTS, { colour: this.p ? this.p.colour : 1 }, p);
     this.controls.show(this.p);
-    this.frames = 0;
+    this.frames = this.ppsAt = 0;
     this.trail = [];
     this.state = this.gas.state();
     this.ranges = null;
@@ -431,14 +431,20 @@ export class Classroom {
       this.charts.tables();
       this.labs.live();
     }
-    // Each second: the pictures of new frames in it, and the frames the gas ran.
-    if (now - (this.ppsAt || 0) >= 1000) {
-      const recent = this.pictures.filter((p) => p.at > now - 1000);
-      const fps = this.ppsAt ? (this.frames - this.ppsFrames) * 1000 / (now - this.ppsAt) : 0;
-      if (this.ppsAt && this.playing) this.fps = fps;
+    // Each second: the pictures of new frames in it, and the frames the gas ran. Nothing
+    // said until a whole second is measured (the first after a load or a start: a start
+    // sets the frames and the second back to 0).
+    if (!this.ppsAt) {
       this.ppsAt = now;
       this.ppsFrames = this.frames;
-      this.el('pps').textContent = this.playing ? this.t('pps', { pps: recent.length, fps: Math.max(0, Math.round(fps)) }) : '';
+      this.el('pps').textContent = '';
+    } else if (now - this.ppsAt >= 1000) {
+      const recent = this.pictures.filter((p) => p.at > now - 1000);
+      const fps = (this.frames - this.ppsFrames) * 1000 / (now - this.ppsAt);
+      if (this.playing) this.fps = fps;
+      this.ppsAt = now;
+      this.ppsFrames = this.frames;
+      this.el('pps').textContent = this.playing ? this.t('pps', { pps: recent.length, fps: Math.round(fps) }) : '';
     }
   }
 

@@ -598,6 +598,28 @@ test('heating without end: the page answers, frames are cut short, the pressure 
   }
 });
 
+test('the pictures and frames a second are said once a whole second is measured, never as 0 frames after a load or a restart', async () => {
+  const { page, context, problems } = await openView('?lang=en#n=25&R=5');
+  const whole = /^[0-9]+ pictures a second, [1-9][0-9]* frames a second$/;
+  for (const start of [null, '#restart']) {
+    if (start) await page.click(start);
+    // What the line says every tenth of a second for the first three: nothing, then whole
+    // figures, within two seconds.
+    const seen = await page.evaluate(() => new Promise((done) => {
+      const out = [];
+      const at = setInterval(() => {
+        out.push(document.getElementById('pps').textContent);
+        if (out.length === 30) { clearInterval(at); done(out); }
+      }, 100);
+    }));
+    const wrong = seen.filter((s) => s !== '' && !whole.test(s));
+    assert.deepEqual(wrong, [], `${start || 'the load'}: ${seen.join(' | ')}`);
+    assert.ok(seen.slice(20).every((s) => whole.test(s)), `${start || 'the load'}: ${seen.join(' | ')}`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a start refused leaves the run going on; another language comes in place, the run going on', async () => {
   const { page, context, problems } = await openView('?lang=en#n=25&R=5');
   await page.evaluate(() => { window.sameDocument = true; });
