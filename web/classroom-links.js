@@ -162,12 +162,12 @@ export class Export {
   stampLines() {
     const v = this.view, p = v.p, f = v.gas.last;
     const c = v.gas.counters();
-    const lines = [`gasbox \u00b7 n = ${v.gas.n}, R = ${p.R}, g = ${p.g}, t = ${p.t}` +
-      (isFinite(p.E) ? `, E = ${Number(p.E.toPrecision(6))} per disk` : '') +
-      ` \u00b7 ${v.frames} frames, time ${Number(c.time.toPrecision(6))}`];
+    // In the page's language, its numbers as the page shows them.
+    const lines = [v.t('stampRun', { n: v.gas.n, R: p.R, g: p.g, t: p.t, frames: v.frames,
+      time: Number(c.time.toPrecision(6)) }).replace('{E}', isFinite(p.E) ? v.t('stampEnergy', { E: Number(p.E.toPrecision(6)) }) : '')];
     if (f && f.lab) {
-      lines.push(f.lab.kinds.map((k, i) => `kind ${i + 1}: ${k.count} \u00d7 (m ${k.mass}, R ${k.radius})`).join('; ') +
-        ` \u00b7 box ${Number(f.lab.width.toPrecision(5))} \u00d7 ${Number(f.lab.height.toPrecision(5))}`);
+      lines.push(f.lab.kinds.map((k, i) => v.t('stampKind', { k: i + 1, count: k.count, m: k.mass, r: k.radius })).join('; ') +
+        ' \u00b7 ' + v.t('stampBox', { w: Number(f.lab.width.toPrecision(5)), h: Number(f.lab.height.toPrecision(5)) }));
       const text = v.el('lab-result').textContent;
       if (text) lines.push(text);
     }

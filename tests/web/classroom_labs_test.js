@@ -162,6 +162,10 @@ test('time backwards: back from a short run, not from a long one', async () => {
   // The short run's distance in plain decimals or with a scale word, a decimal comma.
   assert.match(shown, /в (0|[0-9]+(,[0-9]+)?(\u2009[nµpfa])?) L от начала/);
   assert.doesNotMatch(shown, /\de[-+]?\d|\d\.\d/);
+  // The picture's stamp in the page's language, its numbers with the comma.
+  const stamp = await page.evaluate(async () => (await import('./classroom.js')).view.picture().stamp);
+  assert.match(stamp[0], /^gasbox · n = 1000; R = 2; g = 0; t = 0,5 · кадров [0-9]+; время [0-9]+(,[0-9]+)?$/);
+  assert.match(stamp[1], /^сорт 1: 1000 × \(m 1; R 2\) · ящик 256 × 256$/);
   await page.screenshot({ path: path.join(OUT, 'lab-backwards-ru.png') });
   assert.deepEqual(problems, []);
   await context.close();
