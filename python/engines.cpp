@@ -97,6 +97,13 @@ py::array readOnlyView(const py::dtype& dtype, std::vector<py::ssize_t> shape,
     return a;
 }
 
+// A read-only (n,) view of a vector that `owner` keeps alive: no copy.
+template <typename T>
+py::array vectorView(const std::vector<T>& v, py::handle owner) {
+    return readOnlyView(py::dtype::of<T>(), {static_cast<py::ssize_t>(v.size())},
+                        {py::ssize_t{sizeof(T)}}, v.data(), owner);
+}
+
 void setReadOnly(py::array& a) {
     py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
 }
@@ -1055,30 +1062,15 @@ runs the gas they cannot be read (RuntimeError). Row i is disk i, the numbering 
                                "(n, 2) read-only copy of the velocities, made once per frame.")
         .def_property_readonly(
             "masses",
-            [](py::object self) {
-                ManyGasPy& g = self.cast<ManyGasPy&>();
-                return readOnlyView(py::dtype::of<double>(),
-                                    {static_cast<py::ssize_t>(g.masses_.size())},
-                                    {py::ssize_t{sizeof(double)}}, g.masses_.data(), self);
-            },
+            [](py::object self) { return vectorView(self.cast<ManyGasPy&>().masses_, self); },
             "(n,) read-only masses of the disks (their kinds'). No copy.")
         .def_property_readonly(
             "radii",
-            [](py::object self) {
-                ManyGasPy& g = self.cast<ManyGasPy&>();
-                return readOnlyView(py::dtype::of<double>(),
-                                    {static_cast<py::ssize_t>(g.radii_.size())},
-                                    {py::ssize_t{sizeof(double)}}, g.radii_.data(), self);
-            },
+            [](py::object self) { return vectorView(self.cast<ManyGasPy&>().radii_, self); },
             "(n,) read-only radii of the disks (their kinds'). No copy.")
         .def_property_readonly(
             "kinds",
-            [](py::object self) {
-                ManyGasPy& g = self.cast<ManyGasPy&>();
-                return readOnlyView(py::dtype::of<int32_t>(),
-                                    {static_cast<py::ssize_t>(g.kind_.size())},
-                                    {py::ssize_t{sizeof(int32_t)}}, g.kind_.data(), self);
-            },
+            [](py::object self) { return vectorView(self.cast<ManyGasPy&>().kind_, self); },
             "(n,) int32 kind of each disk, 0.. in the order of species (kind_names).")
         .def_property_readonly(
             "kind_names",
