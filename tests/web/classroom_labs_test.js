@@ -11,7 +11,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch } = require('./page_driver.js');
+const driver = require('./page_driver.js');
+const { serve, launch, viewModule } = driver;
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
 const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
@@ -33,22 +34,8 @@ after(async () => {
   if (served) await served.close();
 });
 
-// The view's module in the page: its export `view` is the view (a live handle).
-function viewModule(page) {
-  return page.evaluateHandle(() => import('./classroom.js'));
-}
-
-async function openView(address, options = DESKTOP) {
-  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
-  });
-  await page.goto(base + address);
-  await page.waitForFunction((m) => m.view, await viewModule(page));
-  return { page, context, problems };
+function openView(address) {
+  return driver.openView(browser, base, address, DESKTOP);
 }
 
 // Presses the experiment's "Try this" button and waits for its result: the numbers the

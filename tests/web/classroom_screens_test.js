@@ -10,7 +10,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { serve, launch } = require('./page_driver.js');
+const driver = require('./page_driver.js');
+const { serve, launch } = driver;
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
 const OUT = path.resolve(process.env.GASBOX_WEB_OUT || 'build/web-test');
@@ -32,18 +33,8 @@ after(async () => {
 
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
-async function openView(address, options = { viewport: { width: 1366, height: 768 } }) {
-  const context = await browser.newContext(options);
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => {
-    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
-  });
-  await page.goto(base + address);
-  // A handle on the module, live: an async predicate's promise would count as true at once.
-  await page.waitForFunction((m) => m.view, await page.evaluateHandle(() => import('./classroom.js')));
-  return { page, context, problems };
+function openView(address, options) {
+  return driver.openView(browser, base, address, options);
 }
 
 // The view's own object, evaluated in the page once the gas's worker has answered all that

@@ -14,7 +14,8 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { serve, launch } = require('./page_driver.js');
+const driver = require('./page_driver.js');
+const { serve, launch, viewModule, pageModule } = driver;
 
 const SITE = path.resolve(process.env.GASBOX_SITE || 'build/web/site');
 const SIM = path.resolve(process.env.GASBOX_SIM || 'build/web-native/cli/gasbox-sim');
@@ -38,30 +39,8 @@ after(async () => {
 
 const DESKTOP = { viewport: { width: 1366, height: 768 } };
 
-// The page's module in the page, gasbox-page.js: its export `page` is the page's object (a
-// handle, live: it follows the module's binding).
-function pageModule(page) {
-  return page.evaluateHandle(() => import('./gasbox-page.js'));
-}
-
-// The view's module in the page, classroom.js: its export `view` is the view's object (a
-// handle, live: it follows the module's binding).
-function viewModule(page) {
-  return page.evaluateHandle(() => import('./classroom.js'));
-}
-
-async function openView(address, options = DESKTOP) {
-  const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  // Errors, and a text the page lacks (lang.js shows its name and warns once).
-  page.on('console', (m) => {
-    if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
-  });
-  await page.goto(base + address);
-  await page.waitForFunction((m) => m.view, await viewModule(page));
-  return { page, context, problems };
+function openView(address, options = DESKTOP) {
+  return driver.openView(browser, base, address, options);
 }
 
 // Presses "Step one frame" `count` times as a user would (a click each), and waits for the

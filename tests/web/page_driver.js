@@ -55,17 +55,38 @@ function pageModule(page) {
   return page.evaluateHandle(() => import('./gasbox-page.js'));
 }
 
-// A page on the address base + query; problems collects its errors. ready: what to wait for
-// ('frames': the program draws; 'page': the page's object exists).
-async function openPage(browser, base, query, { options = DESKTOP, ready = 'frames' } = {}) {
+// A page of its own context (downloads allowed); problems collects its errors and the texts
+// it lacks (lang.js shows a missing text's name and warns once).
+async function newPage(browser, options) {
   const context = await browser.newContext(Object.assign({ acceptDownloads: true }, options));
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  // Errors, and a text the page lacks (lang.js shows its name and warns once).
   page.on('console', (m) => {
     if (m.type() === 'error' || (m.type() === 'warning' && /^gasbox: no text/.test(m.text()))) problems.push(m.text());
   });
+  return { page, context, problems };
+}
+
+// The classroom view's module in the page, classroom.js: its export `view` is the view's
+// object (a handle, live: it follows the module's binding; an async predicate's promise
+// would count as true at once).
+function viewModule(page) {
+  return page.evaluateHandle(() => import('./classroom.js'));
+}
+
+// The classroom view on base + address, once its first run has started.
+async function openView(browser, base, address, options = { viewport: { width: 1366, height: 768 } }) {
+  const opened = await newPage(browser, options);
+  await opened.page.goto(base + address);
+  await opened.page.waitForFunction((m) => m.view, await viewModule(opened.page));
+  return opened;
+}
+
+// A page on the address base + query; problems collects its errors. ready: what to wait for
+// ('frames': the program draws; 'page': the page's object exists).
+async function openPage(browser, base, query, { options = DESKTOP, ready = 'frames' } = {}) {
+  const { page, context, problems } = await newPage(browser, options);
   await page.goto(base + PAGE + query);
   if (ready === 'frames')
     await page.waitForFunction((m) => m.page && m.page.frames.length > 5, await pageModule(page));
@@ -149,6 +170,6 @@ function tableEdit(edits) {
 const HEAVY = [['R', '20.83333'], ['t', '1000'], ['g', '1000'], ['n', '25']];
 
 module.exports = {
-  SITE, PAGE, DESKTOP, serve, launch, openPage, pageModule, waitState, programFrames, waitFrames,
+  SITE, PAGE, DESKTOP, serve, launch, openPage, openView, viewModule, pageModule, waitState, programFrames, waitFrames,
   programScreen, differingPixels, recordsBytes, tableEdit, HEAVY, KEY,
 };
