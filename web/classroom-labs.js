@@ -380,11 +380,12 @@ const SCRIPTS = {
         await lab.until((f) => f.lab.position[1] - f.lab.position[0] <= width);
         await lab.ask('setWallSpeed', RIGHT, 0);
       }
+      // The pressure of 200 frames scatters by about 1 %: 600 frames for each area.
       lab.stage('labSettle');
       await lab.frames(100);
       if (stopped()) return null;
       lab.stage('labMeasure', { width: num(lab.view.gas.lab.width, 3) });
-      const m = await lab.measure(200, stopped);
+      const m = await lab.measure(600, stopped);
       if (!m) return null;
       stages.push(m);
     }
